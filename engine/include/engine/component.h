@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider;
+
+// Which per-frame hooks a component class overrides; only those land on the hook lists.
+enum HookBits : uint32_t {
+  kHookUpdate = 1u << 0,
+  kHookLateUpdate = 1u << 1,
+  kHookFixedUpdate = 1u << 2,
+  kHookTriggerStay = 1u << 3,
+  kHookTriggerExit = 1u << 4,
+  kHookAppPause = 1u << 5,
+  kHookAppQuit = 1u << 6,
+};
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view t) const;
+
+  // A disabled component gets no per-frame hooks; its routines keep running (as they do for
+  // a disabled behaviour on an active object).
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool e);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // --- Timed routines ---
+  RoutineHandle StartRoutine(Routine r, std::string_view name = {});
+  // Starts the routine registered under this name with DefineRoutine.
+  RoutineHandle StartRoutine(std::string_view name);
+  void StopRoutine(RoutineHandle h);
+  void StopRoutine(std::string_view name);  // every running routine of this name
+  void StopAllRoutines();
+  bool IsRoutineRunning(RoutineHandle h) const;
+  // The value a running routine last published with co_yield.
+  float RoutineValue(RoutineHandle h) const;
+
+  void DefineRoutine(std::string_view name, std::function<Routine()> factory);
+  // Delayed method calls by name: the method must be registered with DefineMethod.
+  void DefineMethod(std::string_view name, std::function<void()> method);
+  void Invoke(std::string_view method, float delaySeconds);
+  void CancelInvoke(std::string_view method);
+
+  uint32_t hookMask() const { return hooks_; }
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+  // --- Hooks, called by the engine ---
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* gameObject_ = nullptr;
+  uint32_t hooks_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool pendingDestroy_ = false;
+  bool destroyed_ = false;
+  struct Named {
+    std::string name;
+    std::function<Routine()> routine;
+    std::function<void()> method;
+  };
+  std::vector<Named> named_;
+  const Named* FindNamed(std::string_view n) const;
+};
+
+template <class T>
+constexpr uint32_t HookMaskOf() {
+  static_assert(std::is_base_of_v<Component, T>);
+  uint32_t m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) m |= kHookTriggerStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>) m |= kHookTriggerExit;
+  if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>) m |= kHookAppPause;
+  if constexpr (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>) m |= kHookAppQuit;
+  return m;
+}
+
+}  // namespace eng

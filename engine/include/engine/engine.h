@@ -1,0 +1,229 @@
+#pragma once
+// The runtime: owns every scene object, the hook lists, the routine scheduler, scenes, time and
+// the subsystems (physics, tweens, overlay, services). One Engine is current at a time; game
+// code reaches it through the static facades (Time, Input, SceneManager, ...).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+
+namespace eng {
+
+class PhysicsWorld;
+class TweenManager;
+class Overlay;
+class Services;
+
+struct EngineConfig {
+  std::string dataDir;    // private data directory; empty: the per-user default
+  std::string assetsDir;  // empty: the build's assets folder or $STACKYARD_ASSETS_DIR
+  uint64_t seed = 1;
+  int screenWidth = 540;
+  int screenHeight = 960;
+  bool headless = true;
+  bool debugBuild = true;
+  std::string packageIdentifier = "com.stackyard.game";  // the installed app's id
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Get();
+  static bool Exists();
+
+  const EngineConfig& config() const { return config_; }
+
+  // Runs one frame of the given unscaled length:
+  //   input -> physics steps (fixed-update hooks, then trigger contacts; 0.02 s of game time
+  //   each) -> first-frame hooks of new components -> frame updates -> timed routines ->
+  //   late updates -> tweens -> deferred destroys -> a requested scene load.
+  void Step(float unscaledDeltaTime);
+
+  // --- Objects ---
+  GameObject* CreateObject(std::string_view name);
+  void Destroy(Object* o);
+  void DontDestroyOnLoad(GameObject* go);
+  // First active component of type T (or derived) in the loaded scenes, persistent ones included.
+  template <class T>
+  T* FindObjectOfType() const {
+    for (GameObject* go : objects_)
+      if (go->activeInHierarchy_ && !go->pendingDestroy_)
+        if (auto* c = go->GetComponent<T>())
+          if (!c->pendingDestroy_) return c;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (GameObject* go : objects_)
+      if (go->activeInHierarchy_ && !go->pendingDestroy_)
+        for (T* c : go->GetComponents<T>()) out.push_back(c);
+    return out;
+  }
+  // An active object by name, or a path "root/child/..." from a root.
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  // A root object of the active scene by name (active or not).
+  GameObject* FindSceneRoot(std::string_view name) const;
+  const std::vector<GameObject*>& allObjects() const { return objects_; }
+
+  // Awake calls are held while a build scope is open and run in creation order when the
+  // outermost scope closes, so builders can wire components before any hook sees them.
+  void BeginBuild();
+  void EndBuild();
+
+  // --- Scenes ---
+  void SetBuildList(std::vector<SceneDef> scenes);
+  int sceneCount() const { return static_cast<int>(buildList_.size()); }
+  int SceneIndex(std::string_view name) const;
+  const std::string& SceneName(int index) const;
+  Scene& activeScene() { return *activeScene_; }
+  Scene& persistentScene() { return *persistentScene_; }
+  std::vector<Scene*> loadedScenes() const;
+  void RequestLoad(int buildIndex, LoadSceneMode mode);
+  std::shared_ptr<AsyncOperation> RequestLoadAsync(int buildIndex, LoadSceneMode mode);
+  // Loads at once (used by front-ends to enter the first scene).
+  void LoadNow(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  int AddSceneLoaded(SceneManager::LoadedHandler h);
+  void RemoveSceneLoaded(int token);
+
+  // --- App events ---
+  void SendApplicationPause(bool paused);
+  void SendApplicationQuit();
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // --- Time ---
+  float deltaTime() const { return inFixedStep_ ? Time_kFixed() : deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  float time() const { return static_cast<float>(gameTime_); }
+  float realtime() const { return static_cast<float>(realTime_); }
+  uint64_t frameCount() const { return frame_; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  bool inFixedStep() const { return inFixedStep_; }
+
+  // --- Input ---
+  PointerSample& pointer() { return pointer_; }
+  void SetLivePointer(PointerSample s) { livePointer_ = s; }
+  const PointerSample& previousPointer() const { return prevPointer_; }
+  std::deque<PointerSample>& pointerScript() { return pointerScript_; }
+  bool pointerDown() const { return pointer_.held && !prevPointer_.held; }
+  bool pointerUp() const { return !pointer_.held && prevPointer_.held; }
+
+  // --- Routines (used through Component) ---
+  RoutineHandle StartRoutine(Component* owner, Routine r, std::string_view name);
+  void StopRoutine(RoutineHandle h);
+  void StopRoutinesNamed(const Component* owner, std::string_view name);
+  void StopRoutinesOf(const Component* owner);
+  bool RoutineRunning(RoutineHandle h) const;
+  float RoutineValue(RoutineHandle h) const;
+  size_t routineCount() const;
+
+  // --- Subsystems ---
+  PhysicsWorld& physics() { return *physics_; }
+  TweenManager& tweens() { return *tweens_; }
+  Overlay& overlay() { return *overlay_; }
+  Services& services() { return *services_; }
+
+  // Hook lists for components; exposed for the physics dispatch and for tests.
+  void ForEachWithHook(uint32_t bit, const std::function<void(Component&)>& fn);
+  size_t updateListSize() const { return updates_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  static float Time_kFixed() { return 0.02f; }
+
+  void RunFixedSteps();
+  void RunStarts();
+  void RunHookList(std::vector<Component*>& list, void (Component::*hook)());
+  void RunRoutines();
+  void FlushDestroys();
+  void ProcessAsyncLoads();
+  void PerformLoad(int index, LoadSceneMode mode);
+  void ActivateComponent(Component* c);  // awake/enable on activation
+  void OnHierarchyActivated(GameObject* go);
+  void OnHierarchyDeactivated(GameObject* go);
+  void QueueAwake(Component* c);
+  void QueueStart(Component* c);
+  void RegisterHooks(Component* c);
+  void DestroyObjectNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void MarkDestroy(GameObject* go);
+
+  EngineConfig config_;
+  std::vector<GameObject*> objects_;  // every live object, owned (deleted in DestroyObjectNow)
+  std::vector<SceneDef> buildList_;
+  std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes; [0] is the persistent scene
+  Scene* activeScene_ = nullptr;
+  Scene* persistentScene_ = nullptr;
+
+  std::vector<Component*> updates_, lateUpdates_, fixedUpdates_;
+  std::vector<Component*> startQueue_;
+  std::vector<Component*> awakeQueue_;
+  int buildDepth_ = 0;
+  std::vector<GameObject*> destroyObjects_;
+  std::vector<Component*> destroyComponents_;
+  bool listsDirty_ = false;
+
+  struct RoutineSlot;
+  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  std::vector<std::unique_ptr<RoutineSlot>> freeSlots_;
+  uint64_t nextRoutineId_ = 1;
+
+  struct PendingLoad {
+    int index = -1;
+    LoadSceneMode mode = LoadSceneMode::Single;
+    std::shared_ptr<AsyncOperation> op;
+  };
+  std::vector<PendingLoad> pendingLoads_;
+  std::vector<std::shared_ptr<AsyncOperation>> asyncOps_;
+  struct LoadedListener {
+    int token;
+    SceneManager::LoadedHandler fn;
+  };
+  std::vector<LoadedListener> sceneLoaded_;
+  int nextListenerToken_ = 1;
+
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
+  double gameTime_ = 0, realTime_ = 0, fixedAccumulator_ = 0;
+  uint64_t frame_ = 0;
+  int targetFrameRate_ = -1;
+  bool inFixedStep_ = false;
+  bool quitRequested_ = false;
+
+  PointerSample pointer_, prevPointer_, livePointer_;
+  std::deque<PointerSample> pointerScript_;
+
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<Overlay> overlay_;
+  std::unique_ptr<Services> services_;
+};
+
+// RAII build scope (see Engine::BeginBuild).
+class BuildScope {
+ public:
+  BuildScope() { Engine::Get().BeginBuild(); }
+  ~BuildScope() { Engine::Get().EndBuild(); }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+};
+
+}  // namespace eng

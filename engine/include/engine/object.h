@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/ref.h"
+
+namespace eng {
+
+// Base of everything a Ref can point at: scene objects and their components.
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  Handle handle() const { return handle_; }
+
+  // Deferred destroy: takes effect at the end of the frame.
+  static void Destroy(Object* o);
+
+ private:
+  template <class T>
+  friend class Ref;
+  Handle handle_;
+};
+
+template <class T>
+void Ref<T>::Reset(T* p) {
+  ptr_ = p;
+  handle_ = p ? static_cast<const Object*>(p)->handle_ : Handle{};
+}
+
+// Readable name of a type, without the namespace when it has none ("SaveManager").
+template <class T>
+constexpr std::string_view TypeName() {
+  std::string_view p = __PRETTY_FUNCTION__;
+  auto start = p.find("T = ") + 4;
+  auto end = p.find_first_of(";]", start);
+  return p.substr(start, end - start);
+}
+
+// The simple name: the last component of the qualified name.
+template <class T>
+constexpr std::string_view SimpleTypeName() {
+  std::string_view full = TypeName<T>();
+  auto pos = full.rfind("::");
+  return pos == std::string_view::npos ? full : full.substr(pos + 2);
+}
+
+}  // namespace eng

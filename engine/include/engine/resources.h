@@ -1,0 +1,56 @@
+#pragma once
+// Resources by path: object templates (builder functions registered under a path) and typed
+// assets read from JSON files under the assets' resources folder ("Tarn/AdsSetting" reads
+// resources/Tarn/AdsSetting.json).
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class GameObject;
+class Transform;
+
+class Resources {
+ public:
+  // Fills a fresh, empty object; its local transform is the template's.
+  using TemplateBuilder = std::function<void(GameObject&)>;
+
+  static void RegisterTemplate(std::string_view path, TemplateBuilder builder);
+  static bool HasTemplate(std::string_view path);
+  static void ClearTemplates();
+  // Builds a fresh object from the template; under `parent` when given, keeping the template's
+  // local transform. The object is named after the last part of the path. Creation hooks run
+  // once the whole object is built. nullptr (and an error log) for an unknown path.
+  static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
+
+  // The assets folder: $STACKYARD_ASSETS_DIR, else the one the build was made from.
+  static std::string AssetsDir();
+  static void SetAssetsDir(std::string dir);
+  // Whole text of assets/resources/<path>.json; nullopt when missing.
+  static std::optional<std::string> LoadText(std::string_view path);
+  // Parsed JSON of a resource; a missing or malformed file is logged (naming the file and the
+  // parser's message) and yields nullopt.
+  static std::optional<nlohmann::json> LoadJson(std::string_view path);
+  // A typed asset: T must provide `static std::optional<T> FromJson(const nlohmann::json&,
+  // std::string* error)`.
+  template <class T>
+  static std::optional<T> Load(std::string_view path);
+};
+
+}  // namespace eng
+
+#include "engine/log.h"
+
+template <class T>
+std::optional<T> eng::Resources::Load(std::string_view path) {
+  auto j = LoadJson(path);
+  if (!j) return std::nullopt;
+  std::string error;
+  auto v = T::FromJson(*j, &error);
+  if (!v) Log::Error("resource '{}' is not valid: {}", path, error);
+  return v;
+}

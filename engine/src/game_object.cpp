@@ -1,0 +1,50 @@
+#include "engine/game_object.h"
+
+#include "engine/engine.h"
+#include "engine/scene.h"
+
+namespace eng {
+
+GameObject::GameObject(std::string_view name) : name_(name) {}
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string_view name) { return Engine::Get().CreateObject(name); }
+
+Scene* GameObject::scene() const {
+  const GameObject* g = this;
+  while (g->transform_.parent_) g = g->transform_.parent_->owner_;
+  return g->scene_;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  Transform* p = transform_.parent_;
+  RefreshActive(p ? p->owner_->activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  bool now = parentActive && activeSelf_ && !pendingDestroy_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  Engine& e = Engine::Get();
+  if (now) {
+    e.OnHierarchyActivated(this);
+  } else {
+    e.OnHierarchyDeactivated(this);
+  }
+  // Children follow; iterate by index since hooks may reparent or add children.
+  for (size_t i = 0; i < transform_.children_.size(); ++i)
+    transform_.children_[i]->owner_->RefreshActive(activeInHierarchy_);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  raw->hooks_ = hooks;
+  hookUnion_ |= hooks;
+  components_.push_back(std::move(c));
+  if (activeInHierarchy_) Engine::Get().QueueAwake(raw);
+}
+
+}  // namespace eng

@@ -1,0 +1,99 @@
+#include "engine/log.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace eng {
+namespace {
+
+// One mutex serialises every line, so an SDK worker thread can log while the main thread does,
+// and a test sink sees whole lines without a lock of its own.
+struct LogState {
+  std::mutex mutex;
+  std::atomic<bool> enabled{true};
+  Log::Sink sink;
+  std::FILE* file = nullptr;
+};
+
+LogState& State() {
+  // Never destroyed: objects with static storage may still log while the process exits.
+  static LogState* state = new LogState;
+  return *state;
+}
+
+std::string_view Prefix(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "[info] ";
+    case LogLevel::Warning: return "[warning] ";
+    case LogLevel::Error: return "[error] ";
+  }
+  return "[info] ";
+}
+
+void WriteLine(std::FILE* out, LogLevel level, std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 12);
+  line.append(Prefix(level));
+  line.append(text);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fflush(out);
+}
+
+// A sink that logs from inside itself would otherwise deadlock on the mutex.
+thread_local bool tInsideWrite = false;
+
+}  // namespace
+
+void Log::SetEnabled(bool enabled) { State().enabled.store(enabled, std::memory_order_relaxed); }
+
+bool Log::Enabled() { return State().enabled.load(std::memory_order_relaxed); }
+
+void Log::SetSink(Sink sink) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.sink = std::move(sink);
+}
+
+bool Log::SetFile(const std::string& path) {
+  LogState& s = State();
+  std::FILE* opened = nullptr;
+  if (!path.empty()) {
+    opened = std::fopen(path.c_str(), "a");
+    if (!opened) {
+      const int err = errno;
+      Warning("cannot open log file \"{}\": {}", path, std::strerror(err));
+      return false;
+    }
+  }
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fclose(s.file);
+  s.file = opened;
+  return true;
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+  LogState& s = State();
+  if (!s.enabled.load(std::memory_order_relaxed)) return;
+  if (tInsideWrite) {
+    WriteLine(stderr, level, text);
+    return;
+  }
+  std::lock_guard lock(s.mutex);
+  struct Reentry {
+    Reentry() { tInsideWrite = true; }
+    ~Reentry() { tInsideWrite = false; }
+  } reentry;
+  if (s.file) WriteLine(s.file, level, text);
+  if (s.sink) {
+    s.sink(level, text);
+  } else {
+    WriteLine(stderr, level, text);
+  }
+}
+
+}  // namespace eng

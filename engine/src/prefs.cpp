@@ -1,0 +1,187 @@
+// The file is one JSON object of key -> value; the JSON type is the preference's type:
+//   an integer -> int (must fit 32 bits), a number with a fraction or exponent -> float,
+//   a string -> string. Floats are written with a fraction ("2.0") so they read back as
+//   floats; the non-finite ones, which JSON has no number for, as {"float": "inf"|"-inf"|"nan"}.
+// Anything else makes the whole file unreadable: it is set aside rather than half-loaded, so
+// nothing in it is lost by the next save.
+#include "engine/prefs.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/services.h"
+#include "engine/text_file.h"
+
+namespace eng {
+namespace {
+
+using nlohmann::json;
+
+json FloatToJson(float f) {
+  if (std::isnan(f)) return json{{"float", "nan"}};
+  if (std::isinf(f)) return json{{"float", f > 0 ? "inf" : "-inf"}};
+  return json(static_cast<double>(f));
+}
+
+std::optional<float> NonFiniteFromJson(const json& j) {
+  if (!j.is_object() || j.size() != 1 || !j.contains("float") || !j["float"].is_string())
+    return std::nullopt;
+  const std::string& s = j["float"].get_ref<const std::string&>();
+  if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
+  if (s == "inf") return std::numeric_limits<float>::infinity();
+  if (s == "-inf") return -std::numeric_limits<float>::infinity();
+  return std::nullopt;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) { Load(); }
+
+void PrefsStore::Load() {
+  std::optional<std::string> text = ReadTextFile(path_);
+  if (!text) return;  // no preferences stored yet
+
+  std::string problem;
+  std::map<std::string, Value, std::less<>> loaded;
+  json doc = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) {
+    problem = text->empty() ? "the file is empty" : "not valid JSON";
+  } else if (!doc.is_object()) {
+    problem = "expected a JSON object of key -> value";
+  } else {
+    for (auto it = doc.begin(); it != doc.end() && problem.empty(); ++it) {
+      const json& v = it.value();
+      if (v.is_number_integer()) {
+        // Unsigned values above INT64_MAX are rejected by the range test as well.
+        const bool fits = v.is_number_unsigned()
+                              ? v.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()}
+                              : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                    v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+        if (fits)
+          loaded.emplace(it.key(), static_cast<int32_t>(v.get<int64_t>()));
+        else
+          problem = "key \"" + it.key() + "\": integer out of the 32-bit range";
+      } else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::fabs(d) <= double{std::numeric_limits<float>::max()})
+          loaded.emplace(it.key(), static_cast<float>(d));
+        else
+          problem = "key \"" + it.key() + "\": number out of the float range";
+      } else if (v.is_string()) {
+        loaded.emplace(it.key(), v.get<std::string>());
+      } else if (auto f = NonFiniteFromJson(v)) {
+        loaded.emplace(it.key(), *f);
+      } else {
+        problem = "key \"" + it.key() + "\": expected an integer, a number or a string";
+      }
+    }
+  }
+  if (problem.empty()) {
+    values_ = std::move(loaded);
+    return;
+  }
+
+  const std::string bad = path_ + ".bad";
+  std::string kept = "kept as \"" + bad + "\"";
+  if (std::rename(path_.c_str(), bad.c_str()) != 0)
+    kept = std::string("could not be set aside: ") + std::strerror(errno);
+  Log::Warning("preferences file \"{}\" is unreadable ({}); {}; starting with no preferences",
+               path_, problem, kept);
+}
+
+int32_t PrefsStore::GetInt(std::string_view key, int32_t defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const auto* v = std::get_if<int32_t>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const auto* v = std::get_if<float>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  auto it = values_.find(key);
+  if (it != values_.end())
+    if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return std::string(defaultValue);
+}
+
+void PrefsStore::SetInt(std::string_view key, int32_t value) {
+  values_.insert_or_assign(std::string(key), Value(value));
+  dirty_ = true;
+}
+
+void PrefsStore::SetFloat(std::string_view key, float value) {
+  values_.insert_or_assign(std::string(key), Value(value));
+  dirty_ = true;
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  values_.insert_or_assign(std::string(key), Value(std::string(value)));
+  dirty_ = true;
+}
+
+bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
+}
+
+void PrefsStore::DeleteAll() {
+  values_.clear();
+  dirty_ = true;
+}
+
+bool PrefsStore::Save() {
+  if (!dirty_) return true;
+  json doc = json::object();
+  for (const auto& [key, value] : values_) {
+    if (const auto* i = std::get_if<int32_t>(&value))
+      doc[key] = *i;
+    else if (const auto* f = std::get_if<float>(&value))
+      doc[key] = FloatToJson(*f);
+    else
+      doc[key] = std::get<std::string>(value);
+  }
+  // Bytes that are not UTF-8 cannot be stored in JSON; they are written as U+FFFD.
+  std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace);
+  text.push_back('\n');
+  if (!WriteTextFileAtomic(path_, text)) return false;
+  dirty_ = false;
+  return true;
+}
+
+// --- The facade over the current engine ---
+
+namespace {
+PrefsStore& Current() { return Engine::Get().services().prefs(); }
+}  // namespace
+
+int32_t Prefs::GetInt(std::string_view key, int32_t d) { return Current().GetInt(key, d); }
+float Prefs::GetFloat(std::string_view key, float d) { return Current().GetFloat(key, d); }
+std::string Prefs::GetString(std::string_view key, std::string_view d) {
+  return Current().GetString(key, d);
+}
+void Prefs::SetInt(std::string_view key, int32_t v) { Current().SetInt(key, v); }
+void Prefs::SetFloat(std::string_view key, float v) { Current().SetFloat(key, v); }
+void Prefs::SetString(std::string_view key, std::string_view v) { Current().SetString(key, v); }
+bool Prefs::HasKey(std::string_view key) { return Current().HasKey(key); }
+void Prefs::DeleteKey(std::string_view key) { Current().DeleteKey(key); }
+void Prefs::DeleteAll() { Current().DeleteAll(); }
+bool Prefs::Save() { return Current().Save(); }
+
+}  // namespace eng

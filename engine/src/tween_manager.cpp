@@ -1,0 +1,308 @@
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/image.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
+
+namespace eng {
+
+namespace {
+
+// Process-wide, so a handle kept past its engine never matches a tween of a later engine.
+uint64_t g_nextGeneration = 1;
+
+TweenManager* CurrentManager() { return Engine::Exists() ? &Engine::Get().tweens() : nullptr; }
+
+TweenManager& RequireManager() {
+  assert(Engine::Exists() && "No current Engine: construct an eng::Engine before starting tweens.");
+  return Engine::Get().tweens();
+}
+
+glm::vec3 Snap(glm::vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
+
+// Plain spherical interpolation along the arc from a to b as given (the caller picks the sign).
+glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
+  const float c = glm::dot(a, b);
+  if (c > 0.9995f) return glm::normalize(a + (b - a) * t);  // nearly equal: the arc is a line
+  const float theta = std::acos(std::clamp(c, -1.0f, 1.0f));
+  const float s = std::sin(theta);
+  return (a * std::sin((1.0f - t) * theta) + b * std::sin(t * theta)) / s;
+}
+
+}  // namespace
+
+float EvaluateEase(Ease ease, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  switch (ease) {
+    case Ease::Linear:
+      return t;
+    case Ease::OutQuad:
+      return t * (2.0f - t);
+  }
+  return t;
+}
+
+// --- TweenHandle -------------------------------------------------------------------------------
+
+bool TweenHandle::IsActive() const {
+  TweenManager* m = CurrentManager();
+  return m && m->Find(*this) != nullptr;
+}
+
+void TweenHandle::Kill(bool complete) const {
+  TweenManager* m = CurrentManager();
+  if (!m || !m->Find(*this)) return;
+  if (complete && m->TargetAlive(m->slots_[index_])) {
+    m->Complete(index_);
+  } else {
+    m->Release(index_);
+  }
+}
+
+TweenHandle TweenHandle::SetEase(Ease ease) const {
+  if (TweenManager* m = CurrentManager())
+    if (auto* t = m->Find(*this)) t->ease = ease;
+  return *this;
+}
+
+TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
+  if (TweenManager* m = CurrentManager())
+    if (auto* t = m->Find(*this)) t->onComplete = std::move(callback);
+  return *this;
+}
+
+TweenHandle TweenHandle::SetDelay(float seconds) const {
+  if (TweenManager* m = CurrentManager())
+    if (auto* t = m->Find(*this))
+      if (!t->started) t->delay = std::max(0.0f, seconds);
+  return *this;
+}
+
+TweenHandle TweenHandle::SetUpdate(bool unscaled) const {
+  if (TweenManager* m = CurrentManager())
+    if (auto* t = m->Find(*this)) t->unscaled = unscaled;
+  return *this;
+}
+
+// --- Factories ---------------------------------------------------------------------------------
+
+namespace Tweens {
+
+TweenHandle LocalJump(Transform& target, glm::vec3 endLocal, float jumpPower, int numJumps,
+                      float duration, bool snapping) {
+  return RequireManager().CreateLocalJump(target, endLocal, jumpPower, numJumps, duration, snapping);
+}
+TweenHandle LocalMove(Transform& target, glm::vec3 endLocal, float duration) {
+  return RequireManager().CreateLocalMove(target, endLocal, duration);
+}
+TweenHandle LocalRotate(Transform& target, glm::quat endLocal, float duration) {
+  return RequireManager().CreateLocalRotate(target, endLocal, duration);
+}
+TweenHandle Fill(Image& target, float endFill, float duration) {
+  return RequireManager().CreateFill(target, endFill, duration);
+}
+
+}  // namespace Tweens
+
+// --- TweenManager ------------------------------------------------------------------------------
+
+TweenManager::TweenManager(Engine& engine) : engine_(engine) {}
+TweenManager::~TweenManager() = default;
+
+TweenManager::Tween* TweenManager::Find(const TweenHandle& h) {
+  if (h.generation_ == 0 || h.index_ >= slots_.size()) return nullptr;
+  Tween& t = slots_[h.index_];
+  return t.generation == h.generation_ ? &t : nullptr;
+}
+
+TweenHandle TweenManager::Allocate(Kind kind, float duration) {
+  uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Tween& t = slots_[index];
+  t = Tween{};
+  t.generation = g_nextGeneration++;
+  t.kind = kind;
+  t.duration = std::max(0.0f, duration);
+  active_.push_back({index, t.generation});
+  ++liveCount_;
+  return TweenHandle(index, t.generation);
+}
+
+TweenHandle TweenManager::CreateLocalJump(Transform& target, glm::vec3 endLocal, float jumpPower,
+                                          int numJumps, float duration, bool snapping) {
+  TweenHandle h = Allocate(Kind::LocalJump, duration);
+  Tween& t = slots_[h.index_];
+  t.object = &target.gameObject();
+  t.endPos = endLocal;
+  t.jumpPower = jumpPower;
+  t.numJumps = std::max(0, numJumps);
+  t.snapping = snapping;
+  return h;
+}
+
+TweenHandle TweenManager::CreateLocalMove(Transform& target, glm::vec3 endLocal, float duration) {
+  TweenHandle h = Allocate(Kind::LocalMove, duration);
+  Tween& t = slots_[h.index_];
+  t.object = &target.gameObject();
+  t.endPos = endLocal;
+  return h;
+}
+
+TweenHandle TweenManager::CreateLocalRotate(Transform& target, glm::quat endLocal, float duration) {
+  TweenHandle h = Allocate(Kind::LocalRotate, duration);
+  Tween& t = slots_[h.index_];
+  t.object = &target.gameObject();
+  t.endRot = endLocal;
+  return h;
+}
+
+TweenHandle TweenManager::CreateFill(Image& target, float endFill, float duration) {
+  TweenHandle h = Allocate(Kind::Fill, duration);
+  Tween& t = slots_[h.index_];
+  t.image = &target;
+  t.endFill = endFill;
+  return h;
+}
+
+bool TweenManager::TargetAlive(const Tween& t) const {
+  // An object already marked for destruction counts as gone: its tween must not call back into
+  // code that believes the object is alive.
+  if (t.kind == Kind::Fill) {
+    Image* img = t.image.get();
+    return img && !img->gameObject().pendingDestroy();
+  }
+  GameObject* go = t.object.get();
+  return go && !go->pendingDestroy();
+}
+
+void TweenManager::CaptureStart(Tween& t) {
+  t.started = true;
+  switch (t.kind) {
+    case Kind::LocalMove:
+    case Kind::LocalJump:
+      t.startPos = t.object->transform().localPosition;
+      break;
+    case Kind::LocalRotate:
+      t.startRot = t.object->transform().localRotation;
+      break;
+    case Kind::Fill:
+      t.startFill = t.image->fillAmount;
+      break;
+  }
+}
+
+void TweenManager::Apply(Tween& t, float linear) {
+  const float e = EvaluateEase(t.ease, linear);
+  switch (t.kind) {
+    case Kind::LocalMove:
+      t.object->transform().localPosition = glm::mix(t.startPos, t.endPos, e);
+      break;
+    case Kind::LocalJump: {
+      glm::vec3 p = glm::mix(t.startPos, t.endPos, e);
+      const float phase = static_cast<float>(t.numJumps) * linear;
+      const float f = phase - std::floor(phase);
+      p.y += t.jumpPower * 4.0f * f * (1.0f - f);
+      t.object->transform().localPosition = t.snapping ? Snap(p) : p;
+      break;
+    }
+    case Kind::LocalRotate: {
+      // q and -q are the same rotation; heading for the one in the start's hemisphere takes the
+      // short way round.
+      const glm::quat to = glm::dot(t.startRot, t.endRot) < 0.0f ? -t.endRot : t.endRot;
+      t.object->transform().localRotation = glm::normalize(Slerp(t.startRot, to, e));
+      break;
+    }
+    case Kind::Fill:
+      t.image->fillAmount = t.startFill + (t.endFill - t.startFill) * e;
+      break;
+  }
+}
+
+void TweenManager::ApplyEnd(Tween& t) {
+  switch (t.kind) {
+    case Kind::LocalMove:
+      t.object->transform().localPosition = t.endPos;
+      break;
+    case Kind::LocalJump:
+      t.object->transform().localPosition = t.snapping ? Snap(t.endPos) : t.endPos;
+      break;
+    case Kind::LocalRotate:
+      t.object->transform().localRotation = t.endRot;
+      break;
+    case Kind::Fill:
+      t.image->fillAmount = t.endFill;
+      break;
+  }
+}
+
+std::function<void()> TweenManager::Release(uint32_t index) {
+  Tween& t = slots_[index];
+  std::function<void()> cb = std::move(t.onComplete);
+  t.onComplete = nullptr;
+  t.object = nullptr;
+  t.image = nullptr;
+  t.generation = 0;
+  free_.push_back(index);
+  --liveCount_;
+  return cb;
+}
+
+void TweenManager::Complete(uint32_t index) {
+  Tween& t = slots_[index];
+  if (!t.started) CaptureStart(t);
+  ApplyEnd(t);
+  // Free the slot before calling back: the callback may start tweens (reusing this slot) or kill
+  // this one through a stale handle, and must not see it as still running.
+  std::function<void()> cb = Release(index);
+  if (cb) cb();
+}
+
+void TweenManager::KillAll() {
+  for (const Entry& e : active_)
+    if (slots_[e.index].generation == e.generation) Release(e.index);
+  active_.clear();
+}
+
+// Walks a snapshot of the active list: callbacks may create tweens (they wait for the next
+// call), kill others (their slots no longer match the snapshot's generation) or destroy targets.
+void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
+  snapshot_.assign(active_.begin(), active_.end());
+  for (const Entry& e : snapshot_) {
+    if (slots_[e.index].generation != e.generation) continue;
+    {
+      Tween& t = slots_[e.index];
+      if (!TargetAlive(t)) {
+        Release(e.index);  // dies with its target, without its callback
+        continue;
+      }
+      float step = t.unscaled ? unscaledDeltaTime : deltaTime;
+      if (t.delay > 0.0f) {
+        t.delay -= step;
+        if (t.delay > 0.0f) continue;
+        step = -t.delay;  // the part of the frame left after the delay ran out
+        t.delay = 0.0f;
+      }
+      if (!t.started) CaptureStart(t);
+      t.elapsed += step;
+      if (t.elapsed < t.duration) {
+        Apply(t, t.elapsed / t.duration);
+        continue;
+      }
+    }
+    Complete(e.index);  // may reallocate slots_: no Tween& is held across it
+  }
+  std::erase_if(active_, [this](const Entry& e) { return slots_[e.index].generation != e.generation; });
+}
+
+}  // namespace eng

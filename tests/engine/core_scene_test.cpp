@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "core_test_util.h"
+#include "engine/engine.h"
+#include "engine/resources.h"
+#include "engine/time.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class Tagged : public Component {
+ public:
+  int value = 0;
+};
+
+class Looper : public Component {
+ public:
+  int resumes = 0;
+  void Start() override { StartRoutine(Loop()); }
+  Routine Loop() {
+    for (;;) {
+      ++resumes;
+      co_await NextFrame{};
+    }
+  }
+};
+
+std::vector<SceneDef> TwoScenes(int* built0, int* built1) {
+  return {
+      {"Boot", [built0](Scene&) {
+         ++*built0;
+         GameObject::Create("BootThing")->AddComponent<Tagged>()->value = 1;
+       }},
+      {"World 0", [built1](Scene&) {
+         ++*built1;
+         auto* go = GameObject::Create("Level");
+         go->AddComponent<Tagged>()->value = 2;
+         auto* child = GameObject::Create("Child");
+         child->transform().SetParent(&go->transform());
+         auto* grand = GameObject::Create("Grand");
+         grand->transform().SetParent(&child->transform());
+       }},
+  };
+}
+
+TEST(EngineScenes, BuildListByIndexAndName) {
+  Engine e(coretest::Config("scene"));
+  int b0 = 0, b1 = 0;
+  e.SetBuildList(TwoScenes(&b0, &b1));
+  EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 2);
+  EXPECT_EQ(e.SceneIndex("World 0"), 1);
+  e.LoadNow(0);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Boot");
+  SceneManager::LoadScene("World 0");
+  EXPECT_EQ(b1, 0);  // waits for the end of the frame
+  e.Step(kDt);
+  EXPECT_EQ(b1, 1);
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+  EXPECT_EQ(e.Find("BootThing"), nullptr);
+  SceneManager::LoadScene(0);
+  e.Step(kDt);
+  EXPECT_EQ(b0, 2);
+}
+
+TEST(EngineScenes, PersistentObjectsSurviveOthersGoWithTheirRoutines) {
+  Engine e(coretest::Config("scene"));
+  int b0 = 0, b1 = 0;
+  e.SetBuildList(TwoScenes(&b0, &b1));
+  e.LoadNow(0);
+  auto* keep = GameObject::Create("Keep");
+  auto* keepLoop = keep->AddComponent<Looper>();
+  e.DontDestroyOnLoad(keep);
+  auto* gone = GameObject::Create("Gone");
+  Ref<Looper> goneLoop(gone->AddComponent<Looper>());
+  e.Step(kDt);
+  size_t before = e.routineCount();
+  EXPECT_EQ(before, 2u);
+  SceneManager::LoadScene("World 0");
+  e.Step(kDt);
+  EXPECT_FALSE(goneLoop);
+  EXPECT_EQ(e.routineCount(), 1u);
+  int r = keepLoop->resumes;
+  e.Step(kDt);
+  EXPECT_EQ(keepLoop->resumes, r + 1);
+  EXPECT_EQ(keep->scene(), &e.persistentScene());
+}
+
+TEST(EngineScenes, AsyncLoadHeldAtPointNineUntilAllowed) {
+  Engine e(coretest::Config("scene"));
+  int b0 = 0, b1 = 0;
+  e.SetBuildList(TwoScenes(&b0, &b1));
+  e.LoadNow(0);
+  int loadedEvents = 0;
+  std::string loadedName;
+  SceneManager::AddSceneLoaded([&](Scene& s, LoadSceneMode) {
+    ++loadedEvents;
+    loadedName = s.name();
+  });
+  auto op = SceneManager::LoadSceneAsync(1);
+  ASSERT_TRUE(op);
+  op->allowSceneActivation = false;
+  for (int i = 0; i < 10; ++i) e.Step(kDt);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_EQ(b1, 0);
+  op->allowSceneActivation = true;
+  e.Step(kDt);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(loadedEvents, 1);
+  EXPECT_EQ(loadedName, "World 0");
+}
+
+TEST(EngineScenes, UnknownSceneIsReportedAndIgnored) {
+  Engine e(coretest::Config("scene"));
+  std::vector<std::string> lines;
+  Log::SetSink([&](LogLevel, std::string_view t) { lines.emplace_back(t); });
+  SceneManager::LoadScene("Nowhere");
+  SceneManager::LoadScene(7);
+  EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
+  e.Step(kDt);
+  Log::SetSink(nullptr);
+  EXPECT_EQ(lines.size(), 3u);
+}
+
+TEST(EngineSearch, FindersAndPaths) {
+  Engine e(coretest::Config("search"));
+  int b0 = 0, b1 = 0;
+  e.SetBuildList(TwoScenes(&b0, &b1));
+  e.LoadNow(1);
+  auto* level = e.FindSceneRoot("Level");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(e.FindSceneRoot("Child"), nullptr);  // not a root
+  EXPECT_EQ(level->transform().Find("Child/Grand")->gameObject().name(), "Grand");
+  EXPECT_EQ(level->transform().Find("Child/Nope"), nullptr);
+  EXPECT_EQ(level->transform().GetChild(0)->gameObject().name(), "Child");
+  EXPECT_EQ(level->transform().GetChild(3), nullptr);
+  EXPECT_EQ(e.Find("Level/Child/Grand")->name(), "Grand");
+  EXPECT_EQ(e.Find("Grand")->name(), "Grand");
+  EXPECT_EQ(e.FindObjectOfType<Tagged>()->value, 2);
+  // Inactive ones are not found by the active searches, but a root still is by name.
+  level->SetActive(false);
+  EXPECT_EQ(e.Find("Grand"), nullptr);
+  EXPECT_EQ(e.FindObjectOfType<Tagged>(), nullptr);
+  EXPECT_EQ(e.FindSceneRoot("Level"), level);
+}
+
+TEST(EngineSearch, SetParentKeepsWorldPositionOrLocal) {
+  Engine e(coretest::Config("search"));
+  auto* p = GameObject::Create("p");
+  p->transform().localPosition = {10, 0, 0};
+  p->transform().localScale = {2, 2, 2};
+  auto* a = GameObject::Create("a");
+  a->transform().localPosition = {1, 2, 3};
+  a->transform().SetParent(&p->transform(), true);
+  EXPECT_NEAR(a->transform().position().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(a->transform().localPosition.x, -4.5f, 1e-5f);
+  auto* b = GameObject::Create("b");
+  b->transform().localPosition = {1, 2, 3};
+  b->transform().SetParent(&p->transform(), false);
+  EXPECT_NEAR(b->transform().localPosition.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(b->transform().position().x, 12.0f, 1e-5f);
+  EXPECT_NEAR(b->transform().position().y, 4.0f, 1e-5f);
+}
+
+TEST(EngineResources, TemplatesBuildFreshObjectsUnderAParent) {
+  Engine e(coretest::Config("res"));
+  int awakes = 0;
+  class AwakeCount : public Component {
+   public:
+    int* n = nullptr;
+    int seen = -1;
+    void Awake() override {
+      ++*n;
+      seen = gameObject().transform().childCount();  // the whole object exists by now
+    }
+  };
+  Resources::RegisterTemplate("Test/Money", [&](GameObject& go) {
+    go.transform().localPosition = {0, 1, 0};
+    go.AddComponent<AwakeCount>()->n = &awakes;
+    auto* v = GameObject::Create("visual");
+    v->transform().SetParent(&go.transform(), false);
+  });
+  auto* parent = GameObject::Create("anchor");
+  parent->transform().localPosition = {5, 0, 0};
+  auto* a = Resources::Instantiate("Test/Money", &parent->transform());
+  auto* b = Resources::Instantiate("Test/Money");
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->name(), "Money");
+  EXPECT_EQ(awakes, 2);
+  EXPECT_EQ(a->GetComponent<AwakeCount>()->seen, 1);
+  EXPECT_NEAR(a->transform().position().x, 5.0f, 1e-6f);
+  EXPECT_NEAR(a->transform().localPosition.y, 1.0f, 1e-6f);
+  EXPECT_EQ(Resources::Instantiate("Test/None"), nullptr);
+  Resources::ClearTemplates();
+}
+
+struct Setting {
+  int value = 0;
+  static std::optional<Setting> FromJson(const nlohmann::json& j, std::string* err) {
+    if (!j.contains("value") || !j["value"].is_number_integer()) {
+      *err = "value: expected an integer";
+      return std::nullopt;
+    }
+    return Setting{j["value"].get<int>()};
+  }
+};
+
+TEST(EngineResources, TypedJsonAssets) {
+  Engine e(coretest::Config("res"));
+  auto dir = coretest::TempDir("assets");
+  std::filesystem::create_directories(dir + "/resources/Tarn");
+  { std::ofstream(dir + "/resources/Tarn/Good.json") << R"({"value": 7})"; }
+  { std::ofstream(dir + "/resources/Tarn/Bad.json") << R"({"value": )"; }
+  { std::ofstream(dir + "/resources/Tarn/Wrong.json") << R"({"value": "x"})"; }
+  Resources::SetAssetsDir(dir);
+  std::vector<std::string> lines;
+  Log::SetSink([&](LogLevel, std::string_view t) { lines.emplace_back(t); });
+  EXPECT_EQ(Resources::Load<Setting>("Tarn/Good")->value, 7);
+  EXPECT_FALSE(Resources::Load<Setting>("Tarn/Bad"));
+  EXPECT_FALSE(Resources::Load<Setting>("Tarn/Wrong"));
+  EXPECT_FALSE(Resources::Load<Setting>("Tarn/Missing"));
+  Log::SetSink(nullptr);
+  Resources::SetAssetsDir("");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[1].find("Tarn/Wrong"), std::string::npos);
+}
+
+}  // namespace
