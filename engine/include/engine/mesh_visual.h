@@ -1,0 +1,21 @@
+#pragma once
+// What a visible object looks like, as plain data: a primitive shape, its size in local units
+// (centred on the object) and a colour. The renderer draws these; headless runs ignore them.
+#include <glm/glm.hpp>
+
+#include "engine/component.h"
+
+namespace eng {
+
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Quad, Ring };
+
+class MeshVisual : public Component {
+ public:
+  MeshShape shape = MeshShape::Box;
+  glm::vec3 size{1.0f};    // box extents; sphere/capsule/cylinder: x = diameter, y = height
+  glm::vec3 offset{0.0f};  // local offset of the shape's centre
+  glm::vec4 color{1.0f};   // linear RGBA
+  bool castShadow = false; // blob shadow under moving things
+};
+
+}  // namespace eng
