@@ -649,10 +649,13 @@ void Engine::SendApplicationPause(bool paused) {
   ForEachWithHook(kHookAppPause, [paused](Component& c) {
     if (c.enabled()) c.OnApplicationPause(paused);
   });
+  // The process may be killed while in the background: preferences go to disk now.
+  if (paused) services_->Flush();
 }
 
 void Engine::SendApplicationQuit() {
   ForEachWithHook(kHookAppQuit, [](Component& c) { c.OnApplicationQuit(); });
+  services_->Flush();
 }
 
 // ---------------------------------------------------------------------------------------------
