@@ -1,0 +1,49 @@
+# The two everyday commands: `make run` and `make test`. Both work on a fresh clone: they install
+# missing packages (scripts/bootstrap), configure through CMakePresets.json, build, then act.
+.PHONY: all run test bench clean bootstrap configure-dev configure-release build-dev build-release
+
+RUN_PRESET := release
+TEST_PRESET := dev
+BIN := build/$(RUN_PRESET)/stackyard
+# Extra arguments for ctest, e.g. `make test CTEST_ARGS="-R Engine -j4"`.
+CTEST_ARGS ?=
+
+all: build-dev
+
+bootstrap:
+	@bash scripts/bootstrap
+
+configure-dev: bootstrap
+	@cmake --preset $(TEST_PRESET) >/dev/null
+
+configure-release: bootstrap
+	@cmake --preset $(RUN_PRESET) >/dev/null
+
+build-dev: configure-dev
+	cmake --build --preset $(TEST_PRESET)
+
+build-release: configure-release
+	cmake --build --preset $(RUN_PRESET)
+
+# A window when there is a display; otherwise a headless run, with the bot when the binary has one.
+run: configure-release
+	cmake --build --preset $(RUN_PRESET) --target stackyard
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  exec $(BIN) play; \
+	elif $(BIN) sim --help 2>/dev/null | grep -q -- '--bot'; then \
+	  exec $(BIN) sim --bot; \
+	else \
+	  exec $(BIN) sim --seconds 10; \
+	fi
+
+test: build-dev
+	ctest --preset $(TEST_PRESET) $(CTEST_ARGS)
+
+bench: build-release
+	@for b in build/$(RUN_PRESET)/bench/*_bench; do \
+	  [ -x "$$b" ] || { echo "no benchmarks built yet"; break; }; \
+	  echo "== $$b"; "$$b" || exit 1; \
+	done
+
+clean:
+	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET)

@@ -1,0 +1,68 @@
+// stackyard: the command line. `play` (the default) opens the window; `sim` runs headless.
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "engine/log.h"
+#include "headless_app.h"
+#include "window_app.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Stackyard: a 3D idle game of carrying and building.", "stackyard"};
+  cli.set_version_flag("--version", "stackyard " STACKYARD_VERSION, "Print the version and exit");
+  cli.require_subcommand(0, 1);
+  // Global options may also follow the subcommand: `stackyard sim --seed 7`.
+  cli.fallthrough();
+
+  app::AppOptions options;
+  uint64_t seed = 0;
+  cli.add_option("--data-dir", options.dataDir,
+                 "Directory for saves and preferences (default: $STACKYARD_DATA_DIR, else "
+                 "$XDG_DATA_HOME/stackyard or ~/.local/share/stackyard)");
+  auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
+  cli.add_option("--log-file", options.logFile, "Append the log to this file as well");
+
+  app::WindowOptions window;
+  std::string windowSize = "540x960";
+  auto* play = cli.add_subcommand("play", "Open the game window (the default)");
+  play->add_option("--window", windowSize, "Window size as WIDTHxHEIGHT")
+      ->capture_default_str()
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            return app::WindowApp::ParseSize(s) ? std::string{}
+                                                : "expected WIDTHxHEIGHT, e.g. 540x960";
+          },
+          "WIDTHxHEIGHT"));
+  play->add_flag("--fullscreen", window.fullscreen, "Fill the screen");
+  play->add_option("--quit-after", window.quitAfter, "Close the window after this many seconds")
+      ->check(CLI::NonNegativeNumber);
+
+  app::SimOptions sim;
+  auto* simCommand = cli.add_subcommand("sim", "Run the game headless, as fast as the machine goes");
+  simCommand->add_option("--seconds", sim.seconds, "Seconds of game time to simulate")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
+  simCommand->add_option("--frame-time", sim.frameTime, "Fixed frame time in seconds")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0001f, 0.25f));
+
+  CLI11_PARSE(cli, argc, argv);
+
+  if (seedOption->count() > 0) options.seed = seed;
+  if (!options.logFile.empty() && !eng::Log::SetFile(options.logFile)) {
+    fmt::print(stderr, "stackyard: cannot open the log file {}\n", options.logFile);
+    return 1;
+  }
+
+  if (simCommand->parsed()) {
+    app::SimReport report = app::HeadlessApp(options, sim).Run();
+    fmt::print("{}", report.Format());
+    return 0;
+  }
+
+  auto size = app::WindowApp::ParseSize(windowSize);
+  window.width = size->width;
+  window.height = size->height;
+  return app::WindowApp(options, window).Run();
+}
