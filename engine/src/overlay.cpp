@@ -13,7 +13,14 @@ Overlay::Overlay(Engine& engine)
 
 Overlay::~Overlay() = default;
 
-void Overlay::Register(RectTransform* rt) { registry_.emplace_back(rt); }
+void Overlay::Register(RectTransform* rt) {
+  // Widgets() prunes too; this bounds the list in runs that never ask for it.
+  if (registry_.size() >= pruneAt_) {
+    std::erase_if(registry_, [](const Ref<RectTransform>& r) { return !r; });
+    pruneAt_ = std::max<size_t>(64, registry_.size() * 2);
+  }
+  registry_.emplace_back(rt);
+}
 
 void Overlay::Walk(RectTransform& rt, const Rect& parent, bool isRoot, int depth) {
   GameObject& go = rt.gameObject();

@@ -73,6 +73,7 @@ class Overlay {
   Engine& engine_;
   glm::vec2 screenSize_;
   std::vector<Ref<RectTransform>> registry_;  // every RectTransform made; emptied Refs pruned
+  size_t pruneAt_ = 64;
   struct Root {
     int sortOrder;
     uint64_t serial;
