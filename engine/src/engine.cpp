@@ -267,6 +267,19 @@ void Engine::FlushDestroys() {
     comps.swap(destroyComponents_);
     std::vector<GameObject*> objs;
     objs.swap(destroyObjects_);
+    // An object destroyed together with one of its ancestors (a child destroyed, then its parent
+    // in the same frame) goes with the ancestor's subtree: walking it twice would free it twice.
+    {
+      auto inBatch = [&objs](const GameObject* g) { return std::find(objs.begin(), objs.end(), g) != objs.end(); };
+      std::vector<GameObject*> outer;
+      outer.reserve(objs.size());
+      for (GameObject* g : objs) {
+        bool covered = false;
+        for (Transform* p = g->transform_.parent_; p && !covered; p = p->parent_) covered = p->owner_->pendingDestroy_ && inBatch(p->owner_);
+        if (!covered) outer.push_back(g);
+      }
+      objs.swap(outer);
+    }
 
     std::vector<GameObject*> subtree;
     for (GameObject* root : objs) {
