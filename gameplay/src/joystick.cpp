@@ -1,0 +1,47 @@
+#include "gameplay/joystick.h"
+
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+
+void Joystick::Start() { _isPress = false; }
+
+void Joystick::ShowHide(bool state) {
+  if (center) center->gameObject().SetActive(state);
+  if (knob) knob->gameObject().SetActive(state);
+}
+
+void Joystick::Update() {
+  const glm::vec2 p = eng::Input::pointerPosition();
+  if (eng::Input::GetPointerDown()) {
+    openJoystick = true;
+    start = p;
+    if (knob) knob->SetScreenPosition(p);
+    if (center) center->SetScreenPosition(p);
+    _isPress = true;
+  } else if (eng::Input::GetPointer()) {
+    // The drag goes on below.
+  } else if (eng::Input::GetPointerUp()) {
+    direction = glm::vec2(0.0f);
+    _isPress = false;
+  }
+
+  if (!_isPress || !center || !knob) {
+    direction = glm::vec2(0.0f);
+    return;
+  }
+
+  const glm::vec2 base = center->screenPosition();
+  knob->SetScreenPosition(p);
+  glm::vec2 offset = knob->screenPosition() - base;
+  const float r = center->size().x * range;
+  if (glm::length(offset) > r) offset = glm::normalize(offset) * r;
+  knob->SetScreenPosition(base + offset);
+
+  const glm::vec2 d = knob->screenPosition() - base;
+  const float len = glm::length(d);
+  direction = len > kDeadLength ? d / len : glm::vec2(0.0f);
+
+  if (!openJoystick) direction = glm::vec2(0.0f);
+}

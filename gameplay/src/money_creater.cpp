@@ -1,0 +1,62 @@
+#include "gameplay/money_creater.h"
+
+#include <fmt/format.h>
+
+#include "engine/resources.h"
+#include "engine/time.h"
+#include "gameplay/money_controller.h"
+
+void MoneyCreater::Awake() { LevelUp(0); }
+
+void MoneyCreater::LevelUp(int level) {
+  // The products wrap as 32-bit integers before the halving and quartering truncate.
+  const auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+  const int32_t maxProduct = wrap(static_cast<int64_t>(maxBase) * (static_cast<int64_t>(level) + 2));
+  const int32_t rateProduct = wrap(static_cast<int64_t>(creatSpeedBase) * (static_cast<int64_t>(level) + 4));
+  max = static_cast<int32_t>(static_cast<float>(maxProduct) * 0.5f);
+  creatSpeed = static_cast<int32_t>(static_cast<float>(rateProduct) * 0.25f);
+  if (text) text->text = RateText(creatSpeed);
+}
+
+std::string MoneyCreater::RateText(int32_t rate) { return fmt::format("${}/s", rate); }
+
+glm::vec3 MoneyCreater::GridPosition(int32_t k, int32_t w, int32_t l) {
+  const int32_t layerSize = w * l;
+  const int32_t layer = k / layerSize;
+  const int32_t a = k % layerSize;
+  const int32_t row = a / w;
+  const int32_t column = a % w;
+  return {kColumnSpacing * static_cast<float>(column), kLayerSpacing * static_cast<float>(layer),
+          -kRowSpacing * static_cast<float>(row)};
+}
+
+eng::Transform* MoneyCreater::Pick() {
+  while (!moneyStack.empty()) {
+    eng::GameObject* go = moneyStack.back().get();
+    moneyStack.pop_back();
+    if (go) return &go->transform();
+  }
+  return nullptr;
+}
+
+void MoneyCreater::Update() {
+  if (static_cast<int64_t>(moneyStack.size()) >= max) return;
+  countDown -= eng::Time::deltaTime() * static_cast<float>(creatSpeed);
+  if (countDown < 0.0f) {
+    countDown = kCountDownStart;
+    CreatMoney();
+  }
+}
+
+void MoneyCreater::CreatMoney() {
+  if (width < 1 || length < 1) {
+    eng::Log::Error("generator '{}' has a {}x{} grid: width and length must be at least 1", name(), width, length);
+    return;
+  }
+  const auto k = static_cast<int32_t>(moneyStack.size());
+  eng::GameObject* item = eng::Resources::Instantiate(money, &transform());
+  if (item == nullptr) return;  // unknown template: logged by Resources
+  moneyStack.emplace_back(item);
+  if (auto* mc = item->GetComponent<MoneyController>()) mc->Creat(itemType);
+  item->transform().localPosition = GridPosition(k, width, length);
+}

@@ -1,0 +1,185 @@
+#include "gameplay/player_controller.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <locale>
+
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
+#include "gameplay/joystick.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/ui_manager.h"
+
+namespace {
+
+constexpr float kJumpPower = 5.0f;
+constexpr float kFlightSeconds = 0.5f;
+constexpr float kZeroSq = 1e-10f;
+// Keeps the character pressed onto the ground whatever the input.
+constexpr float kDownward = -1000.0f;
+
+// v / 10 with exactly one decimal digit, exact for every integer (no binary rounding), with the
+// current locale's decimal separator and no digit grouping.
+std::string Tenths(int32_t v) {
+  const char point = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+  const int64_t a = std::llabs(static_cast<int64_t>(v));
+  return fmt::format("{}{}{}{}", v < 0 ? "-" : "", a / 10, point, a % 10);
+}
+
+std::string LimitPart(int32_t m) { return Tenths(m) + "k"; }
+
+}  // namespace
+
+std::string PlayerController::MoneyText(int32_t c, int32_t m) {
+  if (c < 10) return fmt::format("{}00/", c) + LimitPart(m);
+  return Tenths(c) + "k/" + LimitPart(m);
+}
+
+std::string PlayerController::PutDownMoneyText(int32_t c, int32_t m) {
+  if (c == 0) return "0/" + LimitPart(m);
+  return MoneyText(c, m);
+}
+
+void PlayerController::Awake() {
+  SceneSingleton<PlayerController>::Awake();
+  // The walk blend switches by routine name; defining again (a lookup re-runs this) replaces.
+  DefineRoutine("StartWalk", [this] { return StartWalk(); });
+  DefineRoutine("StopWalk", [this] { return StopWalk(); });
+}
+
+void PlayerController::Update() { Move(); }
+
+// --- Carrying -----------------------------------------------------------------------------------
+
+bool PlayerController::Max(ItemType itemType) {
+  switch (itemType) {
+    case ItemType::Money:
+      return static_cast<int64_t>(moneyStack.size()) >= moneyMax;
+    case ItemType::Diamond:
+      return static_cast<int64_t>(diamondStack.size()) >= diamondMax;
+    case ItemType::HotDog:
+      return static_cast<int64_t>(hotDogStack.size()) >= hotDogMax;
+  }
+  return true;
+}
+
+bool PlayerController::Empty(ItemType itemType) {
+  switch (itemType) {
+    case ItemType::Money:
+      return moneyStack.empty();
+    case ItemType::Diamond:
+      return diamondStack.empty();
+    case ItemType::HotDog:
+      return hotDogStack.empty();
+  }
+  return true;
+}
+
+void PlayerController::PickUp(ItemType itemType, eng::Transform* item) {
+  if (itemType != ItemType::Money || item == nullptr) return;
+  // The item starts its flight where it lay.
+  item->SetParent(carryMoney, true);
+  const float height = static_cast<float>(moneyStack.size()) * kStackSpacing;
+  eng::Tweens::LocalJump(*item, glm::vec3(0.0f, height, 0.0f), kJumpPower, 1, kFlightSeconds, false);
+  eng::Tweens::LocalRotate(*item, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kFlightSeconds);
+  // Counts as carried while still in flight.
+  moneyStack.emplace_back(&item->gameObject());
+  RefreshMoneyText(MoneyText(GetMoney(), moneyMax));
+}
+
+namespace {
+eng::Transform* Pop(PlayerController::ItemStack& stack) {
+  if (stack.empty()) return nullptr;
+  eng::GameObject* go = stack.back().get();
+  stack.pop_back();
+  return go ? &go->transform() : nullptr;
+}
+}  // namespace
+
+eng::Transform* PlayerController::PutDown(ItemType itemType) {
+  switch (itemType) {
+    case ItemType::HotDog:
+      return Pop(hotDogStack);
+    case ItemType::Diamond:
+      return Pop(diamondStack);
+    case ItemType::Money:
+      // Callers test Empty first; an empty stack is left alone, label included.
+      if (moneyStack.empty()) return nullptr;
+      RefreshMoneyText(PutDownMoneyText(GetMoney() - 1, moneyMax));
+      return Pop(moneyStack);
+  }
+  return nullptr;
+}
+
+void PlayerController::UseMoney(int n) {
+  // More than is carried is outside the contract; it stops at an empty stack.
+  for (int i = 0; i < n && !moneyStack.empty(); ++i) {
+    eng::GameObject* go = moneyStack.back().get();
+    moneyStack.pop_back();
+    eng::Object::Destroy(go);
+  }
+  RefreshMoneyText(MoneyText(GetMoney(), moneyMax));
+}
+
+void PlayerController::UpgradeMoneyCarry(int level) {
+  moneyMax = 50 + 30 * level;
+  RefreshMoneyText(MoneyText(GetMoney(), moneyMax));
+}
+
+void PlayerController::RefreshMoneyText(const std::string& text) {
+  if (UIManager* ui = UIManager::Instance()) ui->UpdateMoney(text);
+}
+
+// --- Movement -----------------------------------------------------------------------------------
+
+void PlayerController::Move() {
+  const glm::vec2 v = canMove ? Joystick::direction : glm::vec2(0.0f);
+  ChangeWalkingState(glm::dot(v, v) >= kZeroSq);
+  moveDirection = glm::vec3(v.x, 0.0f, v.y);
+  if (glm::dot(moveDirection, moveDirection) >= kZeroSq)
+    transform().SetRotation(eng::LookRotation(moveDirection, glm::vec3(0.0f, 1.0f, 0.0f)));
+  moveDirection.y += kDownward;
+  LevelManager* level = LevelManager::Instance();
+  const float speed = level ? level->moveSpeed : 0.0f;
+  if (eng::CharacterController* cc = controller.get()) cc->Move(moveDirection * speed * eng::Time::deltaTime());
+}
+
+void PlayerController::ChangeWalkingState(bool walking) {
+  if (walking == isWalking) return;
+  isWalking = walking;
+  if (walking) {
+    StopRoutine("StopWalk");
+    StartRoutine("StartWalk");
+  } else {
+    StopRoutine("StartWalk");
+    StartRoutine("StopWalk");
+  }
+}
+
+eng::Routine PlayerController::StartWalk() {
+  for (;;) {
+    if (aniSpeed < 1.0f) {
+      aniSpeed += 2.0f * eng::Time::deltaTime();
+      if (animator) animator->SetFloat(kBlendParameter, aniSpeed);
+      co_await eng::NextFrame{};
+    } else {
+      if (animator) animator->SetFloat(kBlendParameter, 1.0f);
+      co_return;
+    }
+  }
+}
+
+eng::Routine PlayerController::StopWalk() {
+  for (;;) {
+    if (aniSpeed > 0.0f) {
+      aniSpeed -= 2.0f * eng::Time::deltaTime();
+      if (animator) animator->SetFloat(kBlendParameter, aniSpeed);
+      co_await eng::NextFrame{};
+    } else {
+      if (animator) animator->SetFloat(kBlendParameter, 0.0f);
+      co_return;
+    }
+  }
+}

@@ -1,0 +1,280 @@
+#include "gameplay/prefabs.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/canvas.h"
+#include "engine/character_controller.h"
+#include "engine/collider.h"
+#include "engine/engine.h"
+#include "engine/image.h"
+#include "engine/mesh_visual.h"
+#include "engine/resources.h"
+#include "gameplay/buy_area_controller.h"
+#include "gameplay/carrier_tags.h"
+#include "gameplay/first_money_area_controller.h"
+#include "gameplay/first_money_pos.h"
+#include "gameplay/joystick.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/money_area_controller.h"
+#include "gameplay/money_controller.h"
+#include "gameplay/money_creater.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/ui_manager.h"
+
+namespace prefabs {
+
+namespace {
+
+constexpr glm::vec4 kMoneyGreen{0.30f, 0.75f, 0.35f, 1.0f};
+constexpr glm::vec4 kDiamondCyan{0.45f, 0.85f, 0.95f, 1.0f};
+constexpr glm::vec4 kHotDogOrange{0.90f, 0.55f, 0.25f, 1.0f};
+constexpr glm::vec4 kZoneGrey{0.85f, 0.85f, 0.85f, 0.6f};
+constexpr glm::vec4 kPayZoneGold{0.95f, 0.80f, 0.25f, 0.7f};
+constexpr glm::vec4 kWhite{1.0f};
+// Zone markings lie a hair above the ground so they do not fight with it.
+constexpr float kMarkingHeight = 0.01f;
+
+glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)); }
+
+eng::GameObject* Child(eng::GameObject& parent, std::string_view name, glm::vec3 localPosition = glm::vec3(0.0f)) {
+  eng::GameObject* go = eng::GameObject::Create(name);
+  go->transform().SetParent(&parent.transform(), false);
+  go->transform().localPosition = localPosition;
+  return go;
+}
+
+eng::MeshVisual* Visual(eng::GameObject& go, eng::MeshShape shape, glm::vec3 size, glm::vec4 color,
+                        glm::vec3 offset = glm::vec3(0.0f)) {
+  auto* v = go.AddComponent<eng::MeshVisual>();
+  v->shape = shape;
+  v->size = size;
+  v->color = color;
+  v->offset = offset;
+  return v;
+}
+
+// A label floating in the world above a zone; the renderer draws world texts facing the camera.
+eng::Text* WorldLabel(eng::GameObject& parent, glm::vec3 localPosition) {
+  eng::GameObject* go = Child(parent, "Label", localPosition);
+  auto* t = go->AddComponent<eng::Text>();
+  t->fontSize = 28.0f;
+  t->alignment = eng::TextAlignment::MiddleCenter;
+  return t;
+}
+
+// A trigger box standing on the ground, its footprint marked by a flat quad.
+eng::BoxCollider* GroundTrigger(eng::GameObject& go, glm::vec3 size, glm::vec4 color,
+                                glm::vec3 offset = glm::vec3(0.0f)) {
+  auto* box = go.AddComponent<eng::BoxCollider>();
+  box->size = size;
+  box->center = offset + glm::vec3(0.0f, size.y * 0.5f, 0.0f);
+  box->set_isTrigger(true);
+  Visual(go, eng::MeshShape::Quad, glm::vec3(size.x, 0.0f, size.z), color,
+         offset + glm::vec3(0.0f, kMarkingHeight, 0.0f));
+  return box;
+}
+
+void BuildItem(eng::GameObject& go) {
+  auto* mc = go.AddComponent<MoneyController>();
+  eng::GameObject* money = Child(go, "Money", glm::vec3(0.0f, 0.075f, 0.0f));
+  Visual(*money, eng::MeshShape::Box, glm::vec3(0.8f, 0.15f, 0.35f), kMoneyGreen);
+  eng::GameObject* diamond = Child(go, "Diamond", glm::vec3(0.0f, 0.15f, 0.0f));
+  Visual(*diamond, eng::MeshShape::Sphere, glm::vec3(0.3f), kDiamondCyan);
+  eng::GameObject* hotdog = Child(go, "HotDog", glm::vec3(0.0f, 0.1f, 0.0f));
+  Visual(*hotdog, eng::MeshShape::Capsule, glm::vec3(0.2f, 0.6f, 0.2f), kHotDogOrange);
+  hotdog->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+  for (eng::GameObject* v : {money, diamond, hotdog}) v->SetActive(false);
+  mc->money = money;
+  mc->diamond = diamond;
+  mc->hotdog = hotdog;
+}
+
+}  // namespace
+
+void RegisterItemTemplate(std::string_view path) { eng::Resources::RegisterTemplate(path, BuildItem); }
+
+void EnsureItemTemplate(std::string_view path) {
+  if (!eng::Resources::HasTemplate(path)) RegisterItemTemplate(path);
+}
+
+PlayerParts BuildPlayer(const PlayerDef& def) {
+  eng::BuildScope scope;
+  PlayerParts parts;
+  eng::GameObject* go = eng::GameObject::Create("Player");
+  go->set_tag(kPlayerTag);
+  go->transform().localPosition = def.position;
+  go->transform().localRotation = Yaw(def.yaw);
+
+  auto* cc = go->AddComponent<eng::CharacterController>();
+  cc->radius = def.radius;
+  cc->height = def.height;
+  // The object's origin is at the feet.
+  cc->center = glm::vec3(0.0f, def.height * 0.5f, 0.0f);
+  auto* animator = go->AddComponent<eng::Animator>();
+  auto* visual = Visual(*go, eng::MeshShape::Capsule, glm::vec3(def.radius * 2.0f, def.height, def.radius * 2.0f),
+                        def.color, glm::vec3(0.0f, def.height * 0.5f, 0.0f));
+  visual->castShadow = true;
+
+  auto* player = go->AddComponent<PlayerController>();
+  player->controller = cc;
+  player->animator = animator;
+  player->carryMoney = &Child(*go, "carryMoney", def.carryAnchor)->transform();
+  player->carryDiamond = &Child(*go, "carryDiamond", def.carryAnchor)->transform();
+  player->carryHotDog = &Child(*go, "carryHotDog", def.carryAnchor)->transform();
+  player->diamondMax = def.diamondMax;
+  player->hotDogMax = def.hotDogMax;
+
+  parts.root = go;
+  parts.player = player;
+  return parts;
+}
+
+GeneratorParts BuildGenerator(const GeneratorDef& def) {
+  eng::BuildScope scope;
+  GeneratorParts parts;
+  // The root is the pick-up zone's object, so switching it on or off starts or stops the zone
+  // and the generator together.
+  eng::GameObject* root = eng::GameObject::Create(def.name);
+  root->transform().localPosition = def.position;
+  root->transform().localRotation = Yaw(def.yaw);
+  GroundTrigger(*root, def.zoneSize, kZoneGrey, def.zoneOffset);
+  auto* zone = root->AddComponent<MoneyAreaController>();
+
+  // The grid grows along local x and towards local -z from its first slot; centre the first
+  // layer on the root.
+  const int32_t w = def.width < 1 ? 1 : def.width;
+  const int32_t l = def.length < 1 ? 1 : def.length;
+  const glm::vec3 gridOrigin{-0.5f * MoneyCreater::kColumnSpacing * static_cast<float>(w - 1), 0.0f,
+                             0.5f * MoneyCreater::kRowSpacing * static_cast<float>(l - 1)};
+  eng::GameObject* pile = Child(*root, "MoneyCreater", gridOrigin);
+  auto* creater = pile->AddComponent<MoneyCreater>();
+  creater->width = def.width;
+  creater->length = def.length;
+  creater->money = def.itemTemplate;
+  creater->itemType = def.itemType;
+  creater->maxBase = def.maxBase;
+  creater->creatSpeedBase = def.creatSpeedBase;
+  zone->moneyCreater = creater;
+
+  const glm::vec3 footprint{MoneyCreater::kColumnSpacing * static_cast<float>(w) + 0.4f, 0.1f,
+                            MoneyCreater::kRowSpacing * static_cast<float>(l) + 0.4f};
+  eng::GameObject* work = Child(*root, "WorkArea");
+  auto* workArea = work->AddComponent<eng::BoxCollider>();
+  workArea->size = glm::vec3(footprint.x, 1.0f, footprint.z);
+  workArea->center = glm::vec3(0.0f, 0.5f, 0.0f);
+  // Carried without behaviour; a trigger so that it never blocks anyone.
+  workArea->set_isTrigger(true);
+  Visual(*work, eng::MeshShape::Box, footprint, glm::vec4(0.4f, 0.4f, 0.45f, 1.0f), glm::vec3(0.0f, 0.05f, 0.0f));
+  creater->workArea = workArea;
+
+  parts.rateLabel = WorldLabel(*root, glm::vec3(0.0f, 1.6f, 0.0f));
+  creater->text = parts.rateLabel;
+  root->SetActive(def.active);
+
+  parts.root = root;
+  parts.creater = creater;
+  parts.zone = zone;
+  return parts;
+}
+
+StarterSpotsParts BuildStarterSpots(const StarterSpotsDef& def) {
+  eng::BuildScope scope;
+  StarterSpotsParts parts;
+  eng::GameObject* root = eng::GameObject::Create(def.name);
+  root->transform().localPosition = def.position;
+  auto* manager = root->AddComponent<FirstMoneyAreaController>();
+  int index = 0;
+  for (const glm::vec3& p : def.spots) {
+    eng::GameObject* spotObject = Child(*root, "FirstMoneyPos " + std::to_string(index++), p);
+    GroundTrigger(*spotObject, def.spotSize, kZoneGrey);
+    auto* spot = spotObject->AddComponent<FirstMoneyPos>();
+    spot->firstMoneyAreaController = manager;
+    spot->moneyModle = def.itemTemplate;
+    parts.spots.push_back(spot);
+  }
+  parts.root = root;
+  parts.manager = manager;
+  return parts;
+}
+
+PayZoneParts BuildAreaPayZone(const PayZoneDef& def) {
+  eng::BuildScope scope;
+  PayZoneParts parts;
+  eng::GameObject* root = eng::GameObject::Create(def.name);
+  root->transform().localPosition = def.position;
+  root->transform().localRotation = Yaw(def.yaw);
+  GroundTrigger(*root, def.size, kPayZoneGold);
+  eng::GameObject* target = Child(*root, "MoneyPos", def.moneyPos);
+  parts.label = WorldLabel(*root, glm::vec3(0.0f, 0.05f, 0.0f));
+  auto* zone = root->AddComponent<BuyAreaController>();
+  zone->cost = def.cost;
+  zone->moneyPos = &target->transform();
+  zone->text = parts.label;
+  parts.root = root;
+  parts.zone = zone;
+  return parts;
+}
+
+HudParts BuildHud(const HudDef& def) {
+  eng::BuildScope scope;
+  HudParts parts;
+  eng::GameObject* canvas = eng::GameObject::Create("Canvas");
+  canvas->AddComponent<eng::RectTransform>();
+  canvas->AddComponent<eng::Canvas>();
+  auto* ui = canvas->AddComponent<UIManager>();
+
+  eng::GameObject* label = Child(*canvas, "MoneyText");
+  auto* labelRect = label->AddComponent<eng::RectTransform>();
+  labelRect->SetAnchor(glm::vec2(0.5f, 1.0f));
+  labelRect->pivot = glm::vec2(0.5f, 1.0f);
+  labelRect->anchoredPosition = glm::vec2(0.0f, -24.0f);
+  labelRect->sizeDelta = def.moneyLabelSize;
+  auto* text = label->AddComponent<eng::Text>();
+  text->fontSize = def.moneyFontSize;
+  text->alignment = eng::TextAlignment::MiddleCenter;
+  text->color = kWhite;
+  ui->moneyText = text;
+
+  // The joystick covers the screen so that a press anywhere reaches it.
+  eng::GameObject* stick = Child(*canvas, "Joystick");
+  auto* stickRect = stick->AddComponent<eng::RectTransform>();
+  stickRect->anchorMin = glm::vec2(0.0f);
+  stickRect->anchorMax = glm::vec2(1.0f);
+  stickRect->sizeDelta = glm::vec2(0.0f);
+  auto* joystick = stick->AddComponent<Joystick>();
+  joystick->range = def.range;
+
+  auto widget = [&](std::string_view name, float size, glm::vec4 color) {
+    eng::GameObject* go = Child(*stick, name);
+    auto* rect = go->AddComponent<eng::RectTransform>();
+    rect->SetAnchor(glm::vec2(0.0f));
+    rect->sizeDelta = glm::vec2(size);
+    auto* image = go->AddComponent<eng::Image>();
+    image->color = color;
+    image->sprite = "circle";
+    // Decoration only: presses go through to whatever lies below.
+    image->raycastTarget = false;
+    return rect;
+  };
+  joystick->center = widget("Center", def.joystickSize, glm::vec4(1.0f, 1.0f, 1.0f, 0.35f));
+  joystick->knob = widget("Knob", def.knobSize, glm::vec4(1.0f, 1.0f, 1.0f, 0.8f));
+
+  parts.canvas = canvas;
+  parts.ui = ui;
+  parts.moneyText = text;
+  parts.joystick = joystick;
+  return parts;
+}
+
+LevelManager* BuildLevelManager(int maxUpgradeLevel) {
+  eng::BuildScope scope;
+  eng::GameObject* go = eng::GameObject::Create("LevelManager");
+  auto* level = go->AddComponent<LevelManager>();
+  level->maxUpgradeLevel = maxUpgradeLevel;
+  return level;
+}
+
+}  // namespace prefabs
