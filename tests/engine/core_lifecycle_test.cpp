@@ -195,3 +195,23 @@ TEST(EngineRef, StaleRefAfterEngineGoneReadsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineDestroy, ChildThenParentInOneFrameGoOnce) {
+  eng::Engine e(coretest::Config("destroy"));
+  auto* parent = eng::GameObject::Create("parent");
+  auto* child = eng::GameObject::Create("child");
+  child->transform().SetParent(&parent->transform());
+  auto* other = eng::GameObject::Create("other");
+  eng::Ref<eng::GameObject> rc(child), rp(parent), ro(other);
+  eng::Object::Destroy(child);
+  eng::Object::Destroy(parent);
+  e.Step(1.0f / 60);
+  EXPECT_FALSE(rc);
+  EXPECT_FALSE(rp);
+  EXPECT_TRUE(ro);
+  EXPECT_EQ(e.allObjects().size(), 1u);
+}
+
+}  // namespace
