@@ -1,0 +1,61 @@
+#pragma once
+// Holds the one save record for the whole app and writes it as
+// <data directory>/SaveData/GameData.json. Other code changes `data` in place through
+// Instance(); the file is rewritten whole by the setters, RequestSave, SaveData, on pause and
+// on quit. Changes made directly to `data` wait in memory for the next of these.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/global_singleton.h"
+#include "save/user_data.h"
+
+class SaveManager : public GlobalSingleton<SaveManager> {
+ public:
+  static constexpr std::string_view kDirName = "SaveData";
+  static constexpr std::string_view kFileName = "GameData.json";
+
+  UserData data;
+
+  int32_t Level() const { return data.level; }
+  void SetLevel(int32_t value);
+  int32_t MoveSpeedLevel() const { return data.moveSpeedLevel; }
+  void SetMoveSpeedLevel(int32_t value);
+  int32_t CollectSpeedLevel() const { return data.collectSpeedLevel; }
+  void SetCollectSpeedLevel(int32_t value);
+  int32_t CarryLevel() const { return data.carryLevel; }
+  void SetCarryLevel(int32_t value);
+  std::optional<std::vector<Node>>& Nodes() { return data.nodes; }
+  const std::optional<std::vector<Node>>& Nodes() const { return data.nodes; }
+  // Replaces the whole list, then saves.
+  void SetNodes(std::optional<std::vector<Node>> nodes);
+
+  void Init() { LoadData(); }
+  // Replaces `data` with the file's record, or with a new record when there is no file. A file
+  // that cannot be read or parsed is renamed to "GameData.json.bad" with a warning, and play
+  // starts from a new record. Nothing is written.
+  void LoadData();
+  // Writes `data` atomically: a crash leaves the old file or the new one, never a mix. False,
+  // with a warning, when the write failed; the record stays in memory for the next save.
+  bool SaveData();
+  void RequestSave() { SaveData(); }
+
+  // Deletes the save file and every preference key.
+  static void ClearUserData();
+  // Deletes every preference key, whichever part of the game stored it.
+  static void ClearPlayerPrefs();
+  // Deletes the file and every preference key and starts a new record in memory, which reaches
+  // the disk at the next save.
+  void ClearSaveDate();
+
+  // <data directory>/SaveData and <data directory>/SaveData/GameData.json.
+  static std::string SaveDirectory();
+  static std::string SaveFilePath();
+
+  // Engine hooks (public so the engine can see they are overridden).
+  void Awake() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+};
