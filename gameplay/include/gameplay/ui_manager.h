@@ -3,10 +3,14 @@
 // upgrade panel join it as their own members.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ref.h"
 #include "engine/text.h"
 #include "framework/scene_singleton.h"
+
+class NodeController;
+class UpgradeController;
 
 class UIManager : public SceneSingleton<UIManager> {
  public:
@@ -15,4 +19,14 @@ class UIManager : public SceneSingleton<UIManager> {
 
   // The carrier is the only writer of the money label.
   void UpdateMoney(std::string_view text);
+
+  // --- Upgrade panel ---
+  // The panel; its object stays inactive until opened. Set per scene object.
+  eng::Ref<UpgradeController> upgradeUI;
+  // Shows `upgradeUI` refreshed for these nodes; false when there is no panel to show. The panel
+  // lives in the screens library, which sits above this one, so that library installs this.
+  using UpgradePanelOpener = bool (*)(UIManager& ui, const std::vector<NodeController*>& nodes);
+  static inline UpgradePanelOpener upgradePanelOpener = nullptr;
+  // Opens the panel and stops the character until the panel's exit gives movement back.
+  void OpenUpgradeUI(const std::vector<NodeController*>& nodes);
 };
