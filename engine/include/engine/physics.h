@@ -1,19 +1,158 @@
 #pragma once
-// Physics: colliders, trigger volumes, the character controller, ray casts.
-// (Skeleton: the engine calls Step() once per physics step, after the fixed-update hooks.)
+// Physics: trigger contacts between colliders, ray casts, and the queries the character
+// controller moves by. Nothing is simulated; objects move because game code moves them.
+//
+// Trigger contacts. A pair is a trigger volume and a dynamic collider (one on an object with a
+// CharacterController or Rigidbody), or two triggers of which one is dynamic; colliders of one
+// object never pair. Each physics step finds the overlapping pairs and then calls, in a fixed
+// order (by the trigger's registration, then the other's), OnTriggerExit for pairs that ended
+// since the last step (they parted, or one side was deactivated or disabled) and OnTriggerStay
+// for every pair that overlaps now, on every component of both objects that overrides the hook.
+// A collider that is destroyed ends its pairs at once: the objects that remain get the exit.
+//
+// Static triggers sit in a uniform grid on the ground plane, so a step costs about the number
+// of dynamic colliders times the triggers near each, however many colliders the scene holds.
+// Steady-state steps reuse their buffers and do not allocate.
+//
+// Static solids (neither trigger nor on a body) sit in a second grid, which the character
+// controller asks for what lies along its way. Such colliders are meant to stay put: one that
+// moves anyway is seen at its new place as soon as a query meets its old one, and otherwise
+// within a few dozen queries (each query re-checks a few solids in turn). Solids that move all
+// the time belong on a Rigidbody: the controller checks those at every move. Ray casts check
+// every collider.
+#include <glm/glm.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/ref.h"
+
 namespace eng {
 
 class Engine;
+class Collider;
+class CharacterController;
+class GameObject;
+class Transform;
+struct Aabb;
+
+struct Ray {
+  glm::vec3 origin{0.0f};
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};  // need not be of unit length
+  glm::vec3 GetPoint(float distance) const;
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float distance = 0.0f;
+  Transform& transform() const;
+};
+
+// Queries on the current engine's physics world.
+class Physics {
+ public:
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  // The ground plane the character controller stands on wherever there is nothing else.
+  static constexpr float kGroundHeight = 0.0f;
+
+  // Every collider the ray meets within maxDistance, nearest first. A ray that starts inside a
+  // collider does not hit it.
+  static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
+                                            bool hitTriggers = true);
+  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+                      bool hitTriggers = true);
+  static bool Raycast(const Ray& ray, float maxDistance = kInfinity, bool hitTriggers = true);
+};
 
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(Engine& engine) : engine_(engine) {}
+  explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
   // Finds the overlapping trigger pairs and dispatches trigger stay / exit hooks.
   void Step();
 
+  void RaycastAll(const Ray& ray, float maxDistance, bool hitTriggers, std::vector<RaycastHit>& out);
+
+  // For tests and benchmarks.
+  size_t colliderCount() const;
+  size_t contactCount() const { return pairs_.size(); }
+  uint64_t stepCount() const { return steps_; }
+
  private:
+  friend class Collider;
+  friend class CharacterController;
+  friend class Rigidbody;
+
+  enum List : int { kStaticTriggers = 0, kDynamics = 1, kSolids = 2, kListCount = 3 };
+
+  struct Pair {
+    Collider* a = nullptr;  // the trigger (the earlier registered one when both are)
+    Collider* b = nullptr;
+    Handle ha{}, hb{};
+    uint64_t sa = 0, sb = 0;  // serials: the sort key
+    bool operator<(const Pair& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
+  };
+
+  void Register(Collider* c);
+  void Unregister(Collider* c);
+  // Puts the collider on the list its trigger flag and body say.
+  void Recategorize(Collider* c);
+  void RefreshBodies(GameObject& go);
+  // Ends every pair of a collider that is being destroyed.
+  void OnColliderDestroyed(Collider* c);
+
+  void AddToList(Collider* c, int list);
+  void RemoveFromList(Collider* c);
+
+  // A uniform grid over the ground plane (x, z); far-reaching colliders are kept apart.
+  struct Grid {
+    std::vector<std::vector<Collider*>> buckets;
+    std::vector<Collider*> large;
+  };
+  Grid& GridOf(const Collider* c);
+  void GridInsert(Grid& g, Collider* c);
+  void GridRemove(Grid& g, Collider* c);
+  void GridUpdate(Grid& g, Collider* c);
+  static size_t Bucket(int x, int z);
+  // Appends the colliders whose cells meet `box`; `all` is scanned instead when `box` is huge.
+  void GridQuery(Grid& g, const Aabb& box, const std::vector<Collider*>& all, std::vector<Collider*>& out);
+  void TestPair(Collider* x, Collider* y);
+
+  // The solid colliders whose bounds meet `box` (static ones and those on bodies, controllers
+  // aside), brought up to date, in registration order; skips `self`'s object.
+  void GatherSolids(const Aabb& box, const GameObject* self, std::vector<Collider*>& out);
+
+  void DispatchExit(const Pair& p);
+  void DispatchStay(const Pair& p);
+
   Engine& engine_;
+  uint64_t nextSerial_ = 1;
+  uint64_t queryStamp_ = 0;
+  uint64_t steps_ = 0;
+  std::vector<Collider*> lists_[kListCount];
+
+  static constexpr float kCellSize = 4.0f;
+  static constexpr size_t kBucketCount = 1024;  // a power of two
+  static constexpr int kMaxCellsPerCollider = 64;
+  // Static solids checked for having moved at each query of the character controller.
+  static constexpr size_t kSolidSweep = 16;
+  Grid triggerGrid_, solidGrid_;
+  std::vector<Collider*> pendingSolids_;  // registered, not yet in the grid
+  size_t sweepCursor_ = 0;
+
+  std::vector<Pair> pairs_;     // overlapping at the last step, sorted
+  std::vector<Pair> next_;      // being found this step
+  std::vector<Pair> dispatch_;  // what a dispatch walks over, so hooks cannot disturb it
+  std::vector<Collider*> candidates_;
+  std::vector<Collider*> solidCandidates_;
+  std::vector<Collider*> solidScratch_;  // the character controller's candidates
 };
 
 }  // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+// A character moved by game code with collision: an upright capsule that slides along the
+// solid colliders it meets (static ones and those on a Rigidbody; triggers and other
+// controllers do not block it) and rests on the ground plane (y = 0) or on whatever stands on
+// it. It is itself a dynamic collider, so trigger volumes see it.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+#include "engine/collider.h"
+
+namespace eng {
+
+enum class CollisionFlags : uint8_t { None = 0, Sides = 1, Above = 2, Below = 4 };
+constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
+  return static_cast<CollisionFlags>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+}
+constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
+  return static_cast<CollisionFlags>(static_cast<uint8_t>(a) & static_cast<uint8_t>(b));
+}
+constexpr bool Any(CollisionFlags f) { return f != CollisionFlags::None; }
+
+class CharacterController : public Collider {
+ public:
+  CharacterController();
+
+  float radius = 0.5f;
+  float height = 2.0f;  // end to end, caps included; the capsule stays upright whatever the rotation
+
+  // Moves the object by `motion` (world units) and reports what it touched. The horizontal part
+  // moves first, in steps of at most half the radius so that no wall is passed through; then the
+  // vertical part, which stops on the first surface below (or above). Nothing happens while the
+  // controller is inactive or disabled.
+  CollisionFlags Move(glm::vec3 motion);
+
+  // What the last Move touched; grounded when it stood on something (ground plane included).
+  CollisionFlags collisionFlags() const { return flags_; }
+  bool isGrounded() const { return Any(flags_ & CollisionFlags::Below); }
+
+ protected:
+  Params params() const override { return {center, glm::vec3(0.0f), radius, height, 1}; }
+  void BuildWorldShape(const glm::mat4& localToWorld, const Params& p, WorldShape& out) const override;
+
+ private:
+  CollisionFlags flags_ = CollisionFlags::None;
+};
+
+}  // namespace eng

@@ -1,0 +1,129 @@
+#include "engine/collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/transform.h"
+#include "physics_geometry.h"
+
+namespace eng {
+
+Collider::~Collider() {
+  // Normally gone already (OnDestroy); this covers a collider freed without its destroy hook.
+  if (world_) world_->Unregister(this);
+}
+
+void Collider::Awake() {
+  if (!world_) Engine::Get().physics().Register(this);
+}
+
+void Collider::OnDestroy() {
+  if (!world_) return;
+  PhysicsWorld* w = world_;
+  w->OnColliderDestroyed(this);
+  if (world_) w->Unregister(this);
+  // Without its controller the object's other colliders are static again.
+  if (isController_) w->RefreshBodies(gameObject());
+}
+
+void Collider::set_isTrigger(bool t) {
+  if (isTrigger_ == t || isController_) return;  // a character controller is always solid
+  isTrigger_ = t;
+  if (world_) world_->Recategorize(this);
+}
+
+bool Collider::participating() const {
+  return world_ && isActiveAndEnabled() && !gameObject().pendingDestroy();
+}
+
+const WorldShape& Collider::worldShape() {
+  Refresh();
+  return shape_;
+}
+
+bool Collider::Refresh() {
+  const Params p = params();
+  const Transform* self = &transform();
+  if (cacheValid_ && cacheable_ && p == cachedParams_) {
+    int i = 0;
+    bool same = true;
+    for (const Transform* t = self; t; t = t->parent(), ++i) {
+      if (i >= chainLength_) {
+        same = false;
+        break;
+      }
+      const ChainLink& l = chain_[i];
+      if (l.t != t || l.position != t->localPosition || l.rotation != t->localRotation ||
+          l.scale != t->localScale) {
+        same = false;
+        break;
+      }
+    }
+    if (same && i == chainLength_) return false;
+  }
+
+  cacheable_ = true;
+  int i = 0;
+  for (const Transform* t = self; t; t = t->parent(), ++i) {
+    if (i >= kMaxChain) {
+      cacheable_ = false;
+      break;
+    }
+    chain_[i] = {t, t->localPosition, t->localRotation, t->localScale};
+  }
+  chainLength_ = cacheable_ ? i : 0;
+  cachedParams_ = p;
+  BuildWorldShape(self->localToWorldMatrix(), p, shape_);
+  shape_.bounds = geom::BoundsOf(shape_);
+  cacheValid_ = true;
+  moved_ = true;
+  return true;
+}
+
+void Collider::BuildWorldShape(const glm::mat4& m, const Params& p, WorldShape& out) const {
+  out.kind = kind_;
+  out.center = glm::vec3(m * glm::vec4(p.center, 1.0f));
+  glm::vec3 scale;
+  for (int i = 0; i < 3; ++i) {
+    glm::vec3 col(m[i]);
+    scale[i] = glm::length(col);
+    out.axes[i] = scale[i] > 1e-12f ? col / scale[i] : glm::vec3(i == 0, i == 1, i == 2);
+  }
+  switch (kind_) {
+    case ColliderShape::Box:
+      out.half = glm::abs(p.size) * 0.5f * scale;
+      out.radius = 0.0f;
+      out.a = out.b = out.center;
+      break;
+    case ColliderShape::Sphere:
+      out.radius = std::abs(p.radius) * std::max({scale.x, scale.y, scale.z});
+      out.a = out.b = out.center;
+      out.half = glm::vec3(out.radius);
+      break;
+    case ColliderShape::Capsule: {
+      int d = std::clamp(p.direction, 0, 2);
+      int o1 = (d + 1) % 3, o2 = (d + 2) % 3;
+      out.radius = std::abs(p.radius) * std::max(scale[o1], scale[o2]);
+      float halfSeg = std::max(0.0f, std::abs(p.height) * scale[d] * 0.5f - out.radius);
+      out.a = out.center - out.axes[d] * halfSeg;
+      out.b = out.center + out.axes[d] * halfSeg;
+      out.half = glm::vec3(out.radius);
+      break;
+    }
+  }
+}
+
+// ------------------------------------------------------------------------------------------
+// Rigidbody
+// ------------------------------------------------------------------------------------------
+
+void Rigidbody::Awake() { Engine::Get().physics().RefreshBodies(gameObject()); }
+
+void Rigidbody::OnDestroy() {
+  if (Engine::Exists()) Engine::Get().physics().RefreshBodies(gameObject());
+}
+
+}  // namespace eng
