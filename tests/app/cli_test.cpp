@@ -84,7 +84,10 @@ TEST(StackyardCli, BadArgumentsFailWithAMessage) {
 
 TEST(StackyardWindow, PlayOpensAWindowAndClosesCleanly) {
   if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb); run scripts/bootstrap";
-  RunResult r = RunStackyard("play --quit-after 1", "xvfb-run -a");
+  // Under the sanitizer presets, leaks inside the system's D-Bus library are not ours.
+  RunResult r = RunStackyard("play --quit-after 1",
+                             "env LSAN_OPTIONS=suppressions=" STACKYARD_LSAN_SUPPRESSIONS
+                             ":print_suppressions=0:fast_unwind_on_malloc=0 xvfb-run -a");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("play: window 540x960, OpenGL"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(" frames in "), std::string::npos) << r.output;

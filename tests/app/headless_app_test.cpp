@@ -25,7 +25,10 @@ TEST(HeadlessApp, FramesCoverTheRequestedTime) {
 TEST(HeadlessApp, RunEntersTheBootSceneAndAdvancesGameTime) {
   app::AppOptions options;
   options.dataDir = testing::TempDir() + "stackyard_headless_app";
-  app::SimReport report = app::HeadlessApp(options, {1.5, 1.0f / 60.0f}).Run();
+  app::SimOptions sim;
+  sim.seconds = 1.5;
+  sim.frameTime = 1.0f / 60.0f;
+  app::SimReport report = app::HeadlessApp(options, sim).Run();
   EXPECT_EQ(report.scene, "Boot");
   EXPECT_EQ(report.frames, 90u);
   EXPECT_NEAR(report.gameTime, 1.5, 1e-4);
