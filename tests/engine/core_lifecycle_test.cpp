@@ -34,8 +34,8 @@ class Counter : public Component {
 };
 
 TEST(EngineLifecycle, AwakeAtOnceOnActiveObjectThenStartBeforeFirstUpdate) {
+  Recorder rec;  // outlives the engine, whose teardown runs destroy hooks
   Engine e(coretest::Config("life"));
-  Recorder rec;
   auto* go = GameObject::Create("a");
   Probe* probe = nullptr;
   {
@@ -51,8 +51,8 @@ TEST(EngineLifecycle, AwakeAtOnceOnActiveObjectThenStartBeforeFirstUpdate) {
 }
 
 TEST(EngineLifecycle, InactiveObjectAwakensOnFirstActivation) {
+  Recorder rec;  // outlives the engine, whose teardown runs destroy hooks
   Engine e(coretest::Config("life"));
-  Recorder rec;
   auto* go = GameObject::Create("a");
   go->SetActive(false);
   auto* probe = go->AddComponent<Probe>();
@@ -95,8 +95,8 @@ TEST(EngineLifecycle, OnlyComponentsOverridingUpdateAreOnTheList) {
 }
 
 TEST(EngineLifecycle, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
+  Recorder rec;  // outlives the engine, whose teardown runs destroy hooks
   Engine e(coretest::Config("life"));
-  Recorder rec;
   auto* go = GameObject::Create("a");
   Probe* p;
   {
@@ -113,8 +113,8 @@ TEST(EngineLifecycle, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
 }
 
 TEST(EngineDestroy, ObjectDestroyIsDeferredToEndOfFrameAndRefsEmpty) {
+  Recorder rec;  // outlives the engine, whose teardown runs destroy hooks
   Engine e(coretest::Config("destroy"));
-  Recorder rec;
   auto* go = GameObject::Create("a");
   auto* child = GameObject::Create("child");
   child->transform().SetParent(&go->transform());
