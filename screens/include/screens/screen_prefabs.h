@@ -1,0 +1,109 @@
+#pragma once
+// Builders of the prefabs this library adds to a level: the camera rig, the upgrade zone, the
+// upgrade panel, the guide's arrow template and the World 0 mission guide. Each builds a fresh,
+// wired object tree inside one build scope, so no creation hook sees a half-wired component.
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/button.h"
+#include "engine/game_object.h"
+#include "engine/image.h"
+#include "engine/text.h"
+#include "gameplay/level_def.h"
+
+class BuyAreaController;
+class CameraController;
+class MissionManager;
+class NodeController;
+class PickUpStarterMoneyMission;
+class BuyFirstAreaMission;
+class OpenUpgradePanelMission;
+class PlayerController;
+class UIManager;
+class UpgradeAreaController;
+class UpgradeBar;
+class UpgradeController;
+
+namespace screen_prefabs {
+
+// --- Camera rig ---------------------------------------------------------------------------------
+struct CameraRigDef {
+  // The visible camera relative to the rig, looking at the rig's origin.
+  glm::vec3 cameraOffset{0.0f, 14.0f, -9.0f};
+  float fieldOfView = 50.0f;
+};
+struct CameraRigParts {
+  eng::GameObject* root = nullptr;
+  CameraController* controller = nullptr;
+  eng::GameObject* camera = nullptr;  // tagged "MainCamera"
+};
+// The rig starts on the player and follows it.
+CameraRigParts BuildCameraRig(const CameraRigDef& def, PlayerController* player);
+
+// --- Upgrade zone -------------------------------------------------------------------------------
+struct UpgradeZoneParts {
+  eng::GameObject* root = nullptr;
+  UpgradeAreaController* zone = nullptr;
+  // The ring's fill: a MeshVisual ring on the same object draws this much of itself, clockwise
+  // from +z seen from above. It has no RectTransform, so the overlay leaves it alone.
+  eng::Image* circle = nullptr;
+};
+// The zone as a level file places it (gameplay/level_def.h); the ring fits inside its footprint.
+UpgradeZoneParts BuildUpgradeZone(const ::UpgradeZoneDef& def, const std::vector<NodeController*>& nodes);
+
+// --- Upgrade panel ------------------------------------------------------------------------------
+struct UpgradePanelDef {
+  // Base prices in money items of the player rows; the staff and coin rows take node 0's.
+  UpgradeRowsDef rows;
+  glm::vec2 size{500.0f, 760.0f};
+  int sortOrder = 10;  // drawn over the HUD
+};
+struct UpgradeRowParts {
+  UpgradeBar* bar = nullptr;
+  eng::Button* coinUp = nullptr;
+  eng::Button* adsUp = nullptr;
+  eng::GameObject* max = nullptr;
+  eng::Text* levelText = nullptr;
+  eng::Text* costText = nullptr;
+  eng::Text* title = nullptr;
+};
+struct UpgradePanelParts {
+  eng::GameObject* root = nullptr;  // inactive until opened
+  UpgradeController* controller = nullptr;
+  eng::Button* exit = nullptr;
+  // Move speed, collect speed, carry, staff, coin.
+  std::array<UpgradeRowParts, 5> rows;
+};
+// Builds the panel, inactive, and makes it the screen manager's upgradeUI.
+UpgradePanelParts BuildUpgradePanel(const UpgradePanelDef& def, UIManager* ui);
+
+// --- Mission guide ------------------------------------------------------------------------------
+inline constexpr const char* kTableArrowPath = "Prefabs/TableArrow";
+// Registers the arrow the guide places over a mission's places (again: replaces it).
+void RegisterArrowTemplate(std::string_view path = kTableArrowPath);
+void EnsureArrowTemplate(std::string_view path = kTableArrowPath);
+
+struct World0GuideDef {
+  // Mission 0: the starter money spots, marked with arrows.
+  std::vector<eng::GameObject*> starterSpots;
+  int32_t moneyGoal = 1;
+  // Mission 1: the first area's pay zone, marked and toured by the camera.
+  BuyAreaController* firstPayZone = nullptr;
+  // Mission 2: the upgrade zone, marked.
+  eng::GameObject* upgradeZone = nullptr;
+};
+struct World0GuideParts {
+  eng::GameObject* root = nullptr;
+  MissionManager* guide = nullptr;
+  PickUpStarterMoneyMission* pickUpMoney = nullptr;
+  BuyFirstAreaMission* buyFirstArea = nullptr;
+  OpenUpgradePanelMission* openUpgradePanel = nullptr;
+};
+World0GuideParts BuildWorld0Guide(const World0GuideDef& def);
+
+}  // namespace screen_prefabs

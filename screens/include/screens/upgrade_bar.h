@@ -1,0 +1,41 @@
+#pragma once
+// One row of the upgrade panel: the level label, the price label, and either the money button
+// (the player can pay the next level), the ad button (the player cannot) or the max marker.
+#include <cstdint>
+#include <string>
+
+#include "engine/button.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/ref.h"
+#include "engine/text.h"
+
+class UpgradeBar : public eng::Component {
+ public:
+  static constexpr glm::vec4 kAffordableColor{1.0f, 1.0f, 1.0f, 1.0f};
+  static constexpr glm::vec4 kTooDearColor{1.0f, 0.0f, 0.0f, 1.0f};
+
+  eng::Ref<eng::Button> coinUp;  // buy the next level with money
+  eng::Ref<eng::Button> adsUp;   // buy the next level by watching a rewarded ad
+  eng::Ref<eng::GameObject> max; // shown at the highest level
+  eng::Ref<eng::Text> levelText;
+  eng::Ref<eng::Text> costText;  // the price on the money button
+  // Base price in money items. Set per scene object for the player rows; the panel sets it from
+  // the first node at each opening for the staff and coin rows.
+  int32_t baseCost = 0;
+  int32_t level = 0;  // the level the row last showed
+
+  // Items the next level costs: baseCost x (level + 1).
+  int32_t Price() const;
+
+  // Records the level; level 0 hides the label, others read "Lv." + level.
+  void ReFreshText(int32_t newLevel);
+  // Money button or ad button for the carried money, or the max marker at the top level.
+  void RefreshButton();
+  void SetBase(int32_t cost) { baseCost = cost; }
+  // Takes the next level's price from the player's money stack.
+  void UseMoney();
+
+  // A price of p items as the labels show it: "1500" for 15.
+  static std::string PriceText(int32_t items);
+};

@@ -1,0 +1,89 @@
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/engine.h"
+#include "engine/mesh_visual.h"
+#include "engine/resources.h"
+#include "gameplay/buy_area_controller.h"
+#include "screens/mission_manager.h"
+#include "screens/screen_prefabs.h"
+#include "screens/world0_missions.h"
+
+namespace screen_prefabs {
+
+namespace {
+
+constexpr glm::vec4 kArrowYellow{1.0f, 0.82f, 0.1f, 1.0f};
+
+eng::MeshVisual* Visual(eng::GameObject& go, eng::MeshShape shape, glm::vec3 size, glm::vec3 offset) {
+  auto* v = go.AddComponent<eng::MeshVisual>();
+  v->shape = shape;
+  v->size = size;
+  v->offset = offset;
+  v->color = kArrowYellow;
+  return v;
+}
+
+// An arrow pointing down at its place: the tip at the object's origin, a shaft above it.
+void BuildArrow(eng::GameObject& go) {
+  Visual(go, eng::MeshShape::Cylinder, glm::vec3(0.3f, 1.2f, 0.3f), glm::vec3(0.0f, 1.3f, 0.0f));
+  eng::GameObject* head = eng::GameObject::Create("Head");
+  head->transform().SetParent(&go.transform(), false);
+  head->transform().localPosition = glm::vec3(0.0f, 0.45f, 0.0f);
+  // A box turned onto its edge reads as a point from every side.
+  head->transform().localRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 0.0f, 1.0f)) *
+                                    glm::angleAxis(glm::radians(45.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+  Visual(*head, eng::MeshShape::Box, glm::vec3(0.55f), glm::vec3(0.0f));
+}
+
+Mission MissionOn(eng::GameObject* missionObject) {
+  Mission m;
+  m.missionGameobject = missionObject;
+  return m;
+}
+
+}  // namespace
+
+void RegisterArrowTemplate(std::string_view path) { eng::Resources::RegisterTemplate(path, BuildArrow); }
+
+void EnsureArrowTemplate(std::string_view path) {
+  if (!eng::Resources::HasTemplate(path)) RegisterArrowTemplate(path);
+}
+
+World0GuideParts BuildWorld0Guide(const World0GuideDef& def) {
+  EnsureArrowTemplate();
+  eng::BuildScope scope;
+  World0GuideParts parts;
+  // Arrows are the guide's children and go with its clean-up; the missions sit beside it.
+  parts.root = eng::GameObject::Create("MissionManager");
+  parts.guide = parts.root->AddComponent<MissionManager>();
+  parts.guide->tableArrow = kTableArrowPath;
+  parts.guide->arrow = kTableArrowPath;
+
+  eng::GameObject* pickUp = eng::GameObject::Create("Mission StarterMoney");
+  parts.pickUpMoney = pickUp->AddComponent<PickUpStarterMoneyMission>();
+  parts.pickUpMoney->moneyGoal = def.moneyGoal;
+  Mission first = MissionOn(pickUp);
+  for (eng::GameObject* spot : def.starterSpots) first.arrowsPosition.emplace_back(spot);
+
+  eng::GameObject* buy = eng::GameObject::Create("Mission FirstArea");
+  parts.buyFirstArea = buy->AddComponent<BuyFirstAreaMission>();
+  parts.buyFirstArea->payZone = def.firstPayZone;
+  Mission second = MissionOn(buy);
+  if (def.firstPayZone) {
+    second.arrowsPosition.emplace_back(&def.firstPayZone->gameObject());
+    second.cameraTarget = &def.firstPayZone->gameObject();
+  }
+
+  eng::GameObject* open = eng::GameObject::Create("Mission UpgradePanel");
+  parts.openUpgradePanel = open->AddComponent<OpenUpgradePanelMission>();
+  Mission third = MissionOn(open);
+  if (def.upgradeZone) {
+    third.arrowsPosition.emplace_back(def.upgradeZone);
+    third.cameraTarget = def.upgradeZone;
+  }
+
+  parts.guide->missions = {first, second, third};
+  return parts;
+}
+
+}  // namespace screen_prefabs

@@ -1,0 +1,260 @@
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/canvas.h"
+#include "engine/collider.h"
+#include "engine/engine.h"
+#include "engine/mesh_visual.h"
+#include "engine/rect_transform.h"
+#include "framework/tags.h"
+#include "gameplay/camera_controller.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/ui_manager.h"
+#include "gameplay/upgrade_area_controller.h"
+#include "screens/screen_prefabs.h"
+#include "screens/upgrade_bar.h"
+#include "screens/upgrade_controller.h"
+
+namespace screen_prefabs {
+
+namespace {
+
+constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr glm::vec4 kPanelBlue{0.14f, 0.17f, 0.24f, 0.96f};
+constexpr glm::vec4 kRowBlue{0.22f, 0.26f, 0.35f, 1.0f};
+constexpr glm::vec4 kMoneyGreen{0.30f, 0.72f, 0.35f, 1.0f};
+constexpr glm::vec4 kAdViolet{0.55f, 0.35f, 0.85f, 1.0f};
+constexpr glm::vec4 kMaxGold{0.92f, 0.72f, 0.20f, 1.0f};
+constexpr glm::vec4 kExitRed{0.85f, 0.30f, 0.30f, 1.0f};
+constexpr glm::vec4 kRingBack{0.85f, 0.85f, 0.85f, 0.45f};
+constexpr glm::vec4 kRingFill{0.35f, 0.85f, 0.45f, 1.0f};
+// Ground markings lie a hair above the ground, the fill above its backing ring.
+constexpr float kRingBackHeight = 0.015f;
+constexpr float kRingFillHeight = 0.025f;
+
+eng::GameObject* Child(eng::GameObject& parent, std::string_view name) {
+  eng::GameObject* go = eng::GameObject::Create(name);
+  go->transform().SetParent(&parent.transform(), false);
+  return go;
+}
+
+// A fixed-size overlay widget placed by an anchor of its parent.
+eng::RectTransform* Widget(eng::GameObject& go, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+  auto* rect = go.AddComponent<eng::RectTransform>();
+  rect->SetAnchor(anchor);
+  rect->pivot = pivot;
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  return rect;
+}
+
+void Stretch(eng::GameObject& go) {
+  auto* rect = go.AddComponent<eng::RectTransform>();
+  rect->anchorMin = glm::vec2(0.0f);
+  rect->anchorMax = glm::vec2(1.0f);
+  rect->sizeDelta = glm::vec2(0.0f);
+}
+
+eng::Image* Fill(eng::GameObject& go, glm::vec4 color, bool takesPointer = true) {
+  auto* image = go.AddComponent<eng::Image>();
+  image->color = color;
+  image->raycastTarget = takesPointer;
+  return image;
+}
+
+eng::Text* Label(eng::GameObject& go, std::string_view text, float fontSize,
+                 eng::TextAlignment alignment = eng::TextAlignment::MiddleCenter) {
+  auto* t = go.AddComponent<eng::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->alignment = alignment;
+  t->color = kWhite;
+  return t;
+}
+
+// A text filling its parent widget.
+eng::Text* InnerLabel(eng::GameObject& parent, std::string_view text, float fontSize) {
+  eng::GameObject* go = Child(parent, "Text");
+  Stretch(*go);
+  return Label(*go, text, fontSize);
+}
+
+eng::Button* ButtonOn(eng::GameObject& go, glm::vec4 color) {
+  eng::Image* image = Fill(go, color);
+  auto* button = go.AddComponent<eng::Button>();
+  button->targetGraphic = image;
+  return button;
+}
+
+eng::MeshVisual* Ring(eng::GameObject& go, float diameter, glm::vec4 color) {
+  auto* v = go.AddComponent<eng::MeshVisual>();
+  v->shape = eng::MeshShape::Ring;
+  v->size = glm::vec3(diameter, 0.0f, diameter);
+  v->color = color;
+  return v;
+}
+
+UpgradeRowParts BuildRow(eng::GameObject& panel, std::string_view name, std::string_view title, int index,
+                         float width) {
+  constexpr float kRowHeight = 112.0f;
+  constexpr float kRowGap = 12.0f;
+  constexpr float kTop = 96.0f;
+  const glm::vec2 buttonSize{156.0f, 72.0f};
+  const glm::vec2 buttonPlace{-16.0f, 0.0f};  // from the row's right edge
+  const glm::vec2 right{1.0f, 0.5f};
+
+  UpgradeRowParts parts;
+  eng::GameObject* row = Child(panel, std::string("Row ") + std::string(name));
+  Widget(*row, {0.5f, 1.0f}, {0.5f, 1.0f},
+         {0.0f, -(kTop + static_cast<float>(index) * (kRowHeight + kRowGap))}, {width, kRowHeight});
+  Fill(*row, kRowBlue);
+  parts.bar = row->AddComponent<UpgradeBar>();
+
+  eng::GameObject* titleObject = Child(*row, "Title");
+  Widget(*titleObject, {0.0f, 0.5f}, {0.0f, 0.0f}, {20.0f, 4.0f}, {220.0f, 40.0f});
+  parts.title = Label(*titleObject, title, 28.0f, eng::TextAlignment::MiddleLeft);
+
+  eng::GameObject* levelObject = Child(*row, "Level");
+  Widget(*levelObject, {0.0f, 0.5f}, {0.0f, 1.0f}, {20.0f, -4.0f}, {220.0f, 36.0f});
+  parts.levelText = Label(*levelObject, "", 24.0f, eng::TextAlignment::MiddleLeft);
+  levelObject->SetActive(false);  // level 0 shows no label
+
+  eng::GameObject* coinObject = Child(*row, "CoinUp");
+  Widget(*coinObject, right, right, buttonPlace, buttonSize);
+  parts.coinUp = ButtonOn(*coinObject, kMoneyGreen);
+  parts.costText = InnerLabel(*coinObject, "", 30.0f);
+
+  eng::GameObject* adsObject = Child(*row, "AdsUp");
+  Widget(*adsObject, right, right, buttonPlace, buttonSize);
+  parts.adsUp = ButtonOn(*adsObject, kAdViolet);
+  InnerLabel(*adsObject, "AD", 30.0f);
+  adsObject->SetActive(false);
+
+  eng::GameObject* maxObject = Child(*row, "Max");
+  Widget(*maxObject, right, right, buttonPlace, buttonSize);
+  Fill(*maxObject, kMaxGold);
+  InnerLabel(*maxObject, "MAX", 30.0f);
+  maxObject->SetActive(false);
+  parts.max = maxObject;
+
+  UpgradeBar* bar = parts.bar;
+  bar->coinUp = parts.coinUp;
+  bar->adsUp = parts.adsUp;
+  bar->max = parts.max;
+  bar->levelText = parts.levelText;
+  bar->costText = parts.costText;
+  return parts;
+}
+
+}  // namespace
+
+CameraRigParts BuildCameraRig(const CameraRigDef& def, PlayerController* player) {
+  eng::BuildScope scope;
+  CameraRigParts parts;
+  parts.root = eng::GameObject::Create("CameraRig");
+  parts.controller = parts.root->AddComponent<CameraController>();
+  if (player) {
+    parts.root->transform().SetPosition(player->transform().position());
+    parts.controller->fllowTarget = &player->gameObject();
+  }
+  parts.camera = Child(*parts.root, "Main Camera");
+  parts.camera->set_tag(Tags::MainCamera);
+  parts.camera->transform().localPosition = def.cameraOffset;
+  parts.camera->transform().localRotation = eng::LookRotation(-def.cameraOffset);
+  auto* camera = parts.camera->AddComponent<eng::Camera>();
+  camera->fieldOfView = def.fieldOfView;
+  return parts;
+}
+
+UpgradeZoneParts BuildUpgradeZone(const ::UpgradeZoneDef& def, const std::vector<NodeController*>& nodes) {
+  eng::BuildScope scope;
+  UpgradeZoneParts parts;
+  parts.root = eng::GameObject::Create("UpgradeArea");
+  parts.root->transform().localPosition = def.position;
+  auto* box = parts.root->AddComponent<eng::BoxCollider>();
+  box->size = def.size;
+  box->center = glm::vec3(0.0f, def.size.y * 0.5f, 0.0f);
+  box->set_isTrigger(true);
+  parts.zone = parts.root->AddComponent<UpgradeAreaController>();
+  parts.zone->nodes = nodes;
+
+  const float diameter = 0.9f * std::min(def.size.x, def.size.z);
+  eng::GameObject* back = Child(*parts.root, "CircleBack");
+  back->transform().localPosition = glm::vec3(0.0f, kRingBackHeight, 0.0f);
+  Ring(*back, diameter, kRingBack);
+
+  eng::GameObject* ring = Child(*parts.root, "Circle");
+  ring->transform().localPosition = glm::vec3(0.0f, kRingFillHeight, 0.0f);
+  Ring(*ring, diameter, kRingFill);
+  parts.circle = ring->AddComponent<eng::Image>();
+  parts.circle->fillMethod = eng::FillMethod::Radial;
+  parts.circle->fillAmount = 0.0f;
+  parts.circle->color = kRingFill;
+  parts.circle->raycastTarget = false;
+  parts.zone->circle = parts.circle;
+
+  // A label floating above the zone; the renderer draws world texts facing the camera.
+  eng::GameObject* label = Child(*parts.root, "Label");
+  label->transform().localPosition = glm::vec3(0.0f, 0.05f, 0.0f);
+  Label(*label, "UPGRADE", 28.0f);
+  return parts;
+}
+
+UpgradePanelParts BuildUpgradePanel(const UpgradePanelDef& def, UIManager* ui) {
+  eng::BuildScope scope;
+  UpgradePanelParts parts;
+  parts.root = eng::GameObject::Create("UpgradeUI");
+  Stretch(*parts.root);
+  parts.root->AddComponent<eng::Canvas>()->sortOrder = def.sortOrder;
+  parts.controller = parts.root->AddComponent<UpgradeController>();
+
+  eng::GameObject* dim = Child(*parts.root, "Dim");
+  Stretch(*dim);
+  Fill(*dim, kDim);
+
+  eng::GameObject* panel = Child(*parts.root, "Panel");
+  Widget(*panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, def.size);
+  Fill(*panel, kPanelBlue);
+
+  eng::GameObject* title = Child(*panel, "Title");
+  Widget(*title, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -20.0f}, {300.0f, 56.0f});
+  Label(*title, "UPGRADES", 40.0f);
+
+  eng::GameObject* exitObject = Child(*panel, "Exit");
+  Widget(*exitObject, {1.0f, 1.0f}, {1.0f, 1.0f}, {-16.0f, -16.0f}, {64.0f, 64.0f});
+  parts.exit = ButtonOn(*exitObject, kExitRed);
+  InnerLabel(*exitObject, "X", 34.0f);
+
+  struct RowName {
+    const char* name;
+    const char* title;
+  };
+  const RowName names[] = {{"MoveSpeed", "Speed"},
+                           {"CollectSpeed", "Collect"},
+                           {"Carry", "Capacity"},
+                           {"Staff", "Staff"},
+                           {"Coin", "Income"}};
+  const float rowWidth = def.size.x - 40.0f;
+  for (int i = 0; i < 5; ++i)
+    parts.rows[static_cast<size_t>(i)] = BuildRow(*panel, names[i].name, names[i].title, i, rowWidth);
+  parts.rows[0].bar->baseCost = def.rows.moveSpeed;
+  parts.rows[1].bar->baseCost = def.rows.collectSpeed;
+  parts.rows[2].bar->baseCost = def.rows.carry;
+
+  UpgradeController* controller = parts.controller;
+  controller->exit = parts.exit;
+  controller->moveSpeed = parts.rows[0].bar;
+  controller->collectSpeed = parts.rows[1].bar;
+  controller->carry = parts.rows[2].bar;
+  controller->staff = parts.rows[3].bar;
+  controller->coin = parts.rows[4].bar;
+  if (ui) ui->upgradeUI = controller;
+  parts.root->SetActive(false);
+  return parts;
+}
+
+}  // namespace screen_prefabs

@@ -1,0 +1,104 @@
+#pragma once
+// Shared set-up of the screens tests: a fresh engine per test with its data in a temporary
+// folder (the same folder again for a "restart"), frames stepped at 1/60 s, log lines captured.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "gameplay/joystick.h"
+#include "gameplay/prefabs.h"
+#include "save/static_data.h"
+
+namespace sctest {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+struct LogLine {
+  eng::LogLevel level;
+  std::string text;
+};
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  ScreensTest() {
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dataDir = (std::filesystem::temp_directory_path() / ("stackyard-screens-" + name)).string();
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    Joystick::direction = glm::vec2(0.0f);
+    eng::Log::SetEnabled(true);
+    eng::Log::SetSink([this](eng::LogLevel level, std::string_view line) { logs.push_back({level, std::string(line)}); });
+    Restart();
+  }
+  ~ScreensTest() override {
+    engine.reset();
+    eng::Log::SetSink({});
+    Joystick::direction = glm::vec2(0.0f);
+  }
+
+  // An error in the log is a wiring fault unless a test expects it.
+  void TearDown() override {
+    if (!errorsExpected) {
+      for (const LogLine& l : logs) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
+    }
+  }
+
+  // A new engine on the same data directory, as when the app is started again.
+  void Restart() {
+    engine.reset();
+    eng::EngineConfig config;
+    config.dataDir = dataDir;
+    config.seed = 7;
+    engine = std::make_unique<eng::Engine>(config);
+    // A new process starts with the mission number at 0, whatever the preferences hold.
+    StaticData::missionProgress = 0;
+    prefabs::EnsureItemTemplate();
+  }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine->Step(kFrame);
+  }
+  // Steps until the condition holds; the number of frames it took, or -1 after `limit` frames.
+  template <class F>
+  int StepUntil(F&& condition, int limit = 3000) {
+    for (int i = 1; i <= limit; ++i) {
+      engine->Step(kFrame);
+      if (condition()) return i;
+    }
+    return -1;
+  }
+  // Steps frames until `steps` more physics steps have run.
+  void PhysicsSteps(int steps) {
+    const uint64_t target = engine->physics().stepCount() + static_cast<uint64_t>(steps);
+    while (engine->physics().stepCount() < target) Step();
+  }
+
+  int Count(eng::LogLevel level) const {
+    int n = 0;
+    for (const LogLine& l : logs)
+      if (l.level == level) ++n;
+    return n;
+  }
+  int Count(eng::LogLevel level, const std::string& text) const {
+    int n = 0;
+    for (const LogLine& l : logs)
+      if (l.level == level && l.text == text) ++n;
+    return n;
+  }
+
+  std::string dataDir;
+  std::unique_ptr<eng::Engine> engine;
+  std::vector<LogLine> logs;
+  bool errorsExpected = false;
+};
+
+}  // namespace sctest

@@ -1,0 +1,367 @@
+// The upgrade panel: prices and buttons of the rows, purchases with money (through pointer
+// clicks) and through rewarded ads, what is refreshed when, the save writes, and the coin row
+// raising every node.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/rect_transform.h"
+#include "engine/resources.h"
+#include "engine/text_file.h"
+#include "gameplay/area_controller.h"
+#include "gameplay/buy_area_controller.h"
+#include "gameplay/joystick.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/money_area_controller.h"
+#include "gameplay/money_creater.h"
+#include "gameplay/node_controller.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/ui_manager.h"
+#include "save/save_manager.h"
+#include "screens/reward_ads.h"
+#include "screens/screen_prefabs.h"
+#include "screens/upgrade_bar.h"
+#include "screens/upgrade_controller.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using screen_prefabs::UpgradeRowParts;
+
+enum Row { kMove = 0, kCollect, kCarry, kStaff, kCoin };
+
+// What a row offers, as a player sees it.
+enum class Offer { Money, Ad, Max, Both, None };
+
+Offer OfferOf(const UpgradeRowParts& row) {
+  const bool coin = row.coinUp->gameObject().activeSelf();
+  const bool ads = row.adsUp->gameObject().activeSelf();
+  if (row.max->activeSelf()) return coin || ads ? Offer::Both : Offer::Max;
+  if (coin && ads) return Offer::Both;
+  if (coin) return Offer::Money;
+  if (ads) return Offer::Ad;
+  return Offer::None;
+}
+
+// The level label as shown: empty when hidden.
+std::string LevelLabel(const UpgradeRowParts& row) {
+  return row.levelText->gameObject().activeSelf() ? row.levelText->text : std::string();
+}
+
+const glm::vec4 kRed{1, 0, 0, 1};
+const glm::vec4 kWhite{1, 1, 1, 1};
+
+class UpgradePanelTest : public sctest::ScreensTest {
+ protected:
+  void Build(int maxUpgradeLevel, UpgradeRowsDef rows = {10, 25, 6}) {
+    SaveManager* save = SaveManager::Instance();
+    save->data.nodes = std::vector<Node>(2);
+    for (Node& n : *save->data.nodes) n.areaUnlock = std::vector<bool>{false};
+
+    prefabs::BuildLevelManager(maxUpgradeLevel);
+    hud = prefabs::BuildHud({});
+    player = prefabs::BuildPlayer({}).player;
+    player->UpgradeMoneyCarry(0);  // 50 items
+    for (int i = 0; i < 2; ++i) nodes.push_back(BuildNode(i, i == 0 ? 5 : 9));
+    screen_prefabs::UpgradePanelDef def;
+    def.rows = rows;
+    panel = screen_prefabs::BuildUpgradePanel(def, hud.ui);
+    Step();
+  }
+
+  NodeController* BuildNode(int id, int nodeBase) {
+    eng::BuildScope scope;
+    GeneratorDef g;
+    g.name = "Generator " + std::to_string(id);
+    g.position = glm::vec3(-20.0f - 8.0f * static_cast<float>(id), 0.0f, 20.0f);
+    prefabs::GeneratorParts generator = prefabs::BuildGenerator(g);
+    generators.push_back(generator.creater);
+    PayZoneDef p;
+    p.position = g.position + glm::vec3(0.0f, 0.0f, 4.0f);
+    p.cost = 100;
+    prefabs::PayZoneParts pay = prefabs::BuildAreaPayZone(p);
+    eng::GameObject* areaObject = eng::GameObject::Create("Area");
+    auto* area = areaObject->AddComponent<AreaController>();
+    area->moneyArea = generator.zone;
+    area->buyArea = pay.zone;
+    eng::GameObject* nodeObject = eng::GameObject::Create("Node " + std::to_string(id));
+    auto* node = nodeObject->AddComponent<NodeController>();
+    node->nodeID = id;
+    node->nodeBase = nodeBase;
+    node->areas.emplace_back(area);
+    return node;
+  }
+
+  void GiveMoney(int n) {
+    for (int i = 0; i < n; ++i) {
+      eng::GameObject* item = eng::Resources::Instantiate(kItemTemplatePath);
+      player->PickUp(ItemType::Money, &item->transform());
+    }
+  }
+  void Open() { hud.ui->OpenUpgradeUI(nodes); }
+  // A press and a release on the button, as a finger does.
+  void Click(eng::Button* button) {
+    const glm::vec2 p = button->GetComponent<eng::RectTransform>()->screenRect().center();
+    eng::Input::QueueScript({true, p});
+    eng::Input::QueueScript({false, p});
+    Step(2);
+  }
+  UpgradeRowParts& R(Row r) { return panel.rows[static_cast<size_t>(r)]; }
+  static bool SaveFileExists() { return std::filesystem::exists(SaveManager::SaveFilePath()); }
+  static UserData SavedRecord() {
+    auto text = eng::ReadTextFile(SaveManager::SaveFilePath());
+    EXPECT_TRUE(text.has_value());
+    return text ? UserData::FromJson(*text).value_or(UserData{}) : UserData{};
+  }
+
+  prefabs::HudParts hud;
+  PlayerController* player = nullptr;
+  std::vector<NodeController*> nodes;
+  std::vector<MoneyCreater*> generators;
+  screen_prefabs::UpgradePanelParts panel;
+};
+
+TEST_F(UpgradePanelTest, ARowOffersMoneyOrAdByPriceAndShowsItTimesHundred) {
+  Build(5);
+  Open();
+  UpgradeBar* bar = R(kMove).bar;
+  struct Case {
+    int base, level, money;
+    Offer offer;
+    std::string label;  // after the refresh; empty: unchanged
+    glm::vec4 color;
+  };
+  const Case cases[] = {
+      {5, 2, 15, Offer::Money, "1500", kWhite},  // exactly the price
+      {5, 2, 14, Offer::Ad, "", kRed},           // one short: the label keeps its text
+      {10, 0, 25, Offer::Money, "1000", kWhite},
+      {1, 4, 5, Offer::Money, "500", kWhite},
+      {7, 3, 0, Offer::Ad, "", kRed},
+      {3, 5, 50, Offer::Max, "", kRed},  // at the top: only the marker, the label left as it was
+  };
+  for (const Case& c : cases) {
+    player->UseMoney(player->GetMoney());
+    GiveMoney(c.money);
+    const std::string before = R(kMove).costText->text;
+    bar->SetBase(c.base);
+    bar->ReFreshText(c.level);
+    bar->RefreshButton();
+    EXPECT_EQ(bar->Price(), c.base * (c.level + 1));
+    EXPECT_EQ(OfferOf(R(kMove)), c.offer) << c.base << " " << c.level << " " << c.money;
+    EXPECT_EQ(R(kMove).costText->text, c.label.empty() ? before : c.label);
+    if (c.offer != Offer::Max) {
+      EXPECT_EQ(R(kMove).costText->color, c.color);
+    }
+    EXPECT_EQ(LevelLabel(R(kMove)), c.level == 0 ? "" : "Lv." + std::to_string(c.level));
+  }
+}
+
+TEST_F(UpgradePanelTest, MoveSpeedRowFromMoneyToAdsToMax) {
+  // Base price 10, top level 5, carrying 25 items.
+  Build(5);
+  GiveMoney(25);
+  std::vector<std::function<void()>> granted;
+  screens::SetUpgradeRewardAds([&](std::function<void()> onRewarded) { granted.push_back(std::move(onRewarded)); });
+  Open();
+  EXPECT_EQ(OfferOf(R(kMove)), Offer::Money);
+  EXPECT_EQ(R(kMove).costText->text, "1000");
+  EXPECT_EQ(LevelLabel(R(kMove)), "");
+
+  Click(R(kMove).coinUp);
+  EXPECT_EQ(player->GetMoney(), 15);
+  EXPECT_EQ(LevelLabel(R(kMove)), "Lv.1");
+  EXPECT_EQ(OfferOf(R(kMove)), Offer::Ad);  // price 20
+  EXPECT_EQ(R(kMove).costText->color, kRed);
+  EXPECT_EQ(SaveManager::Instance()->data.moveSpeedLevel, 1);
+  EXPECT_EQ(SavedRecord().moveSpeedLevel, 1);  // written at once
+  EXPECT_FLOAT_EQ(LevelManager::Instance()->moveSpeed, 5.5f);
+
+  for (int level = 2; level <= 5; ++level) {
+    Click(R(kMove).adsUp);
+    ASSERT_EQ(granted.size(), 1u);
+    EXPECT_EQ(LevelLabel(R(kMove)), "Lv." + std::to_string(level - 1));  // nothing until the reward
+    auto reward = std::move(granted.back());
+    granted.clear();
+    reward();
+    EXPECT_EQ(LevelLabel(R(kMove)), "Lv." + std::to_string(level));
+    EXPECT_EQ(SavedRecord().moveSpeedLevel, level);
+    EXPECT_FLOAT_EQ(LevelManager::Instance()->moveSpeed, LevelManager::MoveSpeedFor(level));
+  }
+  EXPECT_EQ(OfferOf(R(kMove)), Offer::Max);
+  EXPECT_EQ(player->GetMoney(), 15);  // ads cost nothing
+  screens::SetUpgradeRewardAds({});
+}
+
+TEST_F(UpgradePanelTest, CollectAndCarryRowsWriteTheSaveAndChangeTheirValues) {
+  Build(5, {10, 4, 6});
+  GiveMoney(50);
+  Open();
+  Click(R(kCollect).coinUp);  // 4
+  Click(R(kCarry).coinUp);    // 6
+  Click(R(kCarry).coinUp);    // 12
+  EXPECT_EQ(player->GetMoney(), 50 - 4 - 6 - 12);
+  const UserData saved = SavedRecord();
+  EXPECT_EQ(saved.collectSpeedLevel, 1);
+  EXPECT_EQ(saved.carryLevel, 2);
+  EXPECT_FLOAT_EQ(LevelManager::Instance()->carrySpeed, LevelManager::CarrySpeedFor(1));
+  EXPECT_EQ(player->moneyMax, 50 + 30 * 2);
+  EXPECT_EQ(LevelLabel(R(kCarry)), "Lv.2");
+}
+
+TEST_F(UpgradePanelTest, ExactMoneyBuysAndEmptiesTheCarrier) {
+  Build(5);
+  GiveMoney(10);
+  Open();
+  EXPECT_EQ(OfferOf(R(kMove)), Offer::Money);
+  Click(R(kMove).coinUp);
+  EXPECT_EQ(player->GetMoney(), 0);
+  EXPECT_EQ(player->moneyStack.size(), 0u);
+  EXPECT_EQ(LevelLabel(R(kMove)), "Lv.1");
+}
+
+TEST_F(UpgradePanelTest, WithTopLevelZeroEveryRowShowsMaxFromTheFirstOpening) {
+  Build(0);
+  GiveMoney(50);
+  Open();
+  for (Row r : {kMove, kCollect, kCarry, kStaff, kCoin}) EXPECT_EQ(OfferOf(R(r)), Offer::Max) << r;
+}
+
+TEST_F(UpgradePanelTest, OnlyTheBoughtRowRefreshesUntilThePanelOpensAgain) {
+  Build(5);  // move price 10, collect price 25
+  GiveMoney(30);
+  Open();
+  EXPECT_EQ(OfferOf(R(kMove)), Offer::Money);
+  EXPECT_EQ(OfferOf(R(kCollect)), Offer::Money);
+  EXPECT_EQ(OfferOf(R(kCoin)), Offer::Money);  // node 0's base 5
+
+  Click(R(kMove).coinUp);
+  EXPECT_EQ(player->GetMoney(), 20);
+  EXPECT_EQ(OfferOf(R(kMove)), Offer::Money);    // price 20, exactly what is left
+  EXPECT_EQ(OfferOf(R(kCollect)), Offer::Money);  // stale: the last full refresh said so
+  EXPECT_EQ(R(kCollect).costText->text, "2500");
+
+  // The stale money button cannot buy what the carrier cannot pay: nothing is taken, nothing
+  // bought, and the row now shows what it offers.
+  Click(R(kCollect).coinUp);
+  EXPECT_EQ(player->GetMoney(), 20);
+  EXPECT_EQ(LevelLabel(R(kCollect)), "");
+  EXPECT_EQ(OfferOf(R(kCollect)), Offer::Ad);
+
+  // Leaving and opening again refreshes every row with the money carried now.
+  Click(panel.exit);
+  EXPECT_FALSE(panel.root->activeSelf());
+  EXPECT_TRUE(player->canMove);
+  player->UseMoney(18);
+  Open();
+  EXPECT_TRUE(panel.root->activeSelf());
+  EXPECT_EQ(OfferOf(R(kCoin)), Offer::Ad);
+  EXPECT_EQ(OfferOf(R(kCarry)), Offer::Ad);
+}
+
+TEST_F(UpgradePanelTest, OpeningStopsTheCharacterEvenWhileTheJoystickIsHeld) {
+  Build(5);
+  const glm::vec2 press{270.0f, 200.0f};
+  eng::Input::QueueScript({true, press});
+  for (int i = 1; i <= 20; ++i) eng::Input::QueueScript({true, press + glm::vec2(0.0f, 5.0f * static_cast<float>(i))});
+  Step(21);
+  const glm::vec3 walking = player->transform().position();
+  EXPECT_GT(walking.z, 0.3f);
+  Open();
+  EXPECT_FALSE(player->canMove);
+  for (int i = 0; i < 30; ++i) eng::Input::QueueScript({true, press + glm::vec2(0.0f, 100.0f)});
+  Step(30);
+  EXPECT_NE(Joystick::direction, glm::vec2(0.0f));  // still held
+  EXPECT_NEAR(glm::distance(player->transform().position(), walking), 0.0f, 1e-4f);
+
+  hud.ui->upgradeUI->Exit();
+  for (int i = 0; i < 10; ++i) eng::Input::QueueScript({true, press + glm::vec2(0.0f, 100.0f)});
+  Step(10);
+  EXPECT_GT(player->transform().position().z, walking.z + 0.3f);
+}
+
+TEST_F(UpgradePanelTest, TheCoinRowRaisesEveryNodeAndWaitsForTheNextSave) {
+  Build(5);
+  GiveMoney(50);
+  SaveManager::Instance()->data.nodes->at(0).coinLevel = 1;
+  SaveManager::Instance()->data.nodes->at(1).coinLevel = 3;
+  Open();
+  EXPECT_EQ(LevelLabel(R(kCoin)), "Lv.1");  // node 0's level
+  EXPECT_EQ(R(kCoin).costText->text, "1000");  // node 0's base 5 x 2
+  Click(R(kCoin).coinUp);
+  EXPECT_EQ(player->GetMoney(), 40);
+  EXPECT_EQ(nodes[0]->GetCoinLevel(), 2);
+  EXPECT_EQ(nodes[1]->GetCoinLevel(), 4);
+  EXPECT_EQ(LevelLabel(R(kCoin)), "Lv.2");
+  // Each node's generators run at its new level.
+  MoneyCreater expected;
+  expected.creatSpeedBase = generators[0]->creatSpeedBase;
+  expected.LevelUp(2);
+  EXPECT_EQ(generators[0]->creatSpeed, expected.creatSpeed);
+  expected.LevelUp(4);
+  EXPECT_EQ(generators[1]->creatSpeed, expected.creatSpeed);
+  EXPECT_FALSE(SaveFileExists());
+}
+
+TEST_F(UpgradePanelTest, TheStaffRowRaisesTheNodesStaffLevel) {
+  Build(5);
+  GiveMoney(50);
+  Open();
+  EXPECT_EQ(R(kStaff).costText->text, "500");
+  Click(R(kStaff).coinUp);
+  EXPECT_EQ(player->GetMoney(), 45);
+  EXPECT_EQ(nodes[0]->GetStaffLevel(), 1);
+  EXPECT_EQ(nodes[1]->GetStaffLevel(), 1);
+  EXPECT_EQ(LevelLabel(R(kStaff)), "Lv.1");
+  EXPECT_EQ(R(kStaff).costText->text, "1000");
+}
+
+TEST_F(UpgradePanelTest, WithoutAnAdsManagerAnAdPurchaseOnlyWarns) {
+  Build(5);
+  Open();  // no money: every row offers the ad
+  for (Row r : {kMove, kCollect, kCarry, kStaff, kCoin}) {
+    ASSERT_EQ(OfferOf(R(r)), Offer::Ad) << r;
+    Click(R(r).adsUp);
+  }
+  EXPECT_EQ(Count(eng::LogLevel::Warning, "no ads manager: the rewarded ad for the upgrade is skipped"), 5);
+  for (Row r : {kMove, kCollect, kCarry, kStaff, kCoin}) EXPECT_EQ(LevelLabel(R(r)), "") << r;
+  EXPECT_EQ(SaveManager::Instance()->data.moveSpeedLevel, 0);
+  EXPECT_EQ(nodes[0]->GetCoinLevel(), 0);
+  EXPECT_FALSE(SaveFileExists());
+}
+
+TEST_F(UpgradePanelTest, ARewardArrivingAfterThePanelIsGoneChangesNothing) {
+  Build(5);
+  std::function<void()> pending;
+  screens::SetUpgradeRewardAds([&](std::function<void()> onRewarded) { pending = std::move(onRewarded); });
+  Open();
+  Click(R(kCoin).adsUp);
+  ASSERT_TRUE(pending);
+  eng::Object::Destroy(panel.root);
+  Step();
+  pending();
+  EXPECT_EQ(nodes[0]->GetCoinLevel(), 0);
+  screens::SetUpgradeRewardAds({});
+}
+
+TEST_F(UpgradePanelTest, LevelsAreReadFromTheRecordAtEachOpening) {
+  Build(5);
+  UserData& data = SaveManager::Instance()->data;
+  data.moveSpeedLevel = 2;
+  data.collectSpeedLevel = 0;
+  data.carryLevel = 4;
+  data.nodes->at(0).staffLevel = 3;
+  Open();
+  EXPECT_EQ(LevelLabel(R(kMove)), "Lv.2");
+  EXPECT_EQ(LevelLabel(R(kCollect)), "");
+  EXPECT_EQ(LevelLabel(R(kCarry)), "Lv.4");
+  EXPECT_EQ(LevelLabel(R(kStaff)), "Lv.3");
+  EXPECT_EQ(LevelLabel(R(kCoin)), "");
+  EXPECT_EQ(R(kStaff).bar->baseCost, 5);
+  EXPECT_EQ(R(kCoin).bar->baseCost, 5);
+}
+
+}  // namespace
