@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/animator.h"
+#include "engine/button.h"
 #include "engine/canvas.h"
 #include "engine/character_controller.h"
 #include "engine/collider.h"
@@ -262,10 +263,52 @@ HudParts BuildHud(const HudDef& def) {
   joystick->center = widget("Center", def.joystickSize, glm::vec4(1.0f, 1.0f, 1.0f, 0.35f));
   joystick->knob = widget("Knob", def.knobSize, glm::vec4(1.0f, 1.0f, 1.0f, 0.8f));
 
+  // The next-level screen: a dimmed backdrop over the whole screen, a title and the button.
+  eng::GameObject* screen = Child(*canvas, "NextLevelUI");
+  auto* screenRect = screen->AddComponent<eng::RectTransform>();
+  screenRect->anchorMin = glm::vec2(0.0f);
+  screenRect->anchorMax = glm::vec2(1.0f);
+  screenRect->sizeDelta = glm::vec2(0.0f);
+  auto* backdrop = screen->AddComponent<eng::Image>();
+  backdrop->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.6f);
+  eng::GameObject* title = Child(*screen, "Title");
+  auto* titleRect = title->AddComponent<eng::RectTransform>();
+  titleRect->SetAnchor(glm::vec2(0.5f, 0.62f));
+  titleRect->sizeDelta = glm::vec2(440.0f, 80.0f);
+  auto* titleText = title->AddComponent<eng::Text>();
+  titleText->text = "Level complete!";
+  titleText->fontSize = 48.0f;
+  titleText->alignment = eng::TextAlignment::MiddleCenter;
+  titleText->color = kWhite;
+  eng::GameObject* buttonObject = Child(*screen, "NextLevelButton");
+  auto* buttonRect = buttonObject->AddComponent<eng::RectTransform>();
+  buttonRect->SetAnchor(glm::vec2(0.5f, 0.42f));
+  buttonRect->sizeDelta = glm::vec2(300.0f, 96.0f);
+  auto* buttonImage = buttonObject->AddComponent<eng::Image>();
+  buttonImage->color = glm::vec4(0.30f, 0.75f, 0.35f, 1.0f);
+  buttonImage->sprite = "rounded";
+  auto* button = buttonObject->AddComponent<eng::Button>();
+  button->targetGraphic = buttonImage;
+  eng::GameObject* buttonLabel = Child(*buttonObject, "Label");
+  auto* buttonLabelRect = buttonLabel->AddComponent<eng::RectTransform>();
+  buttonLabelRect->anchorMin = glm::vec2(0.0f);
+  buttonLabelRect->anchorMax = glm::vec2(1.0f);
+  buttonLabelRect->sizeDelta = glm::vec2(0.0f);
+  auto* buttonText = buttonLabel->AddComponent<eng::Text>();
+  buttonText->text = "Next level";
+  buttonText->fontSize = 36.0f;
+  buttonText->alignment = eng::TextAlignment::MiddleCenter;
+  buttonText->color = kWhite;
+  screen->SetActive(false);
+  ui->nextLevelUI = screen;
+  ui->nextLevelButton = button;
+
   parts.canvas = canvas;
   parts.ui = ui;
   parts.moneyText = text;
   parts.joystick = joystick;
+  parts.nextLevelUI = screen;
+  parts.nextLevelButton = button;
   return parts;
 }
 

@@ -1,10 +1,18 @@
 #pragma once
-// The per-level manager: the values play reads (move speed, collect pause, top upgrade level)
-// and the two formulas that recompute the speeds from upgrade levels. The level start, the node
-// handling and the level change build on this class.
+// The per-level manager: the values play reads (move speed, collect pause, top upgrade level),
+// the two formulas that recompute the speeds from upgrade levels, and the level flow: before
+// the first frame it brings the scene in line with the save record (the right level scene, the
+// upgrade levels, the replay of the saved purchases, or a new node list), it opens the next node
+// when one is finished, and it moves to the next level.
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "engine/ref.h"
 #include "framework/scene_singleton.h"
+
+class NodeController;
+struct Node;
 
 class LevelManager : public SceneSingleton<LevelManager> {
  public:
@@ -15,6 +23,19 @@ class LevelManager : public SceneSingleton<LevelManager> {
   // Seconds between two items handed over by one pick-up zone; read at the start of each pause.
   float carrySpeed = 0.15f;
 
+  // The level number of this scene, and its nodes in order (entry i has nodeID i); set per scene
+  // object. A manager without nodes only holds the values above: there is no level to start.
+  int32_t level = 0;
+  std::vector<eng::Ref<NodeController>> nodeControllers;
+
+  // Levels run 0, 1, 0, 1, ...
+  static constexpr int32_t kHighestLevel = 1;
+
+  // The level change asks the ads layer for an interstitial through this; the ads library, which
+  // sits above this one, installs it. It returns false when there is no ads manager to ask.
+  using InterstitialRequest = bool (*)();
+  static inline InterstitialRequest interstitialRequest = nullptr;
+
   // 5 + 0.5 x level.
   void UpgradeMoveSpeed(int level);
   // 0.15 x 0.9^level, the power taken in single precision.
@@ -22,4 +43,23 @@ class LevelManager : public SceneSingleton<LevelManager> {
 
   static float MoveSpeedFor(int level);
   static float CarrySpeedFor(int level);
+
+  // Node nodeID is finished: opens the next node, or after the last one the next-level screen.
+  void UnlockNode(int nodeID);
+  // Clears the record, stores and writes the next level number, asks for an interstitial and
+  // loads the next level's scene.
+  void NextLevel();
+  // Loads the scene "World <level>" in place of the current one.
+  void JumpLevel(int level);
+  static std::string SceneNameOf(int level);
+
+ public:
+  // Engine hooks; public, as the engine reads which ones a class overrides. The level start
+  // runs in the first-frame hook, after every object of the scene has had its creation hook.
+  void Start() override;
+
+ private:
+  void StartLevel();
+  // Brings a saved node list to the shape of this scene's nodes; true if it had to change.
+  bool FitNodeList(std::vector<Node>& nodes) const;
 };

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/rect_transform.h"
 #include "engine/text.h"
@@ -63,8 +64,11 @@ struct HudParts {
   UIManager* ui = nullptr;
   eng::Text* moneyText = nullptr;
   Joystick* joystick = nullptr;
+  eng::GameObject* nextLevelUI = nullptr;  // inactive until the level is complete
+  eng::Button* nextLevelButton = nullptr;
 };
-// The screen overlay: the money label at the top and the floating joystick.
+// The screen overlay: the money label at the top, the floating joystick, and the next-level
+// screen (above the joystick, so its button is hit first).
 HudParts BuildHud(const HudDef& def);
 
 LevelManager* BuildLevelManager(int maxUpgradeLevel);

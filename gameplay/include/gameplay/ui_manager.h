@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/button.h"
+#include "engine/game_object.h"
 #include "engine/ref.h"
 #include "engine/text.h"
 #include "framework/scene_singleton.h"
@@ -20,6 +22,15 @@ class UIManager : public SceneSingleton<UIManager> {
   // The carrier is the only writer of the money label.
   void UpdateMoney(std::string_view text);
 
+  // --- Next-level screen ---
+  // The screen, inactive until the last node is finished, and its button; set per scene object.
+  eng::Ref<eng::GameObject> nextLevelUI;
+  eng::Ref<eng::Button> nextLevelButton;
+  // Shows the screen; nothing hides it again before the next level's scene replaces this one.
+  void OpenNextLevelUI();
+  // The button's click: moves to the next level.
+  void NextLevel();
+
   // --- Upgrade panel ---
   // The panel; its object stays inactive until opened. Set per scene object.
   eng::Ref<UpgradeController> upgradeUI;
@@ -29,4 +40,12 @@ class UIManager : public SceneSingleton<UIManager> {
   static inline UpgradePanelOpener upgradePanelOpener = nullptr;
   // Opens the panel and stops the character until the panel's exit gives movement back.
   void OpenUpgradeUI(const std::vector<NodeController*>& nodes);
+
+ public:
+  // Engine hooks; public, as the engine reads which ones a class overrides.
+  void Awake() override;
+
+ private:
+  // The creation hook can run twice (a lookup may run it first); the click is bound once.
+  bool nextLevelBound_ = false;
 };

@@ -1,0 +1,69 @@
+#pragma once
+// Reading a level file (assets/levels/world<n>.json) into a LevelDef. The whole file is read and
+// checked before anything is built, so a bad file builds nothing; the first problem stops the
+// read with one message naming the file, the JSON path and what is wrong, e.g.
+//   "world0.json: /nodes/1/areas/0/generator/width: expected an integer of at least 1, got 0".
+//
+// Keys. Everything not marked required is optional and takes the default shown. Vectors are
+// arrays of numbers ([x, y, z]; [x, z] for sizes on the ground), colours [r, g, b] or
+// [r, g, b, a] with each component in 0..1, angles in degrees about world up. Keys starting with
+// "_" are comments and skipped; any other unknown key is an error (it is most often a typo).
+//
+//   level            required, integer >= 0: the level number; the scene is "World <level>"
+//   maxUpgradeLevel  5, integer >= 0: the highest level of every upgrade row
+//   player           the start: position [0,0,0], yaw 0, radius 0.4, height 1.8,
+//                    carryAnchor [0,1,-0.45], diamondMax 0, hotDogMax 0
+//   ground           size [40,40] (x, z, each > 0, centred on the origin),
+//                    color [0.55,0.72,0.45], fence true (a low wall along the edges)
+//   nodes            required, a list of at least one node, in order:
+//     id             required, integer: the node's index in this list (0, 1, 2, ...)
+//     name           "Node <id>"
+//     nodeBase       10, integer >= 0: base price of the node's staff and coin upgrades
+//     nextNodeCost   0, integer >= 0: items to pay, once all areas are bought, before the next
+//                    node opens (or the level ends); 0 finishes the node with its last area
+//     nextNodeZones  [], the pay zones of that price, required (at least one) when
+//                    nextNodeCost > 0; each: name "BuyNode", position [0,0,0], yaw 0,
+//                    size [3,2,3] (each > 0), moneyPos [0,0.1,0] (relative to the zone)
+//     openModels     [], models shown when the node opens (node 0: from the start)
+//     closeModels    [], models shown until the node opens (node 0: never)
+//     areas          required, a list of at least one area, in area-id order:
+//       name         "Area"
+//       position     [0,0,0]; yaw 0: the area's frame; all parts below are relative to it,
+//                    and by convention the area faces the walkway along its local +z
+//       payZone      required: cost required (integer >= 1, items), position [0,0,0], yaw 0,
+//                    size [2.5,2,2.5] (each > 0), moneyPos [0,0.1,0]
+//       generator    the generator, off until the area is bought: position [0,0,-3] (the
+//                    centre of the pile), yaw 0, width 3 and length 2 (each >= 1, the grid),
+//                    maxBase 10, creatSpeedBase 20 (each >= 0), itemType "Money" ("Money",
+//                    "Diamond" or "HotDog"), itemTemplate "Prefabs/Money", zoneOffset [0,0,3]
+//                    (the pick-up zone, relative to the pile), zoneSize [2.5,2,2.5] (each > 0)
+//       modle        the finished model, hidden until bought (a model, below); default: at
+//                    [0,0,-6.5], one box 4 x 3 x 3 standing on the ground, orange-brown
+//       whiteModle   the placeholder shown until then; default: the finished model's position,
+//                    yaw and parts, all white (keys given here override that)
+//       aiTarget     [0,0,0]: a point of the area for helpers walking there
+//   starterSpots     [], sets of starter money spots, each refilled by its own manager:
+//                    name "FirstMoneyArea", position [0,0,0], spots [] (positions relative to
+//                    it), spotSize [1,2,1] (each > 0), itemTemplate "Prefabs/Money"
+//   upgradeZone      position [0,0,0], size [2.5,2,2.5] (each > 0)
+//   upgradeRows      base prices in items (each integer >= 0) of the player rows: moveSpeed 10,
+//                    collectSpeed 10, carry 10
+//   decorations      [], models that are always there
+//
+// A model: name "Model", position [0,0,0], yaw 0, solid true (a box collider around all parts
+// blocks the player), parts (a list of at least one; default one box): each shape "Box"
+// ("Box", "Sphere", "Capsule", "Cylinder", "Quad" or "Ring"), offset [0,1.5,0] (the shape's
+// centre), size [4,3,3] (each >= 0), color [0.85,0.55,0.35].
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+#include "gameplay/level_def.h"
+#include "gameplay/prefab_json.h"
+
+// Throws DefError with the one message described above; `file` names the file in it.
+LevelDef ReadLevelDef(const nlohmann::json& j, const std::string& file);
+// Reads and checks a level file. On failure nothing is returned and *error holds the message
+// (a file that cannot be opened or is not JSON is named the same way).
+std::optional<LevelDef> LoadLevelFile(const std::string& path, std::string* error);

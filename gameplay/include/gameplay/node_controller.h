@@ -1,0 +1,57 @@
+#pragma once
+// One node of a level: a group of areas bought one by one. When all are bought the node shows
+// its next-node pay zones (or, without a next-node price, finishes at once); a finished node
+// hands over to the level manager, which opens the next node or the next-level screen.
+//
+// The node's lasting state (bought areas, finished flag, staff and coin levels) is its entry in
+// the save record, `SaveManager::Instance()->data.nodes[nodeID]`; nothing here writes the file.
+#include <cstdint>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/ref.h"
+
+class AreaController;
+class BuyNodeController;
+struct Node;
+
+class NodeController : public eng::Component {
+ public:
+  // Set per scene object. nodeID is the node's index in the level manager's list and in the
+  // save record's node list.
+  int32_t nodeID = 0;
+  std::vector<eng::Ref<eng::GameObject>> openModles;   // shown when the node opens
+  std::vector<eng::Ref<eng::GameObject>> closeModles;  // hidden when the node opens
+  std::vector<eng::Ref<AreaController>> areas;         // in area-id order
+  std::vector<eng::Ref<BuyNodeController>> buyAreas;   // hidden until every area is bought
+  int32_t nodeBase = 0;      // base price of the staff and coin upgrades
+  int32_t nextNodeCost = 0;  // items; 0: no next-node purchase
+
+  // Items paid toward the next node, shared by all of its pay zones; not saved.
+  int32_t spend = 0;
+
+  // One false per area: the node's fresh save entry.
+  std::vector<bool> GetArea() const;
+  void UnlockArea(int ID);
+  void InitUnlock(int ID);
+  void ShowBuyArea();
+  void ChangeText();
+  void FinishNode();
+  void ShowNode();
+  int GetCoinLevel() const;
+  int GetStaffLevel() const;
+  void LevelUpCoin();
+  void InitLevelUpCoin(int level);
+  // Adds one to the saved staff level; the argument is not used.
+  void LevelUpStaff(int level);
+  void InitLevelUpStaff(int level);
+
+  // The node's save entry, or nullptr (with an error in the log) when the record has none: the
+  // level start creates every entry before play.
+  Node* Entry() const;
+
+ public:
+  // Engine hooks; public, as the engine reads which ones a class overrides.
+  void Awake() override;
+};

@@ -1,0 +1,104 @@
+#include "gameplay/node_controller.h"
+
+#include "engine/log.h"
+#include "gameplay/area_controller.h"
+#include "gameplay/buy_node_controller.h"
+#include "gameplay/level_manager.h"
+#include "save/save_manager.h"
+
+void NodeController::Awake() {
+  for (size_t i = 0; i < areas.size(); ++i)
+    if (AreaController* area = areas[i].get()) area->SetNode(this, static_cast<int>(i));
+  for (auto& zone : buyAreas)
+    if (BuyNodeController* z = zone.get()) z->SetNode(this);
+}
+
+Node* NodeController::Entry() const {
+  auto& nodes = SaveManager::Instance()->data.nodes;
+  if (!nodes || nodeID < 0 || static_cast<size_t>(nodeID) >= nodes->size()) {
+    eng::Log::Error("NodeController {}: the save record has no entry for this node: the level start creates them "
+                    "before play, so the node ids must run 0, 1, ... in the level manager's order",
+                    nodeID);
+    return nullptr;
+  }
+  return &(*nodes)[static_cast<size_t>(nodeID)];
+}
+
+std::vector<bool> NodeController::GetArea() const { return std::vector<bool>(areas.size(), false); }
+
+void NodeController::UnlockArea(int ID) {
+  Node* entry = Entry();
+  if (entry == nullptr) return;
+  if (!entry->areaUnlock) entry->areaUnlock.emplace(areas.size(), false);
+  std::vector<bool>& bought = *entry->areaUnlock;
+  if (ID < 0 || static_cast<size_t>(ID) >= bought.size()) {
+    eng::Log::Error("NodeController {}: area {} is not in the node's save entry", nodeID, ID);
+    return;
+  }
+  bought[static_cast<size_t>(ID)] = true;
+  size_t count = 0;
+  for (size_t i = 0; i < areas.size() && i < bought.size(); ++i)
+    if (bought[i]) ++count;
+  if (count != bought.size()) return;
+  if (nextNodeCost != 0)
+    ShowBuyArea();
+  else
+    FinishNode();
+}
+
+void NodeController::InitUnlock(int ID) {
+  if (ID < 0 || static_cast<size_t>(ID) >= areas.size()) return;
+  if (AreaController* area = areas[static_cast<size_t>(ID)].get()) area->InitUnlock();
+}
+
+void NodeController::ShowBuyArea() {
+  for (auto& zone : buyAreas)
+    if (BuyNodeController* z = zone.get()) z->gameObject().SetActive(true);
+}
+
+void NodeController::ChangeText() {
+  for (auto& zone : buyAreas)
+    if (BuyNodeController* z = zone.get()) z->ChangeText();
+}
+
+void NodeController::FinishNode() {
+  if (Node* entry = Entry()) entry->nodeUnlock = true;
+  if (LevelManager* level = LevelManager::Instance()) level->UnlockNode(nodeID);
+}
+
+void NodeController::ShowNode() {
+  for (auto& model : openModles)
+    if (eng::GameObject* go = model.get()) go->SetActive(true);
+  for (auto& model : closeModles)
+    if (eng::GameObject* go = model.get()) go->SetActive(false);
+}
+
+int NodeController::GetCoinLevel() const {
+  const Node* entry = Entry();
+  return entry ? entry->coinLevel : 0;
+}
+
+int NodeController::GetStaffLevel() const {
+  const Node* entry = Entry();
+  return entry ? entry->staffLevel : 0;
+}
+
+void NodeController::LevelUpCoin() {
+  Node* entry = Entry();
+  if (entry == nullptr) return;
+  entry->coinLevel += 1;
+  InitLevelUpCoin(entry->coinLevel);
+}
+
+void NodeController::InitLevelUpCoin(int level) {
+  for (auto& area : areas)
+    if (AreaController* a = area.get()) a->LevelUp(level);
+}
+
+void NodeController::LevelUpStaff(int /*level*/) {
+  if (Node* entry = Entry()) entry->staffLevel += 1;
+}
+
+void NodeController::InitLevelUpStaff(int /*level*/) {
+  // No staff walk the levels yet, so a staff level changes nothing in the scene.
+}

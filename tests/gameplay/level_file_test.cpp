@@ -1,0 +1,222 @@
+// The level file reader: defaults, the one message for each kind of bad file, the shipped
+// levels, and the build list that refuses to start on a bad file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/engine.h"
+#include "engine/resources.h"
+#include "gameplay/build_list.h"
+#include "gameplay/level_file.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The smallest valid level.
+json Minimal() {
+  return json::parse(R"({"level": 0, "nodes": [{"id": 0, "areas": [{"payZone": {"cost": 5}}]}]})");
+}
+
+std::string Levels() { return eng::Resources::AssetsDir() + "/levels"; }
+
+TEST(LevelFileTest, AbsentKeysTakeTheirDefaults) {
+  const LevelDef d = ReadLevelDef(Minimal(), "f.json");
+  EXPECT_EQ(d.SceneName(), "World 0");
+  EXPECT_EQ(d.maxUpgradeLevel, 5);
+  EXPECT_EQ(d.upgradeRows.carry, 10);
+  ASSERT_EQ(d.nodes.size(), 1u);
+  const NodeDef& n = d.nodes[0];
+  EXPECT_EQ(n.name, "Node 0");
+  EXPECT_EQ(n.nextNodeCost, 0);
+  EXPECT_EQ(n.nodeBase, 10);
+  const AreaDef& a = n.areas.at(0);
+  EXPECT_EQ(a.payZone.cost, 5);
+  EXPECT_EQ(a.payZone.name, "BuyArea");
+  EXPECT_FALSE(a.generator.active);
+  // The pick-up zone lies on the pay zone's spot, the pile and the building behind it.
+  EXPECT_EQ(a.generator.position + a.generator.zoneOffset, a.payZone.position);
+  EXPECT_EQ(a.modle.position, glm::vec3(0.0f, 0.0f, -6.5f));
+  EXPECT_EQ(a.whiteModle.parts.at(0).color, kWhiteModelColor);
+}
+
+TEST(LevelFileTest, TheWhitePlaceholderFollowsTheFinishedModelUnlessGiven) {
+  json j = Minimal();
+  j["nodes"][0]["areas"][0]["modle"] = json::parse(
+      R"({"position": [1, 0, -4], "yaw": 90, "parts": [{"shape": "Cylinder", "size": [2, 5, 2], "color": [1, 0, 0]},
+                                                      {"offset": [0, 6, 0]}]})");
+  const AreaDef a = ReadLevelDef(j, "f.json").nodes[0].areas[0];
+  ASSERT_EQ(a.whiteModle.parts.size(), 2u);
+  EXPECT_EQ(a.whiteModle.position, glm::vec3(1.0f, 0.0f, -4.0f));
+  EXPECT_EQ(a.whiteModle.yaw, 90.0f);
+  EXPECT_EQ(a.whiteModle.parts[0].shape, eng::MeshShape::Cylinder);
+  EXPECT_EQ(a.whiteModle.parts[0].color, kWhiteModelColor);
+  EXPECT_EQ(a.modle.parts[0].color, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(a.modle.parts[1].shape, eng::MeshShape::Box);
+
+  j["nodes"][0]["areas"][0]["whiteModle"] = json::parse(R"({"position": [0, 0, -9], "solid": false})");
+  const AreaDef b = ReadLevelDef(j, "f.json").nodes[0].areas[0];
+  EXPECT_EQ(b.whiteModle.position, glm::vec3(0.0f, 0.0f, -9.0f));
+  EXPECT_FALSE(b.whiteModle.solid);
+  EXPECT_EQ(b.whiteModle.parts.size(), 2u);
+}
+
+TEST(LevelFileTest, ABadFileStopsWithOneMessageNamingTheFileThePathAndWhatIsWrong) {
+  struct Case {
+    std::function<void(json&)> edit;
+    const char* message;
+  };
+  const json node1 = json::parse(R"({"id": 1, "areas": [{"payZone": {"cost": 1}}]})");
+  const Case cases[] = {
+      {[](json& j) { j.erase("level"); }, "f.json: /level: missing: expected the level number (an integer of at least 0)"},
+      {[](json& j) { j["level"] = "0"; }, "f.json: /level: expected an integer of at least 0, got \"0\""},
+      {[](json& j) { j.erase("nodes"); }, "f.json: /nodes: missing: expected the level's list of nodes"},
+      {[](json& j) { j["nodes"] = json::array(); }, "f.json: /nodes: expected at least one node"},
+      {[](json& j) { j["nodes"] = json::object(); }, "f.json: /nodes: expected a list of nodes, got {}"},
+      {[](json& j) { j["nodes"][0].erase("id"); }, "f.json: /nodes/0/id: missing: expected the node's id (0)"},
+      {[&](json& j) { j["nodes"].push_back(node1); j["nodes"][1]["id"] = 2; },
+       "f.json: /nodes/1/id: expected 1 (nodes are numbered in file order from 0), got 2"},
+      {[](json& j) { j["nodes"][0]["id"] = true; }, "f.json: /nodes/0/id: expected a 32-bit integer, got true"},
+      {[](json& j) { j["nodes"][0].erase("areas"); }, "f.json: /nodes/0/areas: missing: expected the node's list of areas"},
+      {[](json& j) { j["nodes"][0]["areas"] = json::array(); }, "f.json: /nodes/0/areas: expected at least one area"},
+      {[](json& j) { j["nodes"][0]["nextNodeCost"] = 5; },
+       "f.json: /nodes/0/nextNodeZones: expected at least one pay zone for the next-node price of 5"},
+      {[](json& j) { j["nodes"][0]["nextNodeCost"] = -1; },
+       "f.json: /nodes/0/nextNodeCost: expected an integer of at least 0, got -1"},
+      {[](json& j) { j["nodes"][0]["areas"][0].erase("payZone"); },
+       "f.json: /nodes/0/areas/0/payZone: missing: expected the area's pay zone (an object with its cost)"},
+      {[](json& j) { j["nodes"][0]["areas"][0]["payZone"].erase("cost"); },
+       "f.json: /nodes/0/areas/0/payZone/cost: missing: expected the price in items (an integer of at least 0)"},
+      {[](json& j) { j["nodes"][0]["areas"][0]["payZone"]["cost"] = 0; },
+       "f.json: /nodes/0/areas/0/payZone/cost: expected an integer of at least 1, got 0"},
+      {[](json& j) { j["nodes"][0]["areas"][0]["generator"]["width"] = 0; },
+       "f.json: /nodes/0/areas/0/generator/width: expected an integer of at least 1, got 0"},
+      {[](json& j) { j["nodes"][0]["areas"][0]["generator"]["length"] = -2; },
+       "f.json: /nodes/0/areas/0/generator/length: expected an integer of at least 1, got -2"},
+      {[](json& j) { j["nodes"][0]["areas"][0]["generator"]["itemType"] = "Gold"; },
+       "f.json: /nodes/0/areas/0/generator/itemType: expected \"Money\", \"Diamond\" or \"HotDog\", got \"Gold\""},
+      {[](json& j) { j["nodes"][0]["areas"][0]["generator"]["creatSpeedBase"] = -5; },
+       "f.json: /nodes/0/areas/0/generator/creatSpeedBase: expected an integer of at least 0, got -5"},
+      {[](json& j) { j["nodes"][0]["areas"][0]["generator"]["active"] = true; },
+       "f.json: /nodes/0/areas/0/generator/active: unknown key (expected one of: name, position, yaw, width, length, "
+       "maxBase, creatSpeedBase, itemType, itemTemplate, zoneOffset, zoneSize)"},
+      {[](json& j) { j["nodez"] = 1; },
+       "f.json: /nodez: unknown key (expected one of: level, maxUpgradeLevel, player, ground, nodes, starterSpots, "
+       "upgradeZone, upgradeRows, decorations)"},
+      {[](json& j) { j["nodes"][0]["areas"][0]["modle"] = json::parse(R"({"parts": [{"shape": "Cone"}]})"); },
+       "f.json: /nodes/0/areas/0/modle/parts/0/shape: expected \"Box\", \"Sphere\", \"Capsule\", \"Cylinder\", \"Quad\" "
+       "or \"Ring\", got \"Cone\""},
+      {[](json& j) { j["nodes"][0]["closeModels"] = json::parse(R"([{"parts": [{"color": [2, 0, 0]}]}])"); },
+       "f.json: /nodes/0/closeModels/0/parts/0/color/0: expected a number from 0 to 1, got 2"},
+      {[](json& j) { j["decorations"] = json::parse(R"([{"parts": []}])"); },
+       "f.json: /decorations/0/parts: expected at least one part"},
+      {[](json& j) { j["ground"] = json::parse(R"({"size": [0, 10]})"); },
+       "f.json: /ground/size: expected two numbers above 0"},
+      {[](json& j) { j["nodes"][0]["nextNodeZones"] = json::parse(R"([{"size": [3, 2]}])"); },
+       "f.json: /nodes/0/nextNodeZones/0/size: expected an array of 3 numbers, got [3,2]"},
+      {[](json& j) { j["starterSpots"] = json::parse(R"([{"spots": [[0, 0]]}])"); },
+       "f.json: /starterSpots/0/spots/0: expected an array of 3 numbers, got [0,0]"},
+      {[](json& j) { j["upgradeRows"] = json::parse(R"({"carry": 1.5})"); },
+       "f.json: /upgradeRows/carry: expected an integer of at least 0, got 1.5"},
+      {[](json& j) { j["player"] = json::parse(R"({"speed": 3})"); },
+       "f.json: /player/speed: unknown key (expected one of: position, yaw, radius, height, carryAnchor, diamondMax, "
+       "hotDogMax)"},
+  };
+  for (const Case& c : cases) {
+    json j = Minimal();
+    c.edit(j);
+    try {
+      ReadLevelDef(j, "f.json");
+      ADD_FAILURE() << "accepted " << j.dump();
+    } catch (const DefError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // Comments are no error.
+  json j = Minimal();
+  j["_note"] = "anything";
+  j["nodes"][0]["_why"] = {1, 2};
+  EXPECT_NO_THROW(ReadLevelDef(j, "f.json"));
+}
+
+TEST(LevelFileTest, TheShippedLevelsHaveThreeAndFourNodes) {
+  std::string error;
+  const auto w0 = LoadLevelFile(Levels() + "/world0.json", &error);
+  ASSERT_TRUE(w0) << error;
+  const auto w1 = LoadLevelFile(Levels() + "/world1.json", &error);
+  ASSERT_TRUE(w1) << error;
+  EXPECT_EQ(w0->level, 0);
+  EXPECT_EQ(w1->level, 1);
+  EXPECT_EQ(w0->nodes.size(), 3u);
+  EXPECT_EQ(w1->nodes.size(), 4u);
+  for (const LevelDef* d : {&*w0, &*w1}) {
+    // The last node ends the level; the others are sold on.
+    EXPECT_EQ(d->nodes.back().nextNodeCost, 0);
+    for (size_t i = 0; i + 1 < d->nodes.size(); ++i) EXPECT_GT(d->nodes[i].nextNodeCost, 0) << d->SceneName() << " " << i;
+  }
+}
+
+class BuildListTest : public ::testing::Test {
+ protected:
+  BuildListTest() {
+    dir = std::filesystem::temp_directory_path() / "stackyard-gameplay-build-list";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+  std::filesystem::path dir;
+};
+
+TEST_F(BuildListTest, BootThenWorldZeroAndWorldOne) {
+  std::string error;
+  const auto list = MakeGameBuildList(&error);
+  ASSERT_TRUE(list) << error;
+  ASSERT_EQ(list->size(), 3u);
+  EXPECT_EQ((*list)[0].name, "Boot");
+  EXPECT_EQ((*list)[1].name, "World 0");
+  EXPECT_EQ((*list)[2].name, "World 1");
+
+  // Until the boot screen exists, the boot scene goes on to index 1 at once.
+  eng::EngineConfig config;
+  config.dataDir = dir.string();
+  eng::Engine engine(config);
+  int added = 0;
+  BuildListOptions options;
+  options.levelAddOns.push_back([&](const LevelDef& d, BuiltLevel& level) {
+    EXPECT_EQ(level.nodes.size(), d.nodes.size());
+    ++added;
+  });
+  engine.SetBuildList(*MakeGameBuildList(&error, options));
+  engine.LoadNow(0);
+  EXPECT_EQ(engine.activeScene().name(), "Boot");
+  engine.Step(1 / 60.0f);
+  EXPECT_EQ(engine.activeScene().name(), "World 0");
+  EXPECT_EQ(added, 1);
+}
+
+TEST_F(BuildListTest, ABadLevelFileBuildsNothingAndNamesItself) {
+  Write("world0.json", Minimal().dump());
+  json bad = Minimal();
+  bad["level"] = 1;
+  bad["nodes"][0]["areas"][0]["generator"] = json::parse(R"({"width": 0})");
+  Write("world1.json", bad.dump());
+  std::string error;
+  EXPECT_FALSE(MakeBuildList(dir.string(), &error));
+  EXPECT_EQ(error, (dir / "world1.json").string() + ": /nodes/0/areas/0/generator/width: expected an integer of at least 1, got 0");
+
+  // A file in the wrong place of the list.
+  Write("world1.json", Minimal().dump());
+  EXPECT_FALSE(MakeBuildList(dir.string(), &error));
+  EXPECT_EQ(error, (dir / "world1.json").string() + ": /level: expected 1 (the file's place in the build list), got 0");
+
+  std::filesystem::remove(dir / "world1.json");
+  EXPECT_FALSE(MakeBuildList(dir.string(), &error));
+  EXPECT_EQ(error, (dir / "world1.json").string() + ": cannot be opened");
+  Write("world1.json", "{\"level\": 1, \"nodes\": [");
+  EXPECT_FALSE(MakeBuildList(dir.string(), &error));
+  EXPECT_EQ(error.rfind((dir / "world1.json").string() + ": not valid JSON", 0), 0u) << error;
+}
+
+}  // namespace
