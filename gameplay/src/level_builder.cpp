@@ -25,6 +25,7 @@ constexpr float kFenceHeight = 0.6f;
 constexpr float kFenceThickness = 0.3f;
 // Zone markings lie a hair above the ground so they do not fight with it.
 constexpr float kMarkingHeight = 0.01f;
+constexpr float kLawnHeight = 0.003f;
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)); }
 
@@ -138,7 +139,9 @@ BuiltNode BuildNode(const NodeDef& def) {
 
 eng::GameObject* BuildGround(const GroundDef& def) {
   eng::GameObject* go = Object("Ground", nullptr);
-  Visual(*go, eng::MeshShape::Quad, glm::vec3(def.size.x, 0.0f, def.size.y), def.color, glm::vec3(0.0f));
+  // The renderer draws its own paving at y = 0; the lawn lies just above it and below the walks
+  // and zone markings.
+  Visual(*go, eng::MeshShape::Quad, glm::vec3(def.size.x, 0.0f, def.size.y), def.color, glm::vec3(0.0f, kLawnHeight, 0.0f));
   if (!def.fence) return go;
   const glm::vec2 half = def.size * 0.5f;
   struct Side {
