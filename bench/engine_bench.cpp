@@ -1,30 +1,12 @@
-// Frame-cost benchmarks of the engine core. A replaced global operator new counts heap
-// allocations, so steady-state frames can be shown to allocate nothing ("allocs/frame").
+// Frame-cost benchmarks of the engine core. Heap allocations per timed frame are reported as
+// "allocs/frame" (see alloc_counter.h), so steady-state frames can be shown to allocate nothing.
 #include <benchmark/benchmark.h>
 
-// The replaced operators pair malloc with free; GCC cannot see that through operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "alloc_counter.h"
 #include "engine/engine.h"
 #include "engine/time.h"
-
-std::atomic<std::size_t> g_benchAllocations{0};
-
-void* operator new(std::size_t n) {
-  g_benchAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
