@@ -4,16 +4,75 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
 
+#include "bot/bot.h"
+#include "bot/bot_world.h"
+#include "bot/level_recorder.h"
+#include "bot/stall_detector.h"
 #include "build_list.h"
 #include "engine/engine.h"
+#include "engine/text_file.h"
+#include "progress_bar.h"
+#include "sim_scenes.h"
 
 namespace app {
+
+namespace {
+
+constexpr uint64_t kStallCheckFrames = 30;
+
+const char* KindName(bot::Purchasable::Kind k) {
+  switch (k) {
+    case bot::Purchasable::Kind::Area: return "area";
+    case bot::Purchasable::Kind::Node: return "node";
+    case bot::Purchasable::Kind::Zone: return "zone";
+  }
+  return "zone";
+}
+
+std::string PurchaseTitle(const bot::PurchaseRecord& p) {
+  switch (p.kind) {
+    case bot::Purchasable::Kind::Area: return fmt::format("node {} area {}", p.node, p.area);
+    case bot::Purchasable::Kind::Node: return fmt::format("node {}", p.node);
+    case bot::Purchasable::Kind::Zone: break;
+  }
+  return p.name;
+}
+
+}  // namespace
+
+const char* SimReport::OutcomeName(Outcome o) {
+  switch (o) {
+    case Outcome::TimeUp: return "time up";
+    case Outcome::LevelsComplete: return "levels complete";
+    case Outcome::NotComplete: return "not complete";
+    case Outcome::Stalled: return "stalled";
+    case Outcome::GameQuit: return "game quit";
+    case Outcome::LoadFailed: return "load failed";
+  }
+  return "";
+}
 
 double SimReport::SpeedUp() const {
   if (wallSeconds <= 0) return std::numeric_limits<double>::infinity();
   return frames * static_cast<double>(frameTime) / wallSeconds;
+}
+
+int SimReport::ExitCode() const {
+  switch (outcome) {
+    case Outcome::TimeUp:
+    case Outcome::LevelsComplete: return 0;
+    case Outcome::GameQuit: return levelsWanted > 0 ? 4 : 0;
+    case Outcome::LoadFailed: return 2;
+    case Outcome::Stalled: return 3;
+    case Outcome::NotComplete: return 4;
+  }
+  return 1;
 }
 
 std::string SimReport::Format() const {
@@ -29,11 +88,83 @@ std::string SimReport::Format() const {
   else
     out += "speed-up: too fast to measure\n";
   if (quitByGame) out += "stopped: the game quit\n";
+  for (const bot::LevelRecord& level : levels) {
+    if (level.complete)
+      out += fmt::format("level {}: complete in {:.2f} s, {} of {} bought\n", level.scene, level.totalTime,
+                         level.bought(), level.purchasables);
+    else
+      out += fmt::format("level {}: not complete after {:.2f} s, {} of {} bought\n", level.scene, level.totalTime,
+                         level.bought(), level.purchasables);
+    for (const bot::PurchaseRecord& p : level.purchases) {
+      if (p.restored)
+        out += fmt::format("  {:<20} restored from the save\n", PurchaseTitle(p));
+      else
+        out += fmt::format("  {:<20} {:9.2f} s   price {}\n", PurchaseTitle(p), p.time, p.cost);
+    }
+  }
+  if (bot || !levels.empty() || levelsWanted > 0) {
+    if (levelsWanted > 0) {
+      int done = 0;
+      for (const auto& l : levels) done += l.complete ? 1 : 0;
+      out += fmt::format("outcome: {} ({} of {} levels)\n", OutcomeName(outcome), done, levelsWanted);
+    } else {
+      out += fmt::format("outcome: {}\n", OutcomeName(outcome));
+    }
+    if (bot) out += fmt::format("upgrades bought: {}, ads taken: {}, detours: {}\n", upgrades, ads, detours);
+    out += fmt::format("digest: {:016x}\n", digest);
+  }
+  if (!message.empty()) out += fmt::format("{}\n", message);
   return out;
 }
 
+std::string SimReport::Json() const {
+  using nlohmann::ordered_json;
+  ordered_json j;
+  j["outcome"] = OutcomeName(outcome);
+  j["exitCode"] = ExitCode();
+  j["bot"] = bot;
+  j["scene"] = scene;
+  j["frames"] = frames;
+  j["frameTime"] = frameTime;
+  j["gameTime"] = gameTime;
+  j["wallSeconds"] = wallSeconds;
+  const double speed = SpeedUp();
+  j["speedUp"] = std::isfinite(speed) ? ordered_json(speed) : ordered_json(nullptr);
+  j["levelsWanted"] = levelsWanted;
+  ordered_json list = ordered_json::array();
+  for (const bot::LevelRecord& level : levels) {
+    ordered_json l;
+    l["scene"] = level.scene;
+    l["startTime"] = level.startTime;
+    l["complete"] = level.complete;
+    l["totalTime"] = level.totalTime;
+    l["purchasables"] = level.purchasables;
+    ordered_json purchases = ordered_json::array();
+    for (const bot::PurchaseRecord& p : level.purchases) {
+      ordered_json e;
+      e["kind"] = KindName(p.kind);
+      e["node"] = p.node >= 0 ? ordered_json(p.node) : ordered_json(nullptr);
+      e["area"] = p.area >= 0 ? ordered_json(p.area) : ordered_json(nullptr);
+      e["name"] = p.name;
+      e["price"] = p.cost;
+      e["time"] = p.restored ? ordered_json(nullptr) : ordered_json(p.time);
+      e["restored"] = p.restored;
+      purchases.push_back(std::move(e));
+    }
+    l["purchases"] = std::move(purchases);
+    list.push_back(std::move(l));
+  }
+  j["levels"] = std::move(list);
+  j["upgrades"] = upgrades;
+  j["ads"] = ads;
+  j["detours"] = detours;
+  j["digest"] = fmt::format("{:016x}", digest);
+  j["message"] = message.empty() ? ordered_json(nullptr) : ordered_json(message);
+  return j.dump(2) + "\n";
+}
+
 HeadlessApp::HeadlessApp(AppOptions options, SimOptions sim)
-    : options_(std::move(options)), sim_(sim) {}
+    : options_(std::move(options)), sim_(std::move(sim)) {}
 
 uint64_t HeadlessApp::FramesFor(double seconds, float frameTime) {
   if (!(seconds > 0) || !(frameTime > 0)) return 0;
@@ -44,29 +175,132 @@ uint64_t HeadlessApp::FramesFor(double seconds, float frameTime) {
   return static_cast<uint64_t>(std::ceil(frames));
 }
 
+bool HeadlessApp::InstallScenes(eng::Engine& engine, std::string* error) {
+  if (!sim_.scenes.empty()) {
+    engine.SetBuildList(sim_.scenes);
+    return true;
+  }
+  if (!sim_.sampleLevelFile.empty()) {
+    std::optional<SampleLevelDef> def = LoadSampleLevel(sim_.sampleLevelFile, error);
+    if (!def) return false;
+    engine.SetBuildList(SampleLevelScenes(std::move(*def)));
+    return true;
+  }
+  return InstallBuildList(engine, error);
+}
+
+bool HeadlessApp::WriteReport(const SimReport& report, const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (!eng::WriteTextFileAtomic(path, report.Json())) {
+    fmt::print(stderr, "stackyard: cannot write the report to {}\n", path);
+    return false;
+  }
+  return true;
+}
+
 SimReport HeadlessApp::Run() {
   eng::Engine engine(options_.ToEngineConfig(/*headless=*/true));
-  InstallBuildList(engine);
-  engine.LoadNow(0);
-
   SimReport report;
   report.frameTime = sim_.frameTime;
-  const uint64_t frames = FramesFor(sim_.seconds, sim_.frameTime);
+  report.bot = sim_.bot;
+  const bool untilLevels = sim_.until == SimOptions::Until::LevelComplete;
+  if (untilLevels) report.levelsWanted = sim_.levels;
+
+  std::string error;
+  if (!InstallScenes(engine, &error)) {
+    report.outcome = SimReport::Outcome::LoadFailed;
+    report.message = error;
+    report.scene = "";
+    return report;
+  }
+
+  bot::BotWorld world(engine);
+  bot::LevelRecorder recorder(world);
+  std::unique_ptr<bot::Bot> player;
+  if (sim_.bot) {
+    bot::Bot::Options botOptions;
+    botOptions.upgrades = sim_.botUpgrades;
+    botOptions.ads = sim_.botAds;
+    player = std::make_unique<bot::Bot>(world, botOptions);
+  }
+  bot::StallDetector stall(sim_.stallSeconds);
+  ProgressBar progress(stderr, sim_.progress.value_or(ProgressBar::StderrIsTerminal()));
+
+  engine.LoadNow(0);
+
+  const double bound = untilLevels && !sim_.secondsGiven ? SimOptions::kDefaultLevelBound : sim_.seconds;
+  const uint64_t frames = FramesFor(bound, sim_.frameTime);
+  report.outcome = untilLevels ? SimReport::Outcome::NotComplete : SimReport::Outcome::TimeUp;
 
   auto start = std::chrono::steady_clock::now();
   for (uint64_t i = 0; i < frames; ++i) {
+    if (player) player->BeforeStep();
     engine.Step(sim_.frameTime);
     ++report.frames;
+    const double now = engine.time();
+    recorder.AfterStep(now);
     if (engine.quitRequested()) {
       report.quitByGame = true;
+      report.outcome = SimReport::Outcome::GameQuit;
       break;
+    }
+    if (untilLevels && recorder.justCompleted()) {
+      if (recorder.completed() >= sim_.levels) {
+        report.outcome = SimReport::Outcome::LevelsComplete;
+        break;
+      }
+      // A level without a next-level screen (the sample level) leads nowhere.
+      if (world.NextLevelButton() == nullptr) {
+        report.message = fmt::format("no further level after {}", world.sceneName());
+        break;
+      }
+    }
+    // Progress is looked for twice a second: a stall is a matter of a minute or more.
+    if (player && report.frames % kStallCheckFrames == 0 &&
+        stall.Observe(now, world.ProgressSignature(), player->HasWork())) {
+      report.outcome = SimReport::Outcome::Stalled;
+      report.message = fmt::format(
+          "stall: no progress for {:.0f} s of game time (since {:.2f} s) in {}, carrying {}/{}, last doing: {}",
+          now - stall.lastProgress(), stall.lastProgress(), world.sceneName(), world.carried(), world.carryLimit(),
+          player->doing().empty() ? "nothing" : player->doing());
+      break;
+    }
+    if (progress.Due()) {
+      ProgressStatus s;
+      s.gameTime = now;
+      s.targetTime = untilLevels ? 0.0 : bound;
+      s.scene = world.sceneName();
+      s.carried = world.carried();
+      s.carryLimit = world.carryLimit();
+      if (const bot::LevelRecord* level = recorder.current()) {
+        s.bought = level->bought();
+        s.purchasables = level->purchasables;
+      }
+      s.levelsDone = recorder.completed();
+      s.levelsWanted = untilLevels ? sim_.levels : 0;
+      if (player) s.doing = player->doing();
+      progress.Draw(s);
     }
   }
   report.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  progress.Finish();
+  if (report.outcome == SimReport::Outcome::NotComplete && report.message.empty())
+    report.message = fmt::format("not complete: {} of {} levels within {:.0f} s of game time", recorder.completed(),
+                                 sim_.levels, bound);
 
   report.gameTime = engine.time();
+  recorder.Finish(report.gameTime);
+  report.levels = recorder.levels();
   report.scene = engine.activeScene().name();
+  report.digest = world.Digest();
+  if (player) {
+    report.detours = player->detours();
+    report.upgrades = player->upgradesBought();
+    report.ads = player->adsTaken();
+  }
   engine.SendApplicationQuit();
   return report;
 }

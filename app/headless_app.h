@@ -1,18 +1,54 @@
 #pragma once
-// The headless front-end: no window, a fixed frame time, as fast as the machine goes.
+// The headless front-end: no window, a fixed frame time, as fast as the machine goes. With the
+// bot it plays the game through the pointer, and its report says when each purchase was made.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app_options.h"
+#include "bot/level_recorder.h"
+#include "engine/scene.h"
 
 namespace app {
 
 struct SimOptions {
+  enum class Until {
+    Seconds,        // run `seconds` of game time
+    LevelComplete,  // run until `levels` levels are complete (bounded by `seconds` when given)
+  };
+
   double seconds = 10.0;            // simulated time to run, at the fixed frame time
+  bool secondsGiven = false;        // with Until::LevelComplete, `seconds` is a bound only then
   float frameTime = 1.0f / 60.0f;   // unscaled length of every frame
+  bool bot = false;                 // play with the bot
+  bool botUpgrades = true;          // the bot buys upgrades
+  bool botAds = false;              // the bot takes the upgrade rows' ad buttons when it cannot pay
+  Until until = Until::Seconds;
+  int levels = 1;                   // levels to complete with Until::LevelComplete
+  // Game seconds a bot may go without any progress while work is left before the run counts as
+  // stalled; 0 switches the check off.
+  double stallSeconds = 120.0;
+  std::string sampleLevelFile;      // play this sample level instead of the build list
+  std::string reportFile;           // also write the report here, as JSON
+  std::optional<bool> progress;     // the progress line: forced on or off; default: when stderr is a terminal
+  // Tests: the scenes to play instead of the build list.
+  std::vector<eng::SceneDef> scenes;
+
+  // How long a level-complete run may go when no bound is given: far beyond any level's play.
+  static constexpr double kDefaultLevelBound = 4.0 * 3600.0;
 };
 
 struct SimReport {
+  enum class Outcome {
+    TimeUp,          // the requested game time was simulated
+    LevelsComplete,  // the requested levels were completed
+    NotComplete,     // the time bound came first, or no further level could be played
+    Stalled,         // the bot stopped making progress
+    GameQuit,        // the game asked to quit
+    LoadFailed,      // a level file could not be read
+  };
+
   uint64_t frames = 0;
   float frameTime = 0;
   double gameTime = 0;     // the engine's game time at the end (scaled by the time scale)
@@ -20,10 +56,25 @@ struct SimReport {
   std::string scene;       // active scene at the end
   bool quitByGame = false; // the game asked to quit before the time was up
 
+  Outcome outcome = Outcome::TimeUp;
+  bool bot = false;
+  int levelsWanted = 0;  // with a level-complete run
+  std::vector<bot::LevelRecord> levels;
+  uint64_t digest = 0;   // the economy's state at the end (BotWorld::Digest)
+  uint64_t detours = 0;  // the bot's detours around obstacles
+  uint64_t upgrades = 0; // upgrade levels the bot bought with money
+  uint64_t ads = 0;      // ad buttons the bot clicked
+  std::string message;   // why the run stopped when it failed (stall, load error)
+
   // How many times faster than real time the frames ran.
   double SpeedUp() const;
   // The lines `stackyard sim` prints.
   std::string Format() const;
+  // The same as JSON.
+  std::string Json() const;
+  // 0 when the run did what was asked; 2 load failure, 3 stall, 4 levels not completed.
+  int ExitCode() const;
+  static const char* OutcomeName(Outcome o);
 };
 
 class HeadlessApp {
@@ -33,10 +84,15 @@ class HeadlessApp {
   // Frames needed to cover `seconds` at `frameTime`; a partial last frame counts as one.
   static uint64_t FramesFor(double seconds, float frameTime);
 
-  // Builds an engine, enters the boot scene, steps the frames, then sends the quit event.
+  // Builds an engine, enters the first scene, steps the frames, then sends the quit event.
   SimReport Run();
+  // Writes the report's JSON atomically; false (with a message on stderr) on failure.
+  static bool WriteReport(const SimReport& report, const std::string& path);
 
  private:
+  // Installs the scenes to play; false with *error set when a level file cannot be read.
+  bool InstallScenes(eng::Engine& engine, std::string* error);
+
   AppOptions options_;
   SimOptions sim_;
 };

@@ -46,6 +46,33 @@ int main(int argc, char** argv) {
   simCommand->add_option("--frame-time", sim.frameTime, "Fixed frame time in seconds")
       ->capture_default_str()
       ->check(CLI::Range(0.0001f, 0.25f));
+  std::string until = "seconds";
+  bool progressOn = false, progressOff = false;
+  auto* botFlag = simCommand->add_flag("--bot", sim.bot, "Play with the bot, through the pointer");
+  bool noUpgrades = false;
+  simCommand->add_flag("--no-bot-upgrades", noUpgrades, "The bot leaves the upgrade zone alone")->needs(botFlag);
+  simCommand->add_flag("--bot-ads", sim.botAds, "The bot takes an upgrade's ad button when it cannot pay")
+      ->needs(botFlag);
+  simCommand->add_option("--until", until,
+                         "seconds: run --seconds of game time; level-complete: run until --levels levels are "
+                         "complete (a level is complete when its next-level screen opens; the bot clicks through "
+                         "the earlier ones; --seconds, when given, bounds the run)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"seconds", "level-complete"}));
+  simCommand->add_option("--levels", sim.levels, "Levels to complete with --until level-complete")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  simCommand->add_option("--report", sim.reportFile, "Also write the report to this file, as JSON");
+  auto* progressFlag =
+      simCommand->add_flag("--progress", progressOn, "Draw the progress line even when stderr is not a terminal");
+  simCommand->add_flag("--no-progress", progressOff, "Never draw the progress line")->excludes(progressFlag);
+  simCommand->add_option("--stall-seconds", sim.stallSeconds,
+                         "End a bot run that makes no progress for this many game seconds (0: never)")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
+  simCommand->add_option("--sample-level", sim.sampleLevelFile, "Play this sample level file instead of the game")
+      ->check(CLI::ExistingFile);
+
 
   CLI11_PARSE(cli, argc, argv);
 
@@ -56,9 +83,22 @@ int main(int argc, char** argv) {
   }
 
   if (simCommand->parsed()) {
+    sim.secondsGiven = simCommand->count("--seconds") > 0;
+    if (until == "level-complete") {
+      if (!sim.bot) {
+        fmt::print(stderr, "stackyard: --until level-complete needs --bot: nobody else plays a headless run\n");
+        return 1;
+      }
+      sim.until = app::SimOptions::Until::LevelComplete;
+    }
+    sim.botUpgrades = !noUpgrades;
+    if (progressOn) sim.progress = true;
+    if (progressOff) sim.progress = false;
     app::SimReport report = app::HeadlessApp(options, sim).Run();
     fmt::print("{}", report.Format());
-    return 0;
+    if (!report.message.empty()) fmt::print(stderr, "stackyard: {}\n", report.message);
+    if (!sim.reportFile.empty() && !app::HeadlessApp::WriteReport(report, sim.reportFile)) return 1;
+    return report.ExitCode();
   }
 
   auto size = app::WindowApp::ParseSize(windowSize);

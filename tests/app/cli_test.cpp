@@ -49,7 +49,7 @@ TEST(StackyardCli, VersionPrintsNameAndVersion) {
 TEST(StackyardCli, SimStepsTheRequestedGameTime) {
   RunResult r = RunStackyard("sim --seconds 2");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("scene: Boot\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("scene: World 0\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("frames: 120\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("game time: 2.000 s\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("x real time"), std::string::npos) << r.output;

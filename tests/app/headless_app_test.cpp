@@ -22,14 +22,15 @@ TEST(HeadlessApp, FramesCoverTheRequestedTime) {
   }
 }
 
-TEST(HeadlessApp, RunEntersTheBootSceneAndAdvancesGameTime) {
+TEST(HeadlessApp, RunEntersTheFirstSceneAndAdvancesGameTime) {
   app::AppOptions options;
   options.dataDir = testing::TempDir() + "stackyard_headless_app";
   app::SimOptions sim;
   sim.seconds = 1.5;
   sim.frameTime = 1.0f / 60.0f;
   app::SimReport report = app::HeadlessApp(options, sim).Run();
-  EXPECT_EQ(report.scene, "Boot");
+  // The boot scene goes on to the first level.
+  EXPECT_EQ(report.scene, "World 0");
   EXPECT_EQ(report.frames, 90u);
   EXPECT_NEAR(report.gameTime, 1.5, 1e-4);
   EXPECT_FALSE(report.quitByGame);

@@ -1,0 +1,71 @@
+#include "bot/level_recorder.h"
+
+namespace bot {
+
+const LevelRecord* LevelRecorder::current() const { return inLevel_ ? &levels_.back() : nullptr; }
+
+void LevelRecorder::AfterStep(double now) {
+  justCompleted_ = false;
+  world_.Sync();
+  if (world_.sceneSerial() != scene_) {
+    scene_ = world_.sceneSerial();
+    if (inLevel_ && !levels_.back().complete) levels_.back().totalTime = now - levels_.back().startTime;
+    inLevel_ = false;
+    // A scene loads at the end of a frame; its level start (the replay of the save) runs in its
+    // first frame, the next one. What was bought before is read after that.
+    pendingStart_ = world_.hasLevel();
+    return;
+  }
+  if (pendingStart_) {
+    pendingStart_ = false;
+    inLevel_ = world_.hasLevel();
+    bought_.clear();
+    scratch_.clear();
+    paid_ = -1;
+    if (inLevel_) {
+      LevelRecord level;
+      level.scene = world_.sceneName();
+      level.startTime = world_.sceneLoadedAt();
+      world_.Purchasables(details_);
+      level.purchasables = static_cast<int>(details_.size());
+      paid_ = world_.PaidTotal();
+      for (const Purchasable& p : details_) {
+        bought_.push_back(p.bought);
+        scratch_.push_back(p.bought);
+        if (p.bought) level.purchases.push_back({p.kind, p.node, p.area, p.name, p.cost, 0.0, true});
+      }
+      levels_.push_back(std::move(level));
+    }
+  }
+  if (!inLevel_) return;
+
+  LevelRecord& level = levels_.back();
+  // Every purchase is the last item paid into a zone: only then can a flag have changed.
+  const int64_t paid = world_.PaidTotal();
+  if (paid != paid_) {
+    paid_ = paid;
+    world_.BoughtFlags(scratch_);
+  }
+  if (scratch_ != bought_) {
+    world_.Purchasables(details_);
+    for (size_t i = 0; i < details_.size() && i < bought_.size(); ++i) {
+      if (!bought_[i] && details_[i].bought) {
+        const Purchasable& p = details_[i];
+        level.purchases.push_back({p.kind, p.node, p.area, p.name, p.cost, now - level.startTime, false});
+      }
+    }
+    bought_ = scratch_;
+  }
+  if (!level.complete && world_.LevelComplete()) {
+    level.complete = true;
+    level.totalTime = now - level.startTime;
+    ++completed_;
+    justCompleted_ = true;
+  }
+}
+
+void LevelRecorder::Finish(double now) {
+  if (inLevel_ && !levels_.back().complete) levels_.back().totalTime = now - levels_.back().startTime;
+}
+
+}  // namespace bot

@@ -1,0 +1,64 @@
+#pragma once
+// Watches the levels being played, frame by frame, for the simulator's report: when each level
+// started, when each of its areas, nodes or loose pay zones was bought, and when the level was
+// complete. It only looks; it works the same whether the bot or anyone else plays.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bot/bot_world.h"
+
+namespace bot {
+
+struct PurchaseRecord {
+  Purchasable::Kind kind = Purchasable::Kind::Zone;
+  int node = -1;
+  int area = -1;
+  std::string name;
+  int cost = 0;
+  double time = 0.0;      // game seconds since the level started
+  bool restored = false;  // bought in an earlier run (replayed from the save at the start)
+};
+
+struct LevelRecord {
+  std::string scene;
+  double startTime = 0.0;  // game time of the level's first frame
+  bool complete = false;
+  double totalTime = 0.0;  // game seconds from the start to completion (or to the end of the run)
+  int purchasables = 0;    // how many things the level sells
+  std::vector<PurchaseRecord> purchases;  // in the order they were bought
+  int bought() const { return static_cast<int>(purchases.size()); }
+};
+
+class LevelRecorder {
+ public:
+  explicit LevelRecorder(BotWorld& world) : world_(world) {}
+
+  // After each frame, with the game time at its end.
+  void AfterStep(double now);
+  // Closes the open level's time at the end of the run.
+  void Finish(double now);
+
+  const std::vector<LevelRecord>& levels() const { return levels_; }
+  // Levels completed during the run.
+  int completed() const { return completed_; }
+  // The level being played, if any.
+  const LevelRecord* current() const;
+  // The frame that just ended completed a level.
+  bool justCompleted() const { return justCompleted_; }
+
+ private:
+  BotWorld& world_;
+  uint64_t scene_ = 0;
+  bool inLevel_ = false;
+  bool pendingStart_ = false;
+  std::vector<LevelRecord> levels_;
+  std::vector<bool> bought_;
+  std::vector<bool> scratch_;
+  std::vector<Purchasable> details_;
+  int64_t paid_ = -1;
+  int completed_ = 0;
+  bool justCompleted_ = false;
+};
+
+}  // namespace bot

@@ -1,0 +1,67 @@
+#pragma once
+// Walking to a point: straight at it, and, when the character stops making headway (a wall, a
+// corner), a sideways detour before trying straight again. A goal that cannot be approached
+// for a long stretch of walking is reported as unreachable, so the bot can choose another.
+//
+// Only walking time counts: while the character may not move (a camera pan, an open panel) the
+// clocks stand still, so a pause is never mistaken for a wall.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+namespace bot {
+
+class Navigator {
+ public:
+  struct Tuning {
+    float window = 0.3f;          // seconds of walking between two headway checks
+    float minHeadway = 0.3f;      // fraction of the expected distance that counts as moving
+    float detourSeconds = 0.5f;   // the first detour; doubled for each further one in a row
+    float maxDetourSeconds = 2.0f;
+    float giveUpSeconds = 20.0f;  // of walking without getting closer
+    float closerBy = 0.5f;        // what counts as getting closer
+  };
+
+  Navigator() = default;
+  explicit Navigator(Tuning tuning) : tuning_(tuning) {}
+
+  // Aims at a goal; the bookkeeping starts afresh when `key` differs from the current goal's.
+  void SetGoal(const void* key, glm::vec3 point);
+  void Clear();
+  const void* goal() const { return key_; }
+
+  // The direction (world x, z; unit length) to walk this frame from `position`, at game time
+  // `time`, for a character that moves at `speed` when `canMove`.
+  glm::vec2 Steer(glm::vec3 position, float time, float speed, bool canMove);
+  // Called on the frames the character stands (arrived, or busy): the headway window restarts.
+  void Hold(float time);
+
+  bool unreachable() const { return unreachable_; }
+  bool detouring() const { return detourLeft_ > 0.0f; }
+  uint64_t detours() const { return detours_; }
+
+ private:
+  void StartDetour();
+
+  Tuning tuning_;
+  const void* key_ = nullptr;
+  glm::vec3 point_{0.0f};
+
+  float lastTime_ = -1.0f;
+  // Headway window.
+  float windowWalked_ = 0.0f;  // walking seconds in the window
+  glm::vec3 windowStart_{0.0f};
+  bool windowOpen_ = false;
+  // Detour.
+  float detourLeft_ = 0.0f;
+  float side_ = 1.0f;
+  int inARow_ = 0;
+  uint64_t detours_ = 0;
+  // Getting closer.
+  float walked_ = 0.0f;  // walking seconds since the goal was set
+  float bestDistance_ = 0.0f;
+  float bestAt_ = 0.0f;
+  bool unreachable_ = false;
+};
+
+}  // namespace bot

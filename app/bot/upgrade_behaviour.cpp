@@ -1,0 +1,265 @@
+#include "bot/upgrade_behaviour.h"
+
+#include <fmt/format.h>
+
+#include "engine/button.h"
+#include "engine/game_object.h"
+#include "engine/rect_transform.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/node_controller.h"
+#include "gameplay/ui_manager.h"
+#include "gameplay/upgrade_area_controller.h"
+#include "save/save_manager.h"
+#include "screens/reward_ads.h"
+#include "screens/upgrade_bar.h"
+#include "screens/upgrade_controller.h"
+
+namespace bot {
+
+namespace {
+
+constexpr std::array<UpgradeBehaviour::Row, 4> kRows{UpgradeBehaviour::Row::Coin, UpgradeBehaviour::Row::Carry,
+                                                     UpgradeBehaviour::Row::MoveSpeed,
+                                                     UpgradeBehaviour::Row::CollectSpeed};
+// A visit whose panel has not opened by then is abandoned (the zone opens it after one second).
+constexpr float kPanelWaitSeconds = 4.0f;
+// Ad visits come at most this often.
+constexpr float kAdVisitEvery = 60.0f;
+// Seconds of play before the bot judges what an upgrade is worth.
+constexpr float kJudgeAfter = 30.0f;
+// An upgrade must save this many times what it costs.
+constexpr float kPayback = 1.5f;
+
+const char* RowName(UpgradeBehaviour::Row row) {
+  switch (row) {
+    case UpgradeBehaviour::Row::Coin: return "coin";
+    case UpgradeBehaviour::Row::Carry: return "carry";
+    case UpgradeBehaviour::Row::MoveSpeed: return "move speed";
+    case UpgradeBehaviour::Row::CollectSpeed: return "collect speed";
+  }
+  return "";
+}
+
+UpgradeController* OpenPanel(const BotWorld& world) {
+  UIManager* ui = world.ui();
+  if (ui == nullptr) return nullptr;
+  UpgradeController* panel = ui->upgradeUI.get();
+  return panel && panel->gameObject().activeInHierarchy() ? panel : nullptr;
+}
+
+bool Shown(const eng::Ref<eng::Button>& button) {
+  eng::Button* b = button.get();
+  return b && b->gameObject().activeInHierarchy() && b->IsInteractable() && b->GetComponent<eng::RectTransform>();
+}
+
+Intent TapOn(eng::Button& button, std::string label) {
+  Intent intent;
+  intent.kind = Intent::Kind::Tap;
+  intent.key = &button;
+  intent.tapPoint = BotWorld::CenterOf(*button.GetComponent<eng::RectTransform>());
+  intent.label = std::move(label);
+  return intent;
+}
+
+}  // namespace
+
+void UpgradeBehaviour::Reset() {
+  visiting_ = false;
+  panelSeen_ = false;
+  adTried_ = {};
+  lastSignature_ = -1;
+}
+
+UpgradeBar* UpgradeBehaviour::BarOf(UpgradeController& panel, Row row) const {
+  switch (row) {
+    case Row::Coin: return panel.coin.get();
+    case Row::Carry: return panel.carry.get();
+    case Row::MoveSpeed: return panel.moveSpeed.get();
+    case Row::CollectSpeed: return panel.collectSpeed.get();
+  }
+  return nullptr;
+}
+
+UpgradeBehaviour::RowState UpgradeBehaviour::StateOf(const BotContext& context, Row row) const {
+  RowState state;
+  const BotWorld& world = context.world;
+  SaveManager* save = world.save();
+  LevelManager* level = world.levelManager();
+  UIManager* ui = world.ui();
+  UpgradeController* panel = ui ? ui->upgradeUI.get() : nullptr;
+  if (save == nullptr || level == nullptr || panel == nullptr) return state;
+  const UserData& data = save->data;
+  int base = 0;
+  switch (row) {
+    case Row::Coin: {
+      if (level->nodeControllers.empty() || !level->nodeControllers[0]) return state;
+      base = level->nodeControllers[0]->nodeBase;
+      state.level = data.nodes && !data.nodes->empty() ? (*data.nodes)[0].coinLevel : 0;
+      break;
+    }
+    case Row::Carry: state.level = data.carryLevel; break;
+    case Row::MoveSpeed: state.level = data.moveSpeedLevel; break;
+    case Row::CollectSpeed: state.level = data.collectSpeedLevel; break;
+  }
+  if (row != Row::Coin) {
+    UpgradeBar* bar = BarOf(*panel, row);
+    if (bar == nullptr) return state;
+    base = bar->baseCost;
+  }
+  state.price = base * (state.level + 1);
+  state.atMax = state.level >= level->maxUpgradeLevel || base <= 0;
+  return state;
+}
+
+bool UpgradeBehaviour::Worth(const BotContext& context, Row row, const RowState& state) const {
+  const TimeUse* use = context.timeUse;
+  if (use == nullptr || use->total() < kJudgeAfter) return false;
+  const float rate = use->payRate();
+  if (!(rate > 0)) return false;
+  const BotWorld& world = context.world;
+  const float left = static_cast<float>(world.RemainingPrice()) / rate;  // seconds of play left
+  const float level = static_cast<float>(state.level);
+  // Full piles: the bot holds the level up; empty piles: the generators do.
+  const float botBound = use->pileFill();
+  const float walking = use->Share(TimeUse::Kind::Walking);
+  float saved = 0.0f;  // the share of the time left that the next level saves
+  switch (row) {
+    case Row::MoveSpeed: {
+      const float speed = LevelManager::MoveSpeedFor(state.level);
+      saved = botBound * walking * (1.0f - speed / LevelManager::MoveSpeedFor(state.level + 1));
+      break;
+    }
+    case Row::CollectSpeed: saved = botBound * use->Share(TimeUse::Kind::Picking) * 0.1f; break;
+    case Row::Carry: {
+      // Full stacks make trips; a bigger stack makes fewer of them.
+      const float limit = 50.0f + 30.0f * level;
+      saved = botBound * walking * 0.5f * use->fullTrips() * (30.0f / (limit + 30.0f));
+      break;
+    }
+    case Row::Coin: {
+      // One more coin level: every generator makes a quarter of its base rate more.
+      const float gain = 0.25f / (1.0f + 0.25f * level);
+      saved = (1.0f - botBound) * gain / (1.0f + gain);
+      break;
+    }
+  }
+  float trip = 2.0f * UpgradeAreaController::kOpenSeconds;
+  if (UpgradeAreaController* zone = world.upgradeZone()) {
+    const glm::vec3 d = world.PlaceOf(*zone).center - world.playerPosition();
+    trip += 2.0f * glm::length(glm::vec2(d.x, d.z)) / std::max(world.moveSpeed(), 0.1f);
+  }
+  const float cost = static_cast<float>(state.price) / rate + trip;
+  return saved * left > kPayback * cost;
+}
+
+bool UpgradeBehaviour::Affordable(const BotContext& context) const {
+  const int carried = context.world.carried();
+  for (Row row : kRows) {
+    const RowState s = StateOf(context, row);
+    if (!s.atMax && s.price <= carried && Worth(context, row, s)) return true;
+  }
+  return false;
+}
+
+bool UpgradeBehaviour::AdWorthTaking(const BotContext& context) const {
+  if (!ads_ || !screens::HasUpgradeRewardAds() || context.time - lastAdVisit_ < kAdVisitEvery) return false;
+  for (Row row : kRows)
+    if (!StateOf(context, row).atMax) return true;
+  return false;
+}
+
+std::optional<Intent> UpgradeBehaviour::InPanel(const BotContext& context, UpgradeController& panel) {
+  const int carried = context.world.carried();
+  // Money first, in row order, each only while the carried money pays the row's true price.
+  for (size_t i = 0; i < kRows.size(); ++i) {
+    UpgradeBar* bar = BarOf(panel, kRows[i]);
+    if (bar == nullptr || !Shown(bar->coinUp)) continue;
+    const RowState s = StateOf(context, kRows[i]);
+    if (s.atMax || s.price > carried || bar->Price() != s.price || !Worth(context, kRows[i], s)) continue;
+    return TapOn(*bar->coinUp.get(), fmt::format("buy {} level {}", RowName(kRows[i]), s.level + 1));
+  }
+  if (ads_ && screens::HasUpgradeRewardAds()) {
+    for (size_t i = 0; i < kRows.size(); ++i) {
+      UpgradeBar* bar = BarOf(panel, kRows[i]);
+      if (adTried_[i] || bar == nullptr || !Shown(bar->adsUp) || StateOf(context, kRows[i]).atMax) continue;
+      adTried_[i] = true;
+      ++adsTaken_;
+      lastAdVisit_ = context.time;
+      return TapOn(*bar->adsUp.get(), fmt::format("watch an ad for {}", RowName(kRows[i])));
+    }
+  }
+  if (Shown(panel.exit)) return TapOn(*panel.exit.get(), "leave the upgrade panel");
+  return std::nullopt;
+}
+
+std::optional<Intent> UpgradeBehaviour::Decide(const BotContext& context) {
+  const BotWorld& world = context.world;
+  UpgradeAreaController* zone = world.upgradeZone();
+  if (UpgradeController* panel = OpenPanel(world)) {
+    if (!panelSeen_) {
+      panelSeen_ = true;
+      adTried_ = {};
+    }
+    // Count the purchases the last clicks made.
+    int signature = 0;
+    for (Row row : kRows) signature = signature * 31 + StateOf(context, row).level;
+    if (lastSignature_ >= 0 && signature != lastSignature_) ++bought_;
+    lastSignature_ = signature;
+    if (auto intent = InPanel(context, *panel)) return intent;
+    Intent wait;
+    wait.label = "wait in the upgrade panel";
+    return wait;
+  }
+  if (panelSeen_) {
+    // The panel was closed: this visit is over; the zone opens again only after leaving it.
+    visiting_ = false;
+    panelSeen_ = false;
+    lastSignature_ = -1;
+  }
+  if (zone == nullptr || world.ui() == nullptr || world.ui()->upgradeUI == nullptr) return std::nullopt;
+
+  if (visiting_) {
+    // The zone opens the panel after a second of standing in it; a zone that does not is left
+    // alone for a while.
+    if (!world.PlaceOf(*zone).Contains(world.playerPosition(), 0.0f)) {
+      visitStarted_ = context.time;
+    } else if (context.time - visitStarted_ > kPanelWaitSeconds) {
+      visiting_ = false;
+      avoidZone_ = context.time + kAdVisitEvery;
+      return std::nullopt;
+    }
+  } else {
+    if (context.time < avoidZone_) return std::nullopt;
+    if (context.IsAvoided(zone)) return std::nullopt;
+    bool go = Affordable(context);
+    if (go) {
+      // A purchase the carried money finishes comes first: it opens more of the level.
+      std::vector<PayZone> zones;
+      world.OpenPayZones(zones);
+      for (const PayZone& z : zones)
+        if (!context.IsAvoided(z.key) && z.remaining() <= world.carried()) go = false;
+    }
+    if (!go && !AdWorthTaking(context)) return std::nullopt;
+    if (zone->isOpen) {
+      // Still inside after the last visit: step out first, so that the zone can open again.
+      const Place& place = world.PlaceOf(*zone);
+      Intent out;
+      out.kind = Intent::Kind::Walk;
+      out.key = &adTried_;  // a goal of its own, apart from the zone
+      out.place.center = place.center + glm::vec3(place.halfExtents.x + 2.0f, 0.0f, 0.0f);
+      out.place.halfExtents = glm::vec2(1.0f);
+      out.label = "step out of the upgrade zone";
+      return out;
+    }
+    visiting_ = true;
+    visitStarted_ = context.time;
+  }
+  Intent walk;
+  walk.kind = Intent::Kind::Walk;
+  walk.key = zone;
+  walk.place = world.PlaceOf(*zone);
+  walk.label = "go to the upgrade zone";
+  return walk;
+}
+
+}  // namespace bot

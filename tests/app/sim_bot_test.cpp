@@ -1,0 +1,177 @@
+// The bot playing whole levels headless, in-process through HeadlessApp: it finishes them, the
+// report says when each purchase was made, equal seeds give equal runs, walls are walked round,
+// and a level that cannot be finished ends as a stall.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bot_test_util.h"
+#include "engine/log.h"
+#include "headless_app.h"
+
+namespace {
+
+using app::SimOptions;
+using app::SimReport;
+
+class SimBot : public ::testing::Test {
+ protected:
+  SimBot() {
+    options.dataDir = (std::filesystem::temp_directory_path() /
+                       ("stackyard-sim-bot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                          .string();
+    std::filesystem::remove_all(options.dataDir);
+    options.seed = 7;
+    sim.bot = true;
+    sim.progress = false;
+  }
+  SimReport Run() { return app::HeadlessApp(options, sim).Run(); }
+  void UntilComplete(double bound) {
+    sim.until = SimOptions::Until::LevelComplete;
+    sim.seconds = bound;
+    sim.secondsGiven = true;
+  }
+
+  app::AppOptions options;
+  SimOptions sim;
+};
+
+void ExpectPurchasesInOrder(const bot::LevelRecord& level) {
+  double last = 0.0;
+  for (const bot::PurchaseRecord& p : level.purchases) {
+    EXPECT_FALSE(p.restored) << p.name;
+    EXPECT_GT(p.time, last) << p.name;
+    EXPECT_LE(p.time, level.totalTime + 1e-6) << p.name;
+    last = p.time;
+  }
+}
+
+TEST_F(SimBot, FinishesTheSampleLevelBuyingTheCheapestFirst) {
+  sim.scenes = bottest::SceneWith(bottest::SampleLevel());
+  UntilComplete(900.0);
+  SimReport r = Run();
+  ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
+  EXPECT_EQ(r.ExitCode(), 0);
+  ASSERT_EQ(r.levels.size(), 1u);
+  const bot::LevelRecord& level = r.levels[0];
+  EXPECT_TRUE(level.complete);
+  EXPECT_LT(level.totalTime, 400.0) << r.Format();
+  ASSERT_EQ(level.bought(), 4) << r.Format();
+  EXPECT_EQ(level.purchasables, 4);
+  ExpectPurchasesInOrder(level);
+  // The run stops on the frame of the last purchase.
+  EXPECT_NEAR(level.purchases.back().time, level.totalTime, 1e-6);
+  EXPECT_NEAR(r.gameTime, level.totalTime, 1e-3);
+  std::vector<int> prices;
+  for (const auto& p : level.purchases) prices.push_back(p.cost);
+  EXPECT_EQ(prices, (std::vector<int>{10, 30, 60, 100}));
+}
+
+TEST_F(SimBot, ReportJsonCarriesEveryField) {
+  sim.scenes = bottest::SceneWith(bottest::QuickLevel());
+  UntilComplete(600.0);
+  SimReport r = Run();
+  ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
+  const auto j = nlohmann::json::parse(r.Json());
+  for (const char* key : {"outcome", "exitCode", "bot", "scene", "frames", "frameTime", "gameTime", "wallSeconds",
+                          "speedUp", "levelsWanted", "levels", "upgrades", "ads", "detours", "digest", "message"})
+    EXPECT_TRUE(j.contains(key)) << key;
+  EXPECT_EQ(j["outcome"], "levels complete");
+  EXPECT_EQ(j["exitCode"], 0);
+  EXPECT_EQ(j["frames"], r.frames);
+  ASSERT_EQ(j["levels"].size(), 1u);
+  const auto& level = j["levels"][0];
+  EXPECT_EQ(level["scene"], "Quick");
+  EXPECT_EQ(level["complete"], true);
+  EXPECT_DOUBLE_EQ(level["totalTime"].get<double>(), r.levels[0].totalTime);
+  ASSERT_EQ(level["purchases"].size(), 2u);
+  const auto& first = level["purchases"][0];
+  EXPECT_EQ(first["kind"], "zone");
+  EXPECT_EQ(first["name"], "Zone A");
+  EXPECT_EQ(first["price"], 8);
+  EXPECT_TRUE(first["node"].is_null());
+  EXPECT_TRUE(first["time"].is_number());
+  EXPECT_EQ(first["restored"], false);
+
+  // --report writes the same text, atomically, creating the folder.
+  const std::string path = options.dataDir + "/reports/run.json";
+  ASSERT_TRUE(app::HeadlessApp::WriteReport(r, path));
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), r.Json());
+}
+
+TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
+  sim.seconds = 5.0;
+  sim.scenes = bottest::SceneWith(bottest::SampleLevel());
+  auto strip = [](const SimReport& r) {
+    auto j = nlohmann::json::parse(r.Json());
+    j.erase("wallSeconds");
+    j.erase("speedUp");
+    return j.dump();
+  };
+  SimReport a = Run();
+  std::filesystem::remove_all(options.dataDir);
+  SimReport b = Run();
+  EXPECT_EQ(a.outcome, SimReport::Outcome::TimeUp);
+  EXPECT_EQ(a.frames, 300u);
+  EXPECT_EQ(a.digest, b.digest);
+  EXPECT_EQ(strip(a), strip(b));
+  // Five seconds are enough to pick up the starter money: the run did something.
+  std::filesystem::remove_all(options.dataDir);
+  sim.bot = false;
+  EXPECT_NE(Run().digest, a.digest);
+}
+
+TEST_F(SimBot, WalksRoundAWallBetweenTheMoneyAndThePayZone) {
+  // A long wall between the starter spots (z = 3) and the first zone (z = -4).
+  sim.scenes = bottest::SceneWith(bottest::QuickLevel(), {{{-3.0f, 0.0f, -1.5f}, {10.0f, 3.0f, 0.4f}}});
+  UntilComplete(900.0);
+  SimReport r = Run();
+  ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
+  EXPECT_GT(r.detours, 0u);
+  ExpectPurchasesInOrder(r.levels[0]);
+}
+
+TEST_F(SimBot, APayZoneWalledOffEndsTheRunAsAStall) {
+  SampleLevelDef def = bottest::QuickLevel();
+  def.payZones.resize(1);
+  sim.scenes = bottest::SceneWith(def, bottest::Enclosure(def.payZones[0].position, 5.0f));
+  sim.stallSeconds = 60.0;
+  UntilComplete(3600.0);
+  SimReport r = Run();
+  ASSERT_EQ(r.outcome, SimReport::Outcome::Stalled) << r.Format();
+  EXPECT_EQ(r.ExitCode(), 3);
+  EXPECT_NE(r.message.find("stall: no progress for 60 s"), std::string::npos) << r.message;
+  EXPECT_NE(r.Format().find("outcome: stalled"), std::string::npos);
+  // It gave up long before the bound, soon after the last item it could pick up.
+  EXPECT_LT(r.gameTime, 300.0);
+  EXPECT_EQ(r.levels[0].bought(), 0);
+}
+
+TEST_F(SimBot, NothingLeftToDoIsNoStall) {
+  sim.scenes = bottest::SceneWith(bottest::QuickLevel());
+  sim.seconds = 400.0;
+  sim.stallSeconds = 20.0;
+  SimReport r = Run();
+  EXPECT_EQ(r.outcome, SimReport::Outcome::TimeUp) << r.Format();
+  EXPECT_EQ(r.frames, 24000u);
+  ASSERT_EQ(r.levels.size(), 1u);
+  EXPECT_TRUE(r.levels[0].complete);
+}
+
+TEST_F(SimBot, ALevelWithNoWayOnEndsALongerRunAsNotComplete) {
+  sim.scenes = bottest::SceneWith(bottest::QuickLevel());
+  UntilComplete(900.0);
+  sim.levels = 2;
+  SimReport r = Run();
+  EXPECT_EQ(r.outcome, SimReport::Outcome::NotComplete) << r.Format();
+  EXPECT_EQ(r.ExitCode(), 4);
+  EXPECT_NE(r.message.find("no further level after Quick"), std::string::npos) << r.message;
+}
+
+}  // namespace

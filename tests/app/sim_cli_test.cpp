@@ -1,0 +1,107 @@
+// `stackyard sim` with the bot, as a user runs it: exit codes, the report on stdout and in a
+// JSON file, the progress line, and the option errors.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct SimRun {
+  int exitCode = -1;
+  std::string out;  // stdout
+  std::string err;  // stderr
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Each run gets a fresh data folder, so no save leaks from one run into the next.
+SimRun Sim(const std::string& args) {
+  static int serial = 0;
+  const std::string dir = testing::TempDir() + "stackyard_sim_cli_" + std::to_string(++serial);
+  std::filesystem::remove_all(dir);
+  const std::string errFile = dir + ".stderr";
+  const std::string command = "STACKYARD_DATA_DIR='" + dir + "' timeout 120 '" STACKYARD_BINARY "' sim " + args +
+                              " 2>'" + errFile + "'";
+  SimRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = Slurp(errFile);
+  return run;
+}
+
+TEST(SimCli, BotPlaysALevelToItsEndAndWritesTheReport) {
+  const std::string report = testing::TempDir() + "stackyard_sim_cli_report/run.json";
+  std::filesystem::remove_all(std::filesystem::path(report).parent_path());
+  SimRun r = Sim("--bot --until level-complete --seed 3 --report '" + report + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("outcome: levels complete (1 of 1 levels)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(": complete in "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("x real time"), std::string::npos) << r.out;
+  // Not a terminal and no --progress: no progress line.
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+
+  const auto j = nlohmann::json::parse(Slurp(report));
+  EXPECT_EQ(j["outcome"], "levels complete");
+  ASSERT_FALSE(j["levels"].empty());
+  EXPECT_EQ(j["levels"][0]["complete"], true);
+  EXPECT_FALSE(j["levels"][0]["purchases"].empty());
+  // No temporary file is left beside the report.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(report).parent_path())) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST(SimCli, ProgressLineOnRequest) {
+  SimRun r = Sim("--bot --seconds 30 --progress");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.err.find('\r'), std::string::npos) << r.err;
+  for (const char* word : {"money ", "bought ", "/30 s"}) EXPECT_NE(r.err.find(word), std::string::npos) << r.err;
+  // The line is closed before the process ends, and the report goes to stdout only.
+  EXPECT_EQ(r.err.back(), '\n');
+  EXPECT_EQ(r.err.find("frames:"), std::string::npos);
+}
+
+TEST(SimCli, OptionErrors) {
+  struct Case {
+    const char* args;
+    const char* expected;  // in stderr
+  };
+  for (const Case& c : {Case{"--until level-complete", "needs --bot"}, Case{"--bot --until forever", "--until"},
+                        Case{"--bot --levels 0", "--levels"}, Case{"--bot --progress --no-progress", "excludes"},
+                        Case{"--bot --sample-level /no/such/file.json", "--sample-level"},
+                        Case{"--bot --stall-seconds -1", "--stall-seconds"}}) {
+    SimRun r = Sim(c.args);
+    EXPECT_NE(r.exitCode, 0) << c.args;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.args << "\n" << r.err;
+  }
+}
+
+TEST(SimCli, ABadSampleLevelFileIsNamedAndFails) {
+  const std::string file = testing::TempDir() + "stackyard_bad_sample.json";
+  std::ofstream(file) << R"({"payZones": [{"cost": -3}]})";
+  SimRun r = Sim("--bot --sample-level '" + file + "'");
+  EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find("/payZones/0/cost"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The bot on the game's own levels: World 0 and then World 1 from a fresh data folder, through
+// the next-level button; and a run cut short resumes from its save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "headless_app.h"
+#include "screens/reward_ads.h"
+
+namespace {
+
+using app::SimOptions;
+using app::SimReport;
+
+class SimWorld : public ::testing::Test {
+ protected:
+  SimWorld() {
+    options.dataDir = (std::filesystem::temp_directory_path() /
+                       ("stackyard-sim-world-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                          .string();
+    std::filesystem::remove_all(options.dataDir);
+    options.seed = 11;
+    sim.bot = true;
+    sim.progress = false;  // the game's own build list: Boot, World 0, World 1
+  }
+  SimReport Run() { return app::HeadlessApp(options, sim).Run(); }
+
+  app::AppOptions options;
+  SimOptions sim;
+};
+
+TEST_F(SimWorld, BotFinishesWorld0ThenWorld1ThroughTheNextLevelButton) {
+  sim.until = SimOptions::Until::LevelComplete;
+  sim.levels = 2;
+  SimReport r = Run();
+  ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
+  ASSERT_EQ(r.levels.size(), 2u) << r.Format();
+  EXPECT_EQ(r.levels[0].scene, "World 0");
+  EXPECT_EQ(r.levels[1].scene, "World 1");
+  for (const bot::LevelRecord& level : r.levels) {
+    EXPECT_TRUE(level.complete) << level.scene;
+    EXPECT_EQ(level.bought(), level.purchasables) << level.scene;
+    // The next level starts on a new record: nothing of it was bought before.
+    for (const auto& p : level.purchases) EXPECT_FALSE(p.restored) << level.scene << " " << p.name;
+    EXPECT_LT(level.totalTime, 45.0 * 60.0) << r.Format();
+    // The last purchase opens the next-level screen.
+    EXPECT_NEAR(level.purchases.back().time, level.totalTime, 1e-3) << r.Format();
+  }
+  // World 1 began when the first button was clicked, right after World 0's screen opened.
+  EXPECT_GT(r.levels[1].startTime, r.levels[0].startTime + r.levels[0].totalTime);
+  EXPECT_LT(r.levels[1].startTime, r.levels[0].startTime + r.levels[0].totalTime + 2.0);
+  EXPECT_GT(r.upgrades, 0u);
+  EXPECT_EQ(r.ExitCode(), 0);
+}
+
+TEST_F(SimWorld, ARunCutShortResumesFromItsSave) {
+  sim.seconds = 150.0;
+  SimReport first = Run();
+  ASSERT_EQ(first.levels.size(), 1u) << first.Format();
+  const int bought = first.levels[0].bought();
+  ASSERT_GT(bought, 0) << first.Format();
+
+  // The same data folder: the quit hook saved, and the level start replays the purchases.
+  SimReport second = Run();
+  ASSERT_EQ(second.levels.size(), 1u) << second.Format();
+  EXPECT_EQ(second.levels[0].scene, "World 0");
+  int restored = 0;
+  for (const auto& p : second.levels[0].purchases) restored += p.restored ? 1 : 0;
+  EXPECT_EQ(restored, bought) << second.Format();
+  EXPECT_GE(second.levels[0].bought(), bought);
+}
+
+TEST_F(SimWorld, UpgradesAreBoughtByClicksOnlyWhenTheBotMay) {
+  sim.until = SimOptions::Until::LevelComplete;
+  SimReport with = Run();
+  ASSERT_EQ(with.outcome, SimReport::Outcome::LevelsComplete) << with.Format();
+  EXPECT_GT(with.upgrades, 0u);
+
+  std::filesystem::remove_all(options.dataDir);
+  sim.botUpgrades = false;
+  SimReport without = Run();
+  ASSERT_EQ(without.outcome, SimReport::Outcome::LevelsComplete) << without.Format();
+  EXPECT_EQ(without.upgrades, 0u);
+  std::cout << "World 0: " << with.levels[0].totalTime << " s with upgrades (" << with.upgrades << " bought), "
+            << without.levels[0].totalTime << " s without\n";
+}
+
+TEST_F(SimWorld, WithAdsTheBotTakesTheAdButtonWhenItCannotPay) {
+  // An ads manager stand-in that grants every reward at once.
+  int shown = 0;
+  screens::SetUpgradeRewardAds([&shown](std::function<void()> onRewarded) {
+    ++shown;
+    onRewarded();
+  });
+  sim.botAds = true;
+  sim.seconds = 240.0;
+  SimReport r = Run();
+  screens::SetUpgradeRewardAds({});
+  EXPECT_GT(r.ads, 0u) << r.Format();
+  EXPECT_EQ(static_cast<uint64_t>(shown), r.ads);
+
+  // Without an ads manager the ad buttons are left alone.
+  std::filesystem::remove_all(options.dataDir);
+  SimReport none = Run();
+  EXPECT_EQ(none.ads, 0u);
+}
+
+}  // namespace
