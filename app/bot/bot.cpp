@@ -102,9 +102,6 @@ void Bot::Act(float now) {
 void Bot::Account(float now) {
   const float dt = accountedAt_ < 0 ? 0.0f : now - accountedAt_;
   accountedAt_ = now;
-  const int64_t paid = world_.PaidTotal();
-  if (paidBefore_ >= 0 && paid > paidBefore_) timeUse_.Paid(static_cast<float>(paid - paidBefore_));
-  paidBefore_ = paid;
   // Standing still while the game holds the character (a camera pan, a panel) is nobody's time.
   if (dt <= 0 || !world_.canMove()) return;
   if (steeredLast_) {
@@ -146,6 +143,9 @@ void Bot::BeforeStep() {
       replanIn_ = options_.replanFrames;
       if (filledAt_ >= 0) timeUse_.PileFill(world_.PileFill(), now - filledAt_);
       filledAt_ = now;
+      const int64_t paid = world_.PaidTotal();
+      if (paidBefore_ >= 0 && paid > paidBefore_) timeUse_.Paid(static_cast<float>(paid - paidBefore_));
+      paidBefore_ = paid;
       Replan(now);
     }
     Act(now);

@@ -117,7 +117,12 @@ bool UpgradeBehaviour::Worth(const BotContext& context, Row row, const RowState&
   const float rate = use->payRate();
   if (!(rate > 0)) return false;
   const BotWorld& world = context.world;
-  const float left = static_cast<float>(world.RemainingPrice()) / rate;  // seconds of play left
+  // Seconds of play left; the price left is summed once per plan.
+  if (leftAt_ != context.time) {
+    leftAt_ = context.time;
+    priceLeft_ = static_cast<float>(world.RemainingPrice());
+  }
+  const float left = priceLeft_ / rate;
   const float level = static_cast<float>(state.level);
   // Full piles: the bot holds the level up; empty piles: the generators do.
   const float botBound = use->pileFill();

@@ -58,6 +58,8 @@ class UpgradeBehaviour : public BotBehaviour {
   uint64_t adsTaken_ = 0;
   // The money carried and the row levels when the last click went out, to tell it landed.
   int lastSignature_ = -1;
+  mutable float leftAt_ = -1.0f;
+  mutable float priceLeft_ = 0.0f;
 };
 
 }  // namespace bot

@@ -106,25 +106,33 @@ TEST_F(SimBot, ReportJsonCarriesEveryField) {
 }
 
 TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
-  sim.seconds = 5.0;
-  sim.scenes = bottest::SceneWith(bottest::SampleLevel());
   auto strip = [](const SimReport& r) {
     auto j = nlohmann::json::parse(r.Json());
     j.erase("wallSeconds");
     j.erase("speedUp");
     return j.dump();
   };
-  SimReport a = Run();
-  std::filesystem::remove_all(options.dataDir);
-  SimReport b = Run();
-  EXPECT_EQ(a.outcome, SimReport::Outcome::TimeUp);
+  auto fresh = [&] {
+    std::filesystem::remove_all(options.dataDir);
+    return Run();
+  };
+  // The game's own levels, five seconds: the same report twice.
+  sim.seconds = 5.0;
+  SimReport a = fresh();
+  SimReport b = fresh();
+  EXPECT_EQ(a.scene, "World 0");
   EXPECT_EQ(a.frames, 300u);
-  EXPECT_EQ(a.digest, b.digest);
   EXPECT_EQ(strip(a), strip(b));
-  // Five seconds are enough to pick up the starter money: the run did something.
-  std::filesystem::remove_all(options.dataDir);
+
+  // A minute of play, with purchases and refilled starter spots (drawn at random).
+  sim.seconds = 60.0;
+  SimReport c = fresh();
+  SimReport d = fresh();
+  ASSERT_GT(c.levels.at(0).bought(), 0) << c.Format();
+  EXPECT_EQ(strip(c), strip(d));
+  // The bot did it: without it the economy ends elsewhere.
   sim.bot = false;
-  EXPECT_NE(Run().digest, a.digest);
+  EXPECT_NE(fresh().digest, c.digest);
 }
 
 TEST_F(SimBot, WalksRoundAWallBetweenTheMoneyAndThePayZone) {
