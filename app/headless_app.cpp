@@ -110,7 +110,7 @@ std::string SimReport::Format() const {
     } else {
       out += fmt::format("outcome: {}\n", OutcomeName(outcome));
     }
-    if (bot) out += fmt::format("upgrades bought: {}, ads taken: {}, detours: {}\n", upgrades, ads, detours);
+    if (bot) out += fmt::format("upgrade levels: {}, ads taken: {}, detours: {}\n", upgrades, ads, detours);
     out += fmt::format("digest: {:016x}\n", digest);
   }
   if (!message.empty()) out += fmt::format("{}\n", message);

@@ -62,7 +62,7 @@ struct SimReport {
   std::vector<bot::LevelRecord> levels;
   uint64_t digest = 0;   // the economy's state at the end (BotWorld::Digest)
   uint64_t detours = 0;  // the bot's detours around obstacles
-  uint64_t upgrades = 0; // upgrade levels the bot bought with money
+  uint64_t upgrades = 0; // upgrade levels gained while the bot had the panel open (money or ads)
   uint64_t ads = 0;      // ad buttons the bot clicked
   std::string message;   // why the run stopped when it failed (stall, load error)
 

@@ -43,7 +43,7 @@ class Bot {
   const std::string& doing() const { return intent_.label; }
   uint64_t detours() const { return navigator_.detours(); }
   uint64_t taps() const { return pointer_.taps(); }
-  // Upgrade levels bought with money and ad buttons clicked.
+  // Upgrade levels gained while the panel was open (with money or ads), and ad buttons clicked.
   uint64_t upgradesBought() const;
   uint64_t adsTaken() const;
   const PointerDriver& pointer() const { return pointer_; }

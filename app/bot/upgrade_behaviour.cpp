@@ -224,8 +224,12 @@ std::optional<Intent> UpgradeBehaviour::Decide(const BotContext& context) {
   if (zone == nullptr || world.ui() == nullptr || world.ui()->upgradeUI == nullptr) return std::nullopt;
 
   if (visiting_) {
-    // The zone opens the panel after a second of standing in it; a zone that does not is left
-    // alone for a while.
+    // The zone opens the panel after a second of standing in it; a zone that does not, or that
+    // cannot be reached, is left alone for a while.
+    if (context.IsAvoided(zone)) {
+      visiting_ = false;
+      return std::nullopt;
+    }
     if (!world.PlaceOf(*zone).Contains(world.playerPosition(), 0.0f)) {
       visitStarted_ = context.time;
     } else if (context.time - visitStarted_ > kPanelWaitSeconds) {
