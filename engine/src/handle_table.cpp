@@ -18,6 +18,13 @@ Table& table() {
 }
 }  // namespace
 
+struct HandleTableAccess {
+  static void Mirror(Table& t) {
+    HandleTable::slots_.generations = t.generations.data();
+    HandleTable::slots_.size = static_cast<uint32_t>(t.generations.size());
+  }
+};
+
 Handle HandleTable::Acquire() {
   Table& t = table();
   if (!t.freeList.empty()) {
@@ -26,6 +33,7 @@ Handle HandleTable::Acquire() {
     return {i, t.generations[i]};
   }
   t.generations.push_back(1);
+  HandleTableAccess::Mirror(t);
   return {static_cast<uint32_t>(t.generations.size() - 1), 1};
 }
 
@@ -37,10 +45,6 @@ void HandleTable::Release(Handle h) {
   t.freeList.push_back(h.index);
 }
 
-bool HandleTable::Alive(Handle h) {
-  const Table& t = table();
-  return h.index != 0 && h.index < t.generations.size() && t.generations[h.index] == h.generation;
-}
 
 Object::Object() : handle_(HandleTable::Acquire()) {}
 Object::~Object() { HandleTable::Release(handle_); }

@@ -320,7 +320,17 @@ void PhysicsWorld::TestPair(Collider* x, Collider* y) {
 
 void PhysicsWorld::Step() {
   ++steps_;
-  for (Collider* c : lists_[kStaticTriggers]) {
+  auto& triggers = lists_[kStaticTriggers];
+  // Triggers not yet placed (new, or rebuilt since) go into the grid; a few others are
+  // re-checked in turn. The rest are re-checked below only where a dynamic collider is near.
+  for (Collider* c : triggers)
+    if ((!c->inGrid_ || c->moved_) && c->participating()) {
+      c->Refresh();
+      GridUpdate(triggerGrid_, c);
+    }
+  for (size_t k = 0; k < kTriggerSweep && k < triggers.size(); ++k) {
+    if (triggerSweepCursor_ >= triggers.size()) triggerSweepCursor_ = 0;
+    Collider* c = triggers[triggerSweepCursor_++];
     if (!c->participating()) continue;
     c->Refresh();
     if (c->moved_) GridUpdate(triggerGrid_, c);
@@ -335,8 +345,12 @@ void PhysicsWorld::Step() {
     if (!d->participating()) continue;
     candidates_.clear();
     GridQuery(triggerGrid_, d->shape_.bounds, lists_[kStaticTriggers], candidates_);
-    for (Collider* t : candidates_)
-      if (t->participating()) TestPair(t, d);
+    for (Collider* t : candidates_) {
+      if (!t->participating()) continue;
+      t->Refresh();
+      if (t->moved_) GridUpdate(triggerGrid_, t);  // seen where it was listed: list it where it is
+      TestPair(t, d);
+    }
     for (size_t j = i + 1; j < dyn.size(); ++j)
       if (dyn[j]->participating()) TestPair(d, dyn[j]);
   }

@@ -12,12 +12,15 @@
 //
 // Static triggers sit in a uniform grid on the ground plane, so a step costs about the number
 // of dynamic colliders times the triggers near each, however many colliders the scene holds.
-// Steady-state steps reuse their buffers and do not allocate.
+// They are meant to stay put too: every trigger near a dynamic collider is re-checked before it
+// is tested, so one that moves or shrinks away is seen at once; one that moves in from afar is
+// seen within a few steps (each step re-checks a few triggers in turn). Steady-state steps reuse
+// their buffers and do not allocate.
 //
 // Static solids (neither trigger nor on a body) sit in a second grid, which the character
 // controller asks for what lies along its way. Such colliders are meant to stay put: one that
 // moves anyway is seen at its new place as soon as a query meets its old one, and otherwise
-// within a few dozen queries (each query re-checks a few solids in turn). Solids that move all
+// within a few hundred queries (each query re-checks a few solids in turn). Solids that move all
 // the time belong on a Rigidbody: the controller checks those at every move. Ray casts check
 // every collider.
 #include <glm/glm.hpp>
@@ -142,10 +145,13 @@ class PhysicsWorld {
   static constexpr size_t kBucketCount = 1024;  // a power of two
   static constexpr int kMaxCellsPerCollider = 64;
   // Static solids checked for having moved at each query of the character controller.
-  static constexpr size_t kSolidSweep = 16;
+  static constexpr size_t kSolidSweep = 4;
   Grid triggerGrid_, solidGrid_;
   std::vector<Collider*> pendingSolids_;  // registered, not yet in the grid
   size_t sweepCursor_ = 0;
+  // Static triggers checked for having moved at each step, in turn.
+  static constexpr size_t kTriggerSweep = 2;
+  size_t triggerSweepCursor_ = 0;
 
   std::vector<Pair> pairs_;     // overlapping at the last step, sorted
   std::vector<Pair> next_;      // being found this step

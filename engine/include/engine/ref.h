@@ -12,11 +12,25 @@ struct Handle {
   uint32_t generation = 0;  // 0 never names a live object
 };
 
+// The table's storage as Alive reads it; mirrored after every growth so that Alive is inline.
+struct HandleSlots {
+  uint32_t* generations = nullptr;
+  uint32_t size = 0;
+};
+
 class HandleTable {
  public:
   static Handle Acquire();
   static void Release(Handle h);
-  static bool Alive(Handle h);
+  // Inline: every Ref read goes through it.
+  static bool Alive(Handle h) {
+    const HandleSlots& s = slots_;
+    return h.index != 0 && h.index < s.size && s.generations[h.index] == h.generation;
+  }
+
+ private:
+  static inline HandleSlots slots_;
+  friend struct HandleTableAccess;
 };
 
 class Object;
