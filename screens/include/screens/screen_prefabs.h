@@ -34,7 +34,7 @@ namespace screen_prefabs {
 // --- Camera rig ---------------------------------------------------------------------------------
 struct CameraRigDef {
   // The visible camera relative to the rig, looking at the rig's origin.
-  glm::vec3 cameraOffset{0.0f, 14.0f, -9.0f};
+  glm::vec3 cameraOffset{0.0f, 21.0f, -13.5f};
   float fieldOfView = 50.0f;
 };
 struct CameraRigParts {
