@@ -282,19 +282,6 @@ LevelDef ReadLevelDef(const json& j, const std::string& file) {
 }
 
 std::optional<LevelDef> LoadLevelFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = fmt::format("{}: cannot be opened", path);
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  try {
-    return ReadLevelDef(json::parse(text.str()), path);
-  } catch (const json::parse_error& e) {
-    if (error) *error = fmt::format("{}: not valid JSON: {}", path, e.what());
-  } catch (const DefError& e) {
-    if (error) *error = e.what();
-  }
-  return std::nullopt;
+  return defjson::LoadFile<LevelDef>(path, error,
+                                   [](const json& j, const std::string& file) { return ReadLevelDef(j, file); });
 }

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <climits>
+#include <fstream>
+#include <sstream>
 
 using nlohmann::json;
 
@@ -41,6 +43,22 @@ std::string JsonSite::Message(std::string_view what) const {
 }
 
 namespace defjson {
+
+std::optional<std::string> ReadFileText(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = fmt::format("{}: cannot be opened", path);
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string NotJsonMessage(const std::string& path, const char* parserMessage) {
+  return fmt::format("{}: not valid JSON: {}", path, parserMessage);
+}
+
 
 void RequireObject(const json& j, const JsonSite& site) {
   if (!j.is_object()) Fail(site, fmt::format("expected an object, got {}", Shown(j)));

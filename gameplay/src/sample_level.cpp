@@ -43,21 +43,8 @@ SampleLevelDef ReadSampleLevel(const json& j, const std::string& file) {
 }
 
 std::optional<SampleLevelDef> LoadSampleLevel(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = fmt::format("{}: cannot be opened", path);
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  try {
-    return ReadSampleLevel(json::parse(text.str()), path);
-  } catch (const json::parse_error& e) {
-    if (error) *error = fmt::format("{}: not valid JSON: {}", path, e.what());
-  } catch (const DefError& e) {
-    if (error) *error = e.what();
-  }
-  return std::nullopt;
+  return defjson::LoadFile<SampleLevelDef>(path, error,
+                                   [](const json& j, const std::string& file) { return ReadSampleLevel(j, file); });
 }
 
 SampleLevel BuildSampleLevel(const SampleLevelDef& def) {

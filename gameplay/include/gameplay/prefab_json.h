@@ -19,6 +19,7 @@
 //                  cost (required, >= 0, items), moneyPos [0,0.1,0]
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,27 @@ bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, g
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, ItemType& out);
 // A vector whose components must all be above 0.
 bool ReadPositive(const nlohmann::json& j, const JsonSite& site, std::string_view key, glm::vec3& out);
+
+// The whole text of a definition file; nullopt and *error when it cannot be opened.
+std::optional<std::string> ReadFileText(const std::string& path, std::string* error);
+std::string NotJsonMessage(const std::string& path, const char* parserMessage);
+
+// Reads a definition file with `read(json, path)`. Nothing and *error (the one message naming
+// the file, the JSON path and the problem) when the file cannot be opened, is not JSON, or
+// holds a bad value.
+template <class Def, class ReadFn>
+std::optional<Def> LoadFile(const std::string& path, std::string* error, ReadFn read) {
+  std::optional<std::string> text = ReadFileText(path, error);
+  if (!text) return std::nullopt;
+  try {
+    return read(nlohmann::json::parse(*text), path);
+  } catch (const nlohmann::json::parse_error& e) {
+    if (error) *error = NotJsonMessage(path, e.what());
+  } catch (const DefError& e) {
+    if (error) *error = e.what();
+  }
+  return std::nullopt;
+}
 
 }  // namespace defjson
 
