@@ -37,6 +37,27 @@ int main(int argc, char** argv) {
   play->add_flag("--fullscreen", window.fullscreen, "Fill the screen");
   play->add_option("--quit-after", window.quitAfter, "Close the window after this many seconds")
       ->check(CLI::NonNegativeNumber);
+  auto* screenshot = play->add_option("--screenshot", window.screenshotPath,
+                                      "Write a PNG of the window to FILE (see --after), then go on");
+  play->add_option("--after", window.screenshotAfter, "Seconds of game time before the screenshot")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber)
+      ->needs(screenshot);
+  play->add_flag("--quit", window.quitAfterScreenshot, "Close the window once the screenshot is written")
+      ->needs(screenshot);
+  auto* benchFrames = play->add_option("--bench-frames", window.benchFrames,
+                                       "Run N frames without the frame cap, print the mean and 99th-percentile "
+                                       "frame time and the frames per second, then close")
+                          ->check(CLI::PositiveNumber);
+  play->add_option("--bench-items", window.benchItems,
+                   "Before the benchmark's frames, buy every area and lay N items on the piles (in a scratch "
+                   "data directory unless one is given)")
+      ->check(CLI::PositiveNumber)
+      ->needs(benchFrames);
+  play->add_flag("--bot", window.bot, "Let the bot play in the window (the mouse is ignored)");
+  play->add_option("--sample-level", window.sampleLevel,
+                   "Play a sample level file (loose prefabs of the carrying loop) instead of the game")
+      ->check(CLI::ExistingFile);
 
   app::SimOptions sim;
   auto* simCommand = cli.add_subcommand("sim", "Run the game headless, as fast as the machine goes");
@@ -72,7 +93,6 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   simCommand->add_option("--sample-level", sim.sampleLevelFile, "Play this sample level file instead of the game")
       ->check(CLI::ExistingFile);
-
 
   CLI11_PARSE(cli, argc, argv);
 

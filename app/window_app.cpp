@@ -8,18 +8,36 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
+#include <numeric>
 #include <thread>
 
+#include <unistd.h>
+
+#include "bot/bot.h"
+#include "bot/bot_world.h"
 #include "build_list.h"
 #include "engine/app_info.h"
 #include "engine/engine.h"
+#include "engine/ui.h"
+#include "gameplay/area_controller.h"
+#include "gameplay/joystick.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/money_creater.h"
+#include "gameplay/node_controller.h"
+#include "gameplay/sample_level.h"
+#include "render/renderer.h"
+#include "render/screenshot_writer.h"
+#include "sim_scenes.h"
 
 namespace app {
 namespace {
 
 constexpr int kMaxFrameRate = 60;
-constexpr float kSkyColour[3] = {0.53f, 0.78f, 0.94f};
 
 bool ParseSide(std::string_view text, int& out) {
   if (text.empty()) return false;
@@ -27,7 +45,68 @@ bool ParseSide(std::string_view text, int& out) {
   return ec == std::errc{} && end == text.data() + text.size() && out >= 1 && out <= 16384;
 }
 
+// The camera and the overlay both size themselves from the screen.
+void ApplyScreenSize(eng::Engine& engine, WindowSize d) {
+  eng::Screen::SetSize(d.width, d.height);
+  engine.overlay().SetScreenSize(glm::vec2(static_cast<float>(d.width), static_cast<float>(d.height)));
+}
+
+// CPU time of the calling thread: the frame's own work, without the time it waited or was
+// pushed aside by other programs.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The joystick's base and knob show only while a press steers it.
+bool ShowWidget(const eng::Widget& w) {
+  if (const Joystick* stick = w.object->GetComponentInParent<Joystick>()) return stick->isPressed();
+  return true;
+}
+
+// Steps the scene on into the level (past a boot screen), buys every area and lays `items` items
+// on the generators' piles, round-robin, as if nobody had collected for a long while. Returns the
+// number of items lying on the piles then.
+int FillPiles(eng::Engine& engine, int items) {
+  constexpr float kDt = 1.0f / 60.0f;
+  for (int i = 0; i < 600 && !LevelManager::Instance(); ++i) engine.Step(kDt);
+  for (int i = 0; i < 5; ++i) engine.Step(kDt);
+  if (LevelManager* level = LevelManager::Instance())
+    for (auto& node : level->nodeControllers)
+      if (node)
+        for (auto& area : node->areas)
+          if (area) area->InitUnlock();
+  engine.Step(kDt);
+  std::vector<MoneyCreater*> creaters = engine.FindObjectsOfType<MoneyCreater>();
+  if (creaters.empty()) return 0;
+  for (MoneyCreater* c : creaters) c->max = items;
+  for (int n = 0; n < items; ++n) creaters[static_cast<size_t>(n) % creaters.size()]->CreatMoney();
+  // Full piles: the generators wait, as they do once nobody collects.
+  int laid = 0;
+  for (MoneyCreater* c : creaters) {
+    c->max = static_cast<int32_t>(c->moneyStack.size());
+    laid += c->max;
+  }
+  for (int i = 0; i < 5; ++i) engine.Step(kDt);
+  return laid;
+}
+
 }  // namespace
+
+FrameStats FrameStats::Of(std::vector<double> frameSeconds) {
+  FrameStats s;
+  s.frames = frameSeconds.size();
+  if (frameSeconds.empty()) return s;
+  const double total = std::accumulate(frameSeconds.begin(), frameSeconds.end(), 0.0);
+  s.meanMs = total / static_cast<double>(s.frames) * 1000.0;
+  std::sort(frameSeconds.begin(), frameSeconds.end());
+  // The nearest-rank percentile: the smallest time that at least 99 % of frames do not exceed.
+  const auto rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(s.frames)));
+  s.p99Ms = frameSeconds[std::max<size_t>(rank, 1) - 1] * 1000.0;
+  s.fps = total > 0 ? static_cast<double>(s.frames) / total : 0.0;
+  return s;
+}
 
 WindowApp::WindowApp(AppOptions options, WindowOptions window)
     : options_(std::move(options)), window_(window) {}
@@ -94,7 +173,8 @@ bool WindowApp::Open() {
     fmt::print(stderr, "play: cannot create an OpenGL 3.3 core context: {}\n", SDL_GetError());
     return false;
   }
-  bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+  // A benchmark measures the frames themselves, not the display's refresh.
+  bool vsync = window_.benchFrames > 0 ? (SDL_GL_SetSwapInterval(0), false) : SDL_GL_SetSwapInterval(1) == 0;
 
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -132,29 +212,41 @@ void WindowApp::HandleEvent(const SDL_Event& event, WindowInput& input) {
         case SDL_WINDOWEVENT_MINIMIZED: input.SetMinimised(true); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: input.SetMinimised(false); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          WindowSize d = drawableSize();
-          eng::Screen::SetSize(d.width, d.height);
-          break;
-        }
+        // Size changes are picked up at the start of every frame.
         default: break;
       }
       break;
     // Phones send these instead of window events.
     case SDL_APP_WILLENTERBACKGROUND: input.SetMinimised(true); break;
     case SDL_APP_DIDENTERFOREGROUND: input.SetMinimised(false); break;
+    // While the bot plays, the mouse is only watching.
     case SDL_MOUSEBUTTONDOWN:
+      if (window_.bot) break;
       if (event.button.button == SDL_BUTTON_LEFT) input.Press(PointerAt(event.button.x, event.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
+      if (window_.bot) break;
       if (event.button.button == SDL_BUTTON_LEFT) input.Release(PointerAt(event.button.x, event.button.y));
       break;
     case SDL_MOUSEMOTION:
+      if (window_.bot) break;
       input.Move((event.motion.state & SDL_BUTTON_LMASK) != 0, PointerAt(event.motion.x, event.motion.y));
       break;
     default:
       break;
   }
+}
+
+bool WindowApp::InstallScenes(eng::Engine& engine) {
+  std::string error;
+  if (window_.sampleLevel.empty()) {
+    if (InstallBuildList(engine, &error)) return true;
+  } else if (std::optional<SampleLevelDef> level = LoadSampleLevel(window_.sampleLevel, &error)) {
+    engine.SetBuildList(SampleLevelScenes(std::move(*level)));
+    return true;
+  }
+  fmt::print(stderr, "play: {}\n", error);
+  return false;
 }
 
 int WindowApp::Run() {
@@ -164,51 +256,130 @@ int WindowApp::Run() {
   }
   WindowSize d = drawableSize();
   eng::EngineConfig config = options_.ToEngineConfig(/*headless=*/false);
+  // Filling the piles buys the level's areas: keep that out of the player's own save.
+  std::string scratch;
+  const char* envDir = std::getenv("STACKYARD_DATA_DIR");
+  if (window_.benchItems > 0 && config.dataDir.empty() && !(envDir && *envDir)) {
+    scratch = (std::filesystem::temp_directory_path() / fmt::format("stackyard-bench-{}", ::getpid())).string();
+    config.dataDir = scratch;
+  }
   config.screenWidth = d.width;
   config.screenHeight = d.height;
   auto engine = std::make_unique<eng::Engine>(config);
-  eng::Screen::SetSize(d.width, d.height);
-  InstallBuildList(*engine);
+  ApplyScreenSize(*engine, d);
+  if (!InstallScenes(*engine)) {
+    engine.reset();
+    Close();
+    return 1;
+  }
+
+  auto renderer = std::make_unique<render::Renderer>();
+  std::string error;
+  if (!renderer->Init(&error)) {
+    fmt::print(stderr, "play: cannot set up drawing: {}\n", error);
+    renderer.reset();
+    engine.reset();
+    Close();
+    return 1;
+  }
+  if (renderer->usingBuiltInFont())
+    fmt::print(stderr, "play: {} is missing; texts use the built-in font\n", render::OverlayDrawer::kDefaultFontPath);
+  renderer->SetWidgetFilter(ShowWidget);
+
+  // The bot reads the level from the scene and plays through the same pointer as the mouse.
+  bot::BotWorld world(*engine);
+  std::unique_ptr<bot::Bot> player;
+  if (window_.bot) player = std::make_unique<bot::Bot>(world);
+
   engine->LoadNow(0);
   WindowInput input(*engine);
+  if (window_.benchItems > 0) {
+    const int laid = FillPiles(*engine, window_.benchItems);
+    fmt::print("bench: {} items on the piles of {}\n", laid, engine->activeScene().name());
+  }
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto last = start;
   auto nextFrame = start;
   uint64_t frames = 0;
+  const bool bench = window_.benchFrames > 0;
+  std::vector<double> frameTimes, cpuTimes;
+  if (bench) {
+    frameTimes.reserve(static_cast<size_t>(window_.benchFrames));
+    cpuTimes.reserve(static_cast<size_t>(window_.benchFrames));
+  }
+  bool screenshotPending = !window_.screenshotPath.empty();
+  bool screenshotFailed = false;
+  WindowSize applied = d;
   running_ = true;
-  while (running_) {
+  float shownTime = 0.0f;  // game time of the frame prepared last
+
+  // One frame of the game: window events, the bot, the engine step, and the renderer's reading
+  // of the scene. False when the app is to close instead.
+  auto advance = [&]() -> bool {
     input.BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, input);
-
     auto now = Clock::now();
-    if (window_.quitAfter >= 0 &&
-        std::chrono::duration<double>(now - start).count() >= window_.quitAfter)
+    if (window_.quitAfter >= 0 && std::chrono::duration<double>(now - start).count() >= window_.quitAfter)
       running_ = false;
-    if (!running_) break;
-
-    // The engine itself caps a long frame (a stall, a debugger stop).
-    float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    engine->Step(dt);
-    ++frames;
-    if (engine->quitRequested()) break;
+    if (!running_) return false;
 
     d = drawableSize();
-    glViewport(0, 0, d.width, d.height);
-    glClearColor(kSkyColour[0], kSkyColour[1], kSkyColour[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapWindow(sdlWindow_);
+    if (!(d == applied)) {
+      ApplyScreenSize(*engine, d);
+      applied = d;
+    }
+    // The engine itself caps a long frame (a stall, a debugger stop).
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (player) player->BeforeStep();
+    engine->Step(dt);
+    ++frames;
+    if (engine->quitRequested()) return false;
+    renderer->Prepare(*engine, d.width, d.height, dt);
+    shownTime = engine->time();
+    return true;
+  };
 
+  bool prepared = advance();
+  while (prepared) {
+    const auto frameStart = Clock::now();
+    const double cpuStart = bench ? ThreadCpuSeconds() : 0.0;
+    renderer->Submit();
+    const WindowSize shown = d;
+    const float shownAt = shownTime;
+    const bool shoot = screenshotPending && shownAt >= window_.screenshotAfter;
+    bool more = !(shoot && window_.quitAfterScreenshot) &&
+                !(bench && frameTimes.size() + 1 >= static_cast<size_t>(window_.benchFrames));
+    // The next frame's step and scene walk run while this one is being drawn.
+    if (more) more = advance();
+    if (shoot) {
+      screenshotPending = false;
+      if (render::ScreenshotWriter::Capture(window_.screenshotPath, shown.width, shown.height, &error)) {
+        fmt::print("play: screenshot {} ({}x{}) at {:.2f} s of game time\n", window_.screenshotPath, shown.width,
+                   shown.height, shownAt);
+      } else {
+        fmt::print(stderr, "play: {}\n", error);
+        screenshotFailed = true;
+      }
+      std::fflush(stdout);
+    }
+    SDL_GL_SwapWindow(sdlWindow_);
+    prepared = more;
+
+    if (bench) {
+      frameTimes.push_back(std::chrono::duration<double>(Clock::now() - frameStart).count());
+      cpuTimes.push_back(ThreadCpuSeconds() - cpuStart);
+      continue;
+    }
     // Vsync may be off or faster than 60 Hz: pace to the game's target, never above 60.
     int fps = engine->targetFrameRate();
     fps = fps > 0 ? std::min(fps, kMaxFrameRate) : kMaxFrameRate;
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / fps));
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     nextFrame += period;
-    now = Clock::now();
+    const auto now = Clock::now();
     if (nextFrame > now)
       std::this_thread::sleep_until(nextFrame);
     else if (now - nextFrame > period)
@@ -216,13 +387,32 @@ int WindowApp::Run() {
   }
 
   engine->SendApplicationQuit();
+  const render::RenderStats drawn = renderer->stats();
+  player.reset();
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  renderer.reset();
   engine.reset();
   fmt::print("play: {} frames in {:.2f} s ({:.1f} fps)\n", frames, seconds,
              seconds > 0 ? frames / seconds : 0.0);
+  if (bench) {
+    const FrameStats stats = FrameStats::Of(std::move(frameTimes));
+    const FrameStats cpu = FrameStats::Of(std::move(cpuTimes));
+    fmt::print("bench: {} frames at {}x{}, {} mesh instances ({} in view), {} draw calls: mean {:.2f} ms, p99 {:.2f} ms, "
+               "{:.1f} fps; main thread CPU mean {:.2f} ms, p99 {:.2f} ms\n",
+               stats.frames, d.width, d.height, drawn.instances, drawn.drawn, drawn.drawCalls, stats.meanMs, stats.p99Ms,
+               stats.fps, cpu.meanMs, cpu.p99Ms);
+  }
+  if (screenshotPending) {
+    fmt::print(stderr, "play: the window closed before the screenshot was taken\n");
+    screenshotFailed = true;
+  }
   std::fflush(stdout);
   Close();
-  return 0;
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  }
+  return screenshotFailed ? 1 : 0;
 }
 
 }  // namespace app

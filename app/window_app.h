@@ -1,16 +1,25 @@
 #pragma once
-// The window front-end: an SDL2 window with an OpenGL 3.3 core context, the mouse as the one
-// pointer, focus and minimise as app pause, closing as app quit.
+// The window front-end: an SDL2 window with an OpenGL 3.3 core context, the mouse (and touch,
+// which SDL turns into the mouse) as the one pointer, focus and minimise as app pause, closing
+// as app quit. Each frame: window events -> engine step -> the renderer reads the scene ->
+// draw and flush -> (the next frame's events, step and reading, while this one is drawn) ->
+// optional screenshot -> swap.
 #include <glm/vec2.hpp>
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app_options.h"
 #include "window_input.h"
 
 struct SDL_Window;
 union SDL_Event;
+
+namespace eng {
+class Engine;
+}
 
 namespace app {
 
@@ -19,11 +28,40 @@ struct WindowOptions {
   int height = 960;
   bool fullscreen = false;
   double quitAfter = -1;  // real seconds until the app closes itself; negative: never
+
+  // A PNG of the window once this much game time has passed (empty path: none); then go on,
+  // or close when quitAfterScreenshot.
+  std::string screenshotPath;
+  double screenshotAfter = 0;
+  bool quitAfterScreenshot = false;
+
+  // Above 0: run this many frames without the frame cap or vsync, print the frame times, close.
+  int benchFrames = 0;
+  // Before a benchmark's frames: every area of the level bought and this many items lying on
+  // the generators' piles. The save this changes goes to a scratch data directory unless one
+  // is given.
+  int benchItems = 0;
+
+  // Play this sample level file (loose prefabs of the carrying loop) instead of the game's scenes.
+  std::string sampleLevel;
+  // The bot plays (through the pointer, as in `stackyard sim --bot`); the mouse is ignored.
+  bool bot = false;
 };
 
 struct WindowSize {
   int width = 0;
   int height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// Frame times of a benchmark run.
+struct FrameStats {
+  size_t frames = 0;
+  double meanMs = 0;
+  double p99Ms = 0;  // the frame time 99 % of the frames stay within
+  double fps = 0;    // frames over their total time
+
+  static FrameStats Of(std::vector<double> frameSeconds);
 };
 
 class WindowApp {
@@ -45,6 +83,7 @@ class WindowApp {
  private:
   bool Open();
   void Close();
+  bool InstallScenes(eng::Engine& engine);
   void HandleEvent(const SDL_Event& event, WindowInput& input);
   glm::vec2 PointerAt(int x, int y) const;
   WindowSize windowSize() const;

@@ -1,0 +1,21 @@
+#include "render/label_projector.h"
+
+#include <algorithm>
+
+#include "engine/text.h"
+
+namespace app::render {
+
+void LabelProjector::Project(const std::vector<WorldLabel>& labels, const SceneView& view,
+                             std::vector<ScreenLabel>& out) {
+  out.clear();
+  const float scale = view.viewport.y / kReferenceHeight;
+  for (const WorldLabel& label : labels) {
+    const glm::vec3 p = view.WorldToScreen(label.position);
+    if (p.z < view.nearClip || p.z > view.farClip) continue;
+    out.push_back({label.text, glm::vec2(p), p.z, label.text->fontSize * scale});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ScreenLabel& a, const ScreenLabel& b) { return a.depth > b.depth; });
+}
+
+}  // namespace app::render

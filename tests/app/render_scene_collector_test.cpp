@@ -1,0 +1,257 @@
+// What the renderer would draw of a scene, read without a GL context.
+#include "render/scene_collector.h"
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+#include "engine/animator.h"
+#include "engine/image.h"
+#include "engine/rect_transform.h"
+#include "engine/text.h"
+#include "render_test_util.h"
+
+namespace {
+
+using app::render::MeshBatch;
+using app::render::MeshKey;
+using app::render::SceneCollector;
+using app::render::SceneDrawList;
+using eng::MeshShape;
+using rendertest::Child;
+using rendertest::Visual;
+
+constexpr glm::vec4 kGreen{0.3f, 0.75f, 0.35f, 1.0f};
+constexpr glm::vec4 kCyan{0.45f, 0.85f, 0.95f, 1.0f};
+
+class SceneCollectorTest : public testing::Test {
+ protected:
+  eng::Engine engine{rendertest::Config()};
+  SceneCollector collector;
+  SceneDrawList scene;
+
+  void Collect() { collector.Collect(engine, scene); }
+
+  static size_t Count(const std::vector<MeshBatch>& list, MeshShape shape) {
+    size_t n = 0;
+    for (const MeshBatch& b : list)
+      if (b.key.shape == shape) n += b.instances.size();
+    return n;
+  }
+  static size_t NonEmpty(const std::vector<MeshBatch>& list) {
+    return static_cast<size_t>(std::count_if(list.begin(), list.end(), [](const MeshBatch& b) { return !b.instances.empty(); }));
+  }
+  static glm::vec3 Apply(const glm::mat4& m, glm::vec3 p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+};
+
+void ExpectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(SceneCollectorTest, ItemsOfOneShapeShareABatchWhateverTheirColour) {
+  // Piles of items like a generator makes: a root per item with its visual on a child.
+  eng::GameObject* pile = eng::GameObject::Create("pile");
+  for (int i = 0; i < 300; ++i) {
+    eng::GameObject* item = Child(*pile, "item", glm::vec3(0.9f * static_cast<float>(i % 3), 0.18f * static_cast<float>(i / 6), 0));
+    Visual(*Child(*item, "Money"), MeshShape::Box, {0.8f, 0.15f, 0.35f}, kGreen);
+    eng::GameObject* diamond = Child(*item, "Diamond");
+    Visual(*diamond, MeshShape::Sphere, glm::vec3(0.3f), kCyan);
+    diamond->SetActive(i % 10 == 0);  // one in ten shows its diamond too
+  }
+  Visual(*Child(*pile, "odd one"), MeshShape::Box, glm::vec3(1.0f), glm::vec4(1, 0, 0, 1));
+  Collect();
+
+  EXPECT_EQ(Count(scene.opaque, MeshShape::Box), 301u);
+  EXPECT_EQ(Count(scene.opaque, MeshShape::Sphere), 30u);
+  EXPECT_EQ(NonEmpty(scene.opaque), 2u) << "one batch per mesh, colour per instance";
+  EXPECT_EQ(scene.instanceCount(), 331u);
+  const MeshBatch& boxes = *std::find_if(scene.opaque.begin(), scene.opaque.end(),
+                                         [](const MeshBatch& b) { return b.key.shape == MeshShape::Box; });
+  EXPECT_EQ(boxes.instances.front().color, kGreen);
+  EXPECT_EQ(boxes.instances.back().color, glm::vec4(1, 0, 0, 1));
+
+  // The next frame reuses the batches instead of adding more.
+  Collect();
+  EXPECT_EQ(scene.opaque.size(), 2u);
+  EXPECT_EQ(scene.instanceCount(), 331u);
+}
+
+TEST_F(SceneCollectorTest, SkipsWhatIsHiddenAndSplitsSeeThroughMarks) {
+  eng::GameObject* root = eng::GameObject::Create("root");
+  Visual(*Child(*root, "shown"), MeshShape::Box, glm::vec3(1.0f), kGreen);
+  eng::GameObject* off = Child(*root, "off");
+  Visual(*Child(*off, "under off"), MeshShape::Box, glm::vec3(1.0f), kGreen);
+  off->SetActive(false);
+  Visual(*Child(*root, "disabled"), MeshShape::Box, glm::vec3(1.0f), kGreen)->set_enabled(false);
+  eng::GameObject* gone = Child(*root, "destroyed");
+  Visual(*gone, MeshShape::Box, glm::vec3(1.0f), kGreen);
+  eng::Object::Destroy(gone);
+  Visual(*Child(*root, "mark"), MeshShape::Quad, {2.5f, 0.0f, 2.5f}, {0.95f, 0.8f, 0.25f, 0.7f});
+  Collect();
+
+  EXPECT_EQ(Count(scene.opaque, MeshShape::Box), 1u);
+  EXPECT_EQ(Count(scene.transparent, MeshShape::Quad), 1u);
+  EXPECT_EQ(Count(scene.opaque, MeshShape::Quad), 0u);
+}
+
+TEST_F(SceneCollectorTest, ModelMatrixPlacesTheUnitMeshOnTheVisual) {
+  eng::GameObject* go = eng::GameObject::Create("block");
+  go->transform().localPosition = {1.0f, 0.0f, 2.0f};
+  go->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  Visual(*go, MeshShape::Box, {2.0f, 1.0f, 4.0f}, kGreen, {0.0f, 0.5f, 0.0f});
+  Collect();
+  ASSERT_EQ(scene.instanceCount(), 1u);
+  const glm::mat4& m = scene.opaque.front().instances.front().model;
+  // The unit cube's centre lands on the offset; its +X face (local x = 0.5) on the object's
+  // local x = 1, which the quarter turn about +Y carries to world -Z.
+  ExpectNear(Apply(m, {0, 0, 0}), {1.0f, 0.5f, 2.0f});
+  ExpectNear(Apply(m, {0.5f, 0, 0}), {1.0f, 0.5f, 1.0f});
+  ExpectNear(Apply(m, {0, 0.5f, 0}), {1.0f, 1.0f, 2.0f});
+  ExpectNear(Apply(m, {0, 0, 0.5f}), {3.0f, 0.5f, 2.0f});
+}
+
+TEST_F(SceneCollectorTest, ShapesScaleFromTheirUnitMeshes) {
+  struct Case {
+    MeshShape shape;
+    glm::vec3 size;
+    int variant;
+    glm::vec3 scale;
+  };
+  for (const Case& c : {
+           Case{MeshShape::Box, {0.8f, 0.15f, 0.35f}, 0, {0.8f, 0.15f, 0.35f}},
+           Case{MeshShape::Quad, {2.5f, 0.0f, 2.0f}, 0, {2.5f, 1.0f, 2.0f}},
+           Case{MeshShape::Sphere, {0.3f, 0.0f, 0.0f}, 0, glm::vec3(0.3f)},  // x alone is the diameter
+           Case{MeshShape::Cylinder, {1.0f, 3.0f, 0.0f}, 0, {1.0f, 3.0f, 1.0f}},
+           Case{MeshShape::Ring, {2.0f, 0.0f, 0.0f}, 0, {2.0f, 1.0f, 2.0f}},
+           // Capsules keep round caps: the mesh has the right proportions, the scale is uniform.
+           Case{MeshShape::Capsule, {0.8f, 1.8f, 0.8f}, 45, glm::vec3(0.8f)},
+           Case{MeshShape::Capsule, {0.2f, 0.6f, 0.2f}, 60, glm::vec3(0.2f)},
+           // Shorter than it is wide: a sphere.
+           Case{MeshShape::Capsule, {1.0f, 0.5f, 1.0f}, 20, {1.0f, 0.5f, 1.0f}},
+       }) {
+    eng::MeshVisual v;
+    v.shape = c.shape;
+    v.size = c.size;
+    EXPECT_EQ(SceneCollector::KeyFor(v).variant, c.variant) << static_cast<int>(c.shape);
+    ExpectNear(SceneCollector::MeshScale(v), c.scale);
+  }
+}
+
+TEST_F(SceneCollectorTest, ACharacterIsABodyAndAHeadLeaningIntoItsWalk) {
+  eng::GameObject* player = eng::GameObject::Create("Player");
+  player->set_tag("Player");
+  player->transform().localPosition = {2.0f, 0.0f, 3.0f};
+  auto* animator = player->AddComponent<eng::Animator>();
+  Visual(*player, MeshShape::Capsule, {0.8f, 1.8f, 0.8f}, {0.25f, 0.45f, 0.9f, 1.0f}, {0, 0.9f, 0})->castShadow = true;
+  // A carried item on the back anchor.
+  eng::GameObject* anchor = Child(*player, "carryMoney", {0, 1.0f, -0.45f});
+  Visual(*Child(*anchor, "item"), MeshShape::Box, {0.8f, 0.15f, 0.35f}, kGreen);
+
+  auto headCentre = [&] {
+    const MeshBatch& spheres = *std::find_if(scene.opaque.begin(), scene.opaque.end(),
+                                             [](const MeshBatch& b) { return b.key.shape == MeshShape::Sphere; });
+    return Apply(spheres.instances.front().model, glm::vec3(0.0f));
+  };
+  auto itemCentre = [&] {
+    const MeshBatch& boxes = *std::find_if(scene.opaque.begin(), scene.opaque.end(),
+                                           [](const MeshBatch& b) { return b.key.shape == MeshShape::Box; });
+    return Apply(boxes.instances.front().model, glm::vec3(0.0f));
+  };
+
+  Collect();
+  ASSERT_TRUE(scene.player.has_value());
+  ExpectNear(*scene.player, {2.0f, 0.0f, 3.0f});
+  EXPECT_EQ(Count(scene.opaque, MeshShape::Capsule), 1u);  // the body
+  EXPECT_EQ(Count(scene.opaque, MeshShape::Sphere), 3u);   // head and two eyes
+  const glm::vec3 upright = headCentre();
+  EXPECT_NEAR(upright.x, 2.0f, 1e-4f);
+  EXPECT_NEAR(upright.z, 3.0f, 1e-4f);
+  EXPECT_GT(upright.y, 1.3f);
+  EXPECT_LT(upright.y, 1.8f);
+  const glm::vec3 itemUpright = itemCentre();
+
+  // Full walk blend: the head and the carried stack tip forward (+Z, the way it faces) by the
+  // lean angle about the feet.
+  animator->SetFloat("InputMagnitude", 1.0f);
+  Collect();
+  const glm::vec3 leaning = headCentre();
+  const float angle = glm::radians(SceneCollector::kLeanDegrees);
+  EXPECT_NEAR(leaning.z - 3.0f, upright.y * std::sin(angle), 1e-3f);
+  EXPECT_NEAR(leaning.y, upright.y * std::cos(angle), 1e-3f);
+  EXPECT_GT(itemCentre().z, itemUpright.z);
+
+  // The blend's one-frame overshoot is not a deeper lean.
+  animator->SetFloat("InputMagnitude", 1.02f);
+  Collect();
+  ExpectNear(headCentre(), leaning);
+
+  // The shadow stays under the feet, on the ground, whatever the lean.
+  ASSERT_EQ(scene.shadows.size(), 1u);
+  ExpectNear(scene.shadows[0].position, {2.0f, SceneCollector::kGroundHeight, 3.0f});
+  EXPECT_GT(scene.shadows[0].radius, 0.4f);
+  EXPECT_FLOAT_EQ(scene.shadows[0].strength, 1.0f);
+}
+
+TEST_F(SceneCollectorTest, ACharacterWithItsOwnHeadIsDrawnAsBuilt) {
+  eng::GameObject* npc = eng::GameObject::Create("Staff");
+  npc->AddComponent<eng::Animator>();
+  Visual(*npc, MeshShape::Capsule, {0.8f, 1.8f, 0.8f}, kCyan);
+  Visual(*Child(*npc, "Head", {0, 2.0f, 0}), MeshShape::Sphere, glm::vec3(0.6f), kCyan);
+  Collect();
+  EXPECT_EQ(Count(scene.opaque, MeshShape::Capsule), 1u);
+  EXPECT_EQ(Count(scene.opaque, MeshShape::Sphere), 1u);
+  EXPECT_TRUE(scene.shadows.empty()) << "only visuals marked castShadow get one";
+}
+
+TEST_F(SceneCollectorTest, AWorldImageOnARingShowsItsFill) {
+  // The upgrade zone's progress ring: a ring visual with a radial image beside it.
+  eng::GameObject* circle = eng::GameObject::Create("Circle");
+  Visual(*circle, MeshShape::Ring, {2.0f, 0.0f, 2.0f}, kGreen);
+  auto* image = circle->AddComponent<eng::Image>();
+  image->fillMethod = eng::FillMethod::Radial;
+  auto ringVariant = [&]() -> int {
+    Collect();
+    for (const MeshBatch& b : scene.opaque)
+      if (b.key.shape == MeshShape::Ring && !b.instances.empty()) return b.key.variant;
+    return -1;  // not drawn
+  };
+  struct Case {
+    float fill;
+    int variant;
+  };
+  for (const Case& c : {Case{0.0f, -1}, Case{-0.5f, -1}, Case{0.25f, 16}, Case{0.001f, 1}, Case{0.999f, 0},
+                        Case{1.0f, 0}, Case{3.0f, 0}}) {
+    image->fillAmount = c.fill;
+    EXPECT_EQ(ringVariant(), c.variant) << c.fill;
+  }
+  // A disabled image, or none, leaves the ring whole.
+  image->fillAmount = 0.0f;
+  image->set_enabled(false);
+  EXPECT_EQ(ringVariant(), 0);
+}
+
+TEST_F(SceneCollectorTest, TextsOnWorldObjectsAreLabelsAndOverlayTextsAreNot) {
+  eng::GameObject* zone = eng::GameObject::Create("BuyArea");
+  zone->transform().localPosition = {0, 0, -4};
+  auto* price = Child(*zone, "Label", {0, 0.05f, 0})->AddComponent<eng::Text>();
+  price->text = "$0/2500";
+  Child(*zone, "Empty label")->AddComponent<eng::Text>();  // nothing to draw yet
+
+  eng::GameObject* canvas = eng::GameObject::Create("Canvas");
+  canvas->AddComponent<eng::RectTransform>();
+  eng::GameObject* hud = Child(*canvas, "MoneyText");
+  hud->AddComponent<eng::RectTransform>();
+  hud->AddComponent<eng::Text>()->text = "000/5.0k";
+  // A child without its own RectTransform still sits in the overlay tree.
+  Child(*hud, "Shadow")->AddComponent<eng::Text>()->text = "000/5.0k";
+  Collect();
+
+  ASSERT_EQ(scene.labels.size(), 1u);
+  EXPECT_EQ(scene.labels[0].text, price);
+  ExpectNear(scene.labels[0].position, {0, 0.05f, -4});
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The real binary in a real window under Xvfb: what a player would see on the screenshot.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "render/scene_view.h"
+#include "render_test_util.h"
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+RunResult RunPlay(const std::string& args, const std::string& wrapper = "xvfb-run -a") {
+  const std::string data = testing::TempDir() + "stackyard_window_render";
+  std::filesystem::remove_all(data);
+  const std::string command = "STACKYARD_DATA_DIR='" + data + "' timeout 120 " + wrapper + " '" STACKYARD_BINARY
+                              "' play " + args + " 2>&1";
+  RunResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool HasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Rgb {
+  int r, g, b;
+};
+
+class Picture {
+ public:
+  explicit Picture(const std::string& path) {
+    pixels_ = stbi_load(path.c_str(), &width_, &height_, &channels_, 3);
+  }
+  ~Picture() { stbi_image_free(pixels_); }
+  bool ok() const { return pixels_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // x from the left, y from the top.
+  Rgb at(int x, int y) const {
+    const unsigned char* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+  template <class Pred>
+  int Count(int x0, int y0, int x1, int y1, Pred pred) const {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y)
+      for (int x = std::max(x0, 0); x < std::min(x1, width_); ++x) n += pred(at(x, y)) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  unsigned char* pixels_ = nullptr;
+  int width_ = 0, height_ = 0, channels_ = 0;
+};
+
+// The items' green, lit or in shade; the lawn and the paths are far greyer.
+bool MoneyGreen(Rgb c) { return c.g > 120 && c.r < 0.6 * c.g && c.b < 0.65 * c.g; }
+// The player's blue body, also under the joystick's see-through base (the bot presses in the
+// middle of the screen); the sky and the next-node zones are greyer.
+bool PlayerBlue(Rgb c) {
+  return (c.b > 140 && c.g < 0.62 * c.b && c.r < 0.45 * c.b) || (c.b > 200 && c.b - c.g > 55 && c.b - c.r > 85);
+}
+bool TextWhite(Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }
+bool OutlineDark(Rgb c) { return c.r < 90 && c.g < 90 && c.b < 120; }
+bool Grey(Rgb c) { return std::abs(c.r - c.b) < 30 && std::abs(c.r - c.g) < 30 && c.r < 215; }
+bool Sand(Rgb c) { return c.r - c.b > 50 && c.r > 180; }
+
+class WindowRender : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb); run scripts/bootstrap";
+  }
+};
+
+TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) {
+  const std::string shot = testing::TempDir() + "stackyard_world0_bot.png";
+  std::filesystem::remove(shot);
+  const RunResult r = RunPlay("--bot --screenshot '" + shot + "' --after 20 --quit");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("play: screenshot "), std::string::npos) << r.output;
+  Picture p(shot);
+  ASSERT_TRUE(p.ok()) << shot;
+  ASSERT_EQ(p.width(), 540);
+  ASSERT_EQ(p.height(), 960);
+
+  // Not one colour: many distinct colours across the picture.
+  std::vector<bool> seen(1 << 15, false);
+  int distinct = 0;
+  for (int y = 0; y < p.height(); y += 3)
+    for (int x = 0; x < p.width(); x += 3) {
+      const Rgb c = p.at(x, y);
+      const int key = (c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3);
+      if (!seen[key]) {
+        seen[key] = true;
+        ++distinct;
+      }
+    }
+  EXPECT_GT(distinct, 60);
+
+  // The HUD money label at the top centre: white text with its dark outline.
+  EXPECT_GT(p.Count(140, 24, 400, 84, TextWhite), 80);
+  EXPECT_GT(p.Count(140, 24, 400, 84, OutlineDark), 40);
+
+  // Money items lie about and ride on the player's back by now.
+  EXPECT_GT(p.Count(0, 0, 540, 960, MoneyGreen), 400);
+
+  // The camera rig keeps the player in the middle of the view.
+  double sx = 0, sy = 0;
+  int blue = 0;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x)
+      if (PlayerBlue(p.at(x, y))) {
+        sx += x;
+        sy += y;
+        ++blue;
+      }
+  ASSERT_GT(blue, 120);
+  EXPECT_NEAR(sx / blue, 270.0, 540 * 0.1);
+  EXPECT_NEAR(sy / blue, 480.0, 960 * 0.1);
+}
+
+TEST_F(WindowRender, AWorldPointIsDrawnOnThePixelTheViewProjectsItTo) {
+  const std::string shot = testing::TempDir() + "stackyard_render_projection.png";
+  std::filesystem::remove(shot);
+  const RunResult r = RunPlay("--sample-level '" + rendertest::FixturePath("render_level.json") + "' --screenshot '" +
+                              shot + "' --after 0.5 --quit");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  Picture p(shot);
+  ASSERT_TRUE(p.ok());
+  // The level has no camera, so the view looks down on the player, who stands at the origin.
+  const app::render::SceneView view = app::render::SceneView::LookingDownOn(glm::vec3(0.0f), glm::vec2(540, 960));
+  auto pixel = [&](glm::vec3 world) {
+    const glm::vec3 s = view.WorldToScreen(world);
+    return glm::ivec2(static_cast<int>(s.x), 960 - 1 - static_cast<int>(s.y));
+  };
+  // The empty grey slab of the "Marker" generator (top at y 0.1), and the paving just beside it.
+  const glm::ivec2 slab = pixel({4, 0.1f, -3});
+  const glm::ivec2 paving = pixel({2, 0, -3});
+  EXPECT_GE(p.Count(slab.x - 3, slab.y - 3, slab.x + 4, slab.y + 4, Grey), 45)
+      << "slab at " << slab.x << "," << slab.y;
+  EXPECT_GE(p.Count(paving.x - 3, paving.y - 3, paving.x + 4, paving.y + 4, Sand), 45)
+      << "paving at " << paving.x << "," << paving.y;
+}
+
+TEST_F(WindowRender, BenchFramesPrintsFrameTimes) {
+  const RunResult r = RunPlay("--sample-level '" + rendertest::FixturePath("render_level.json") + "' --bench-frames 20");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("play: 20 frames in "), std::string::npos) << r.output;
+  const size_t at = r.output.find("bench: 20 frames at 540x960, ");
+  ASSERT_NE(at, std::string::npos) << r.output;
+  const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+  for (const char* part : {" mesh instances (", " in view), ", " draw calls: mean ", " ms, p99 ", " fps"})
+    EXPECT_NE(line.find(part), std::string::npos) << line;
+}
+
+TEST_F(WindowRender, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  const RunResult r = RunPlay("--screenshot /nonexistent/dir/shot.png --quit");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("/nonexistent/dir/shot.png"), std::string::npos) << r.output;
+}
+
+TEST(PlayOptions, ScreenshotAndLevelOptionsAreChecked) {
+  struct Case {
+    const char* args;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"--after 3", "--screenshot"}, Case{"--quit", "--screenshot"},
+                        Case{"--screenshot x.png --after -1", "--after"}, Case{"--bench-frames 0", "--bench-frames"},
+                        Case{"--sample-level /nonexistent/level.json", "/nonexistent/level.json"}}) {
+    const RunResult r = RunPlay(c.args, "");
+    EXPECT_NE(r.exitCode, 0) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+}  // namespace
