@@ -41,14 +41,7 @@ eng::EngineConfig BenchConfig() {
 // Steps warm-up frames, then times frames and reports heap allocations per timed frame.
 void RunFrames(benchmark::State& state, eng::Engine& e) {
   for (int i = 0; i < 10; ++i) e.Step(kDt);
-  std::size_t before = g_benchAllocations.load();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    e.Step(kDt);
-    ++frames;
-  }
-  state.counters["allocs/frame"] =
-      static_cast<double>(g_benchAllocations.load() - before) / static_cast<double>(frames ? frames : 1);
+  CountedLoop(state, "allocs/frame", [&] { e.Step(kDt); });
 }
 
 void BM_EmptyFrame(benchmark::State& state) {

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "engine/character_controller.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 
-extern std::atomic<std::size_t> g_benchAllocations;
 
 namespace {
 
@@ -67,17 +67,12 @@ void BM_PhysicsStep(benchmark::State& state) {
     place();
     e.physics().Step();
   }
-  const std::size_t before = g_benchAllocations.load();
-  int64_t steps = 0;
-  for (auto _ : state) {
+  const int64_t steps = CountedLoop(state, "allocs/step", [&] {
     place();
     e.physics().Step();
-    ++steps;
-  }
+  });
   int64_t stays = 0;
   for (auto* z : zones) stays += z->stays;
-  state.counters["allocs/step"] =
-      static_cast<double>(g_benchAllocations.load() - before) / static_cast<double>(steps ? steps : 1);
   state.counters["stays/step"] = static_cast<double>(stays) / static_cast<double>(steps + 20);
   state.counters["colliders"] = static_cast<double>(e.physics().colliderCount());
 }
@@ -91,16 +86,11 @@ void BM_ControllerMove(benchmark::State& state) {
   const float dt = 1.0f / 60.0f, speed = 5.0f;
   float phase = 0;
   cc->Move({0, -1, 0});
-  const std::size_t before = g_benchAllocations.load();
-  int64_t moves = 0;
-  for (auto _ : state) {
+  CountedLoop(state, "allocs/move", [&] {
     phase += 0.01f;
     glm::vec3 dir{std::cos(phase), -1000.0f, std::sin(phase)};
     benchmark::DoNotOptimize(cc->Move(dir * speed * dt));
-    ++moves;
-  }
-  state.counters["allocs/move"] =
-      static_cast<double>(g_benchAllocations.load() - before) / static_cast<double>(moves ? moves : 1);
+  });
 }
 BENCHMARK(BM_ControllerMove)->Arg(0)->Arg(1000);
 

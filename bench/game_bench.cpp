@@ -56,14 +56,7 @@ void BM_World0SteadyFrame(benchmark::State& state) {
   {
     eng::Engine e(config);
     size_t triggers = PrepareWorld(e, static_cast<int>(state.range(0)));
-    std::size_t before = g_benchAllocations.load();
-    int64_t frames = 0;
-    for (auto _ : state) {
-      e.Step(kDt);
-      ++frames;
-    }
-    state.counters["allocs/frame"] =
-        static_cast<double>(g_benchAllocations.load() - before) / static_cast<double>(frames ? frames : 1);
+    CountedLoop(state, "allocs/frame", [&] { e.Step(kDt); });
     state.counters["triggers"] = static_cast<double>(triggers);
     state.counters["objects"] = static_cast<double>(e.allObjects().size());
   }
