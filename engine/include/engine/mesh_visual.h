@@ -14,7 +14,7 @@ class MeshVisual : public Component {
   MeshShape shape = MeshShape::Box;
   glm::vec3 size{1.0f};    // box extents; sphere/capsule/cylinder: x = diameter, y = height
   glm::vec3 offset{0.0f};  // local offset of the shape's centre
-  glm::vec4 color{1.0f};   // linear RGBA
+  glm::vec4 color{1.0f};   // RGBA as it should look on screen (display colour, not linear)
   bool castShadow = false; // blob shadow under moving things
 };
 
