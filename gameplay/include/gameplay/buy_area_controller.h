@@ -15,9 +15,6 @@
 
 class BuyAreaController : public eng::Component {
  public:
-  static constexpr float kCoolDownSeconds = 0.05f;
-  static constexpr float kFlightSeconds = 0.5f;
-
   int32_t spend = 0;                   // items paid so far; not saved
   eng::Transform* moneyPos = nullptr;  // where paid items fly to
   int32_t cost = 0;                    // price in items
@@ -27,9 +24,6 @@ class BuyAreaController : public eng::Component {
 
   void Unlock(Action<> action) { unlock.Add(std::move(action)); }
   eng::Routine CoolDown();
-
-  // "$100/2500" for one item paid of a price of 25.
-  static std::string Label(int32_t spend, int32_t cost);
 
  public:
   // Engine hooks; public, as the engine reads which ones a class overrides.

@@ -14,9 +14,6 @@ class NodeController;
 
 class BuyNodeController : public eng::Component {
  public:
-  static constexpr float kCoolDownSeconds = 0.05f;
-  static constexpr float kFlightSeconds = 0.5f;
-
   eng::Transform* moneyPos = nullptr;  // where paid items fly to; set per scene object
   eng::Ref<eng::Text> text;            // price label
   eng::Ref<NodeController> nodeController;
