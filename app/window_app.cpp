@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -237,6 +238,19 @@ void WindowApp::HandleEvent(const SDL_Event& event, WindowInput& input) {
   }
 }
 
+void WindowApp::WaitWhilePaused(WindowInput& input, const std::function<bool()>& timeUp,
+                                const std::function<double()>& secondsLeft) {
+  // Nothing steps or draws while paused: the thread sleeps in the event wait until the window
+  // comes back, closes, or --quit-after runs out.
+  while (input.paused() && running_ && !timeUp()) {
+    const double left = window_.quitAfter >= 0 ? secondsLeft() : -1.0;
+    SDL_Event event;
+    const int got = left >= 0 ? SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(std::ceil(left * 1000.0))))
+                              : SDL_WaitEvent(&event);
+    if (got) HandleEvent(event, input);
+  }
+}
+
 bool WindowApp::InstallScenes(eng::Engine& engine) {
   std::string error;
   if (window_.sampleLevel.empty()) {
@@ -317,13 +331,26 @@ int WindowApp::Run() {
 
   // One frame of the game: window events, the bot, the engine step, and the renderer's reading
   // of the scene. False when the app is to close instead.
+  auto timeUp = [&](Clock::time_point now) {
+    return window_.quitAfter >= 0 && std::chrono::duration<double>(now - start).count() >= window_.quitAfter;
+  };
   auto advance = [&]() -> bool {
     input.BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, input);
+    if (input.paused() && !bench && running_ && !timeUp(Clock::now())) {
+      fmt::print("play: paused at {:.2f} s of game time\n", engine->time());
+      std::fflush(stdout);
+      WaitWhilePaused(input, [&] { return timeUp(Clock::now()); },
+                      [&] { return window_.quitAfter - std::chrono::duration<double>(Clock::now() - start).count(); });
+      // The time spent away is not game time: the next frame is an ordinary one.
+      last = Clock::now();
+      nextFrame = last;
+      fmt::print("play: resumed at {:.2f} s of game time\n", engine->time());
+      std::fflush(stdout);
+    }
     auto now = Clock::now();
-    if (window_.quitAfter >= 0 && std::chrono::duration<double>(now - start).count() >= window_.quitAfter)
-      running_ = false;
+    if (timeUp(now)) running_ = false;
     if (!running_) return false;
 
     d = drawableSize();

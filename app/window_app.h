@@ -6,6 +6,7 @@
 // optional screenshot -> swap.
 #include <glm/vec2.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,8 @@ class WindowApp {
   void Close();
   bool InstallScenes(eng::Engine& engine);
   void HandleEvent(const SDL_Event& event, WindowInput& input);
+  void WaitWhilePaused(WindowInput& input, const std::function<bool()>& timeUp,
+                       const std::function<double()>& secondsLeft);
   glm::vec2 PointerAt(int x, int y) const;
   WindowSize windowSize() const;
   WindowSize drawableSize() const;
