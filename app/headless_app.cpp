@@ -228,6 +228,7 @@ SimReport HeadlessApp::Run() {
   bot::StallDetector stall(sim_.stallSeconds);
   ProgressBar progress(stderr, sim_.progress.value_or(ProgressBar::StderrIsTerminal()));
 
+  if (sim_.startUp) sim_.startUp();
   engine.LoadNow(0);
 
   const double bound = untilLevels && !sim_.secondsGiven ? SimOptions::kDefaultLevelBound : sim_.seconds;

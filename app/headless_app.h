@@ -2,6 +2,7 @@
 // The headless front-end: no window, a fixed frame time, as fast as the machine goes. With the
 // bot it plays the game through the pointer, and its report says when each purchase was made.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct SimOptions {
   std::optional<bool> progress;     // the progress line: forced on or off; default: when stderr is a terminal
   // Tests: the scenes to play instead of the build list.
   std::vector<eng::SceneDef> scenes;
+  // Tests: run at start-up, before the first scene, where the boot scene creates the service
+  // layers' persistent objects (an ads manager stand-in, for instance).
+  std::function<void()> startUp;
 
   // How long a level-complete run may go when no bound is given: far beyond any level's play.
   static constexpr double kDefaultLevelBound = 4.0 * 3600.0;

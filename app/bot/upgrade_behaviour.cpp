@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/base_ads_manager.h"
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/rect_transform.h"
@@ -10,7 +11,6 @@
 #include "gameplay/ui_manager.h"
 #include "gameplay/upgrade_area_controller.h"
 #include "save/save_manager.h"
-#include "screens/reward_ads.h"
 #include "screens/upgrade_bar.h"
 #include "screens/upgrade_controller.h"
 
@@ -167,7 +167,7 @@ bool UpgradeBehaviour::Affordable(const BotContext& context) const {
 }
 
 bool UpgradeBehaviour::AdWorthTaking(const BotContext& context) const {
-  if (!ads_ || !screens::HasUpgradeRewardAds() || context.time - lastAdVisit_ < kAdVisitEvery) return false;
+  if (!ads_ || !BaseAdsManager::INSTANCE || context.time - lastAdVisit_ < kAdVisitEvery) return false;
   for (Row row : kRows)
     if (!StateOf(context, row).atMax) return true;
   return false;
@@ -183,7 +183,7 @@ std::optional<Intent> UpgradeBehaviour::InPanel(const BotContext& context, Upgra
     if (s.atMax || s.price > carried || bar->Price() != s.price || !Worth(context, kRows[i], s)) continue;
     return TapOn(*bar->coinUp.get(), fmt::format("buy {} level {}", RowName(kRows[i]), s.level + 1));
   }
-  if (ads_ && screens::HasUpgradeRewardAds()) {
+  if (ads_ && BaseAdsManager::INSTANCE) {
     for (size_t i = 0; i < kRows.size(); ++i) {
       UpgradeBar* bar = BarOf(panel, kRows[i]);
       if (adTried_[i] || bar == nullptr || !Shown(bar->adsUp) || StateOf(context, kRows[i]).atMax) continue;

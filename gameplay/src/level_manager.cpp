@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/base_ads_manager.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -127,7 +128,10 @@ void LevelManager::NextLevel() {
   SaveManager* save = SaveManager::Instance();
   save->ClearSaveDate();
   save->SetLevel(level);
-  if (interstitialRequest == nullptr || !interstitialRequest())
+  // A game scene started without the boot scene has no ads manager.
+  if (BaseAdsManager* ads = BaseAdsManager::INSTANCE.get())
+    ads->ShowNormalInterstitial();
+  else
     eng::Log::Warning("no ads manager: the level change shows no interstitial");
   JumpLevel(level);
 }

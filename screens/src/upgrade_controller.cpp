@@ -1,5 +1,6 @@
 #include "screens/upgrade_controller.h"
 
+#include "ads/base_ads_manager.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "gameplay/level_manager.h"
@@ -7,7 +8,6 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/ui_manager.h"
 #include "save/save_manager.h"
-#include "screens/reward_ads.h"
 
 namespace {
 
@@ -176,8 +176,14 @@ void UpgradeController::UpgradeCoinCoin() {
 // --- Ad purchases -------------------------------------------------------------------------------
 
 void UpgradeController::RequestAd(void (UpgradeController::*upgrade)()) {
+  BaseAdsManager* ads = BaseAdsManager::INSTANCE.get();
+  // A game scene started without the boot scene has no ads manager.
+  if (ads == nullptr) {
+    eng::Log::Warning("no ads manager: the rewarded ad for the upgrade is skipped");
+    return;
+  }
   // The reward may come after the scene has gone (the ad covers the game for a while).
-  screens::ShowUpgradeRewardAds([panel = eng::Ref<UpgradeController>(this), upgrade] {
+  ads->ShowRewardAds(BaseAdsManager::RewardType::Upgrade, [panel = eng::Ref<UpgradeController>(this), upgrade] {
     if (UpgradeController* p = panel.get()) (p->*upgrade)();
   });
 }

@@ -6,7 +6,8 @@
 #include <iostream>
 
 #include "headless_app.h"
-#include "screens/reward_ads.h"
+#include "ads/base_ads_manager.h"
+#include "engine/game_object.h"
 
 namespace {
 
@@ -88,15 +89,20 @@ TEST_F(SimWorld, UpgradesAreBoughtByClicksOnlyWhenTheBotMay) {
 
 TEST_F(SimWorld, WithAdsTheBotTakesTheAdButtonWhenItCannotPay) {
   // An ads manager stand-in that grants every reward at once.
+  struct GrantingAds : BaseAdsManager {
+    int* shown = nullptr;
+    void PlayerRewardAds() override {
+      ++*shown;
+      rewardType = RewardType::Null;
+      RewardCallback()();
+    }
+  };
   int shown = 0;
-  screens::SetUpgradeRewardAds([&shown](std::function<void()> onRewarded) {
-    ++shown;
-    onRewarded();
-  });
+  sim.startUp = [&shown] { eng::GameObject::Create("AdsManager")->AddComponent<GrantingAds>()->shown = &shown; };
   sim.botAds = true;
   sim.seconds = 240.0;
   SimReport r = Run();
-  screens::SetUpgradeRewardAds({});
+  sim.startUp = nullptr;
   EXPECT_GT(r.ads, 0u) << r.Format();
   EXPECT_EQ(static_cast<uint64_t>(shown), r.ads);
 

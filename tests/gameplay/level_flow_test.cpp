@@ -2,6 +2,7 @@
 // level change through the next-level screen, on real save files across restarts of the app.
 #include <gtest/gtest.h>
 
+#include "ads/base_ads_manager.h"
 #include "engine/button.h"
 #include "engine/rect_transform.h"
 #include "engine/ui.h"
@@ -185,18 +186,19 @@ TEST_F(LevelFlowTest, TheLevelChangeWritesTheClearedRecordBeforeTheNextSceneLoad
   EXPECT_EQ(level.levelManager->level, 1);
 }
 
-TEST_F(LevelFlowTest, AnInstalledAdsRequestIsAskedInsteadOfWarning) {
-  static int asked = 0;
-  asked = 0;
-  LevelManager::interstitialRequest = [] {
-    ++asked;
-    return true;
-  };
+// An ads manager that counts the level changes' interstitial requests.
+class CountingAds : public BaseAdsManager {
+ public:
+  int asked = 0;
+  void ShowNormalInterstitial() override { ++asked; }
+};
+
+TEST_F(LevelFlowTest, AnAdsManagerIsAskedForTheInterstitialInsteadOfWarning) {
   Enter();
+  auto* ads = eng::GameObject::Create("AdsManager")->AddComponent<CountingAds>();
   warnings.clear();
   level.levelManager->NextLevel();
-  LevelManager::interstitialRequest = nullptr;
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(ads->asked, 1);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 

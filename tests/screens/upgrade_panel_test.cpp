@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/base_ads_manager.h"
 #include "engine/input.h"
 #include "engine/rect_transform.h"
 #include "engine/resources.h"
@@ -22,7 +23,6 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/ui_manager.h"
 #include "save/save_manager.h"
-#include "screens/reward_ads.h"
 #include "screens/screen_prefabs.h"
 #include "screens/upgrade_bar.h"
 #include "screens/upgrade_controller.h"
@@ -125,6 +125,19 @@ class UpgradePanelTest : public sctest::ScreensTest {
   screen_prefabs::UpgradePanelParts panel;
 };
 
+// An ads manager whose reward requests wait for the test to grant them.
+class HeldRewardAds : public BaseAdsManager {
+ public:
+  std::vector<Callback>* held = nullptr;
+
+ protected:
+  void PlayerRewardAds() override { held->push_back(RewardCallback()); }
+};
+
+void InstallAds(std::vector<std::function<void()>>& held) {
+  eng::GameObject::Create("AdsManager")->AddComponent<HeldRewardAds>()->held = &held;
+}
+
 TEST_F(UpgradePanelTest, ARowOffersMoneyOrAdByPriceAndShowsItTimesHundred) {
   Build(5);
   Open();
@@ -165,7 +178,7 @@ TEST_F(UpgradePanelTest, MoveSpeedRowFromMoneyToAdsToMax) {
   Build(5);
   GiveMoney(25);
   std::vector<std::function<void()>> granted;
-  screens::SetUpgradeRewardAds([&](std::function<void()> onRewarded) { granted.push_back(std::move(onRewarded)); });
+  InstallAds(granted);
   Open();
   EXPECT_EQ(OfferOf(R(kMove)), Offer::Money);
   EXPECT_EQ(R(kMove).costText->text, "1000");
@@ -183,6 +196,7 @@ TEST_F(UpgradePanelTest, MoveSpeedRowFromMoneyToAdsToMax) {
   for (int level = 2; level <= 5; ++level) {
     Click(R(kMove).adsUp);
     ASSERT_EQ(granted.size(), 1u);
+    EXPECT_EQ(BaseAdsManager::rewardType, BaseAdsManager::RewardType::Upgrade);
     EXPECT_EQ(LevelLabel(R(kMove)), "Lv." + std::to_string(level - 1));  // nothing until the reward
     auto reward = std::move(granted.back());
     granted.clear();
@@ -193,7 +207,6 @@ TEST_F(UpgradePanelTest, MoveSpeedRowFromMoneyToAdsToMax) {
   }
   EXPECT_EQ(OfferOf(R(kMove)), Offer::Max);
   EXPECT_EQ(player->GetMoney(), 15);  // ads cost nothing
-  screens::SetUpgradeRewardAds({});
 }
 
 TEST_F(UpgradePanelTest, CollectAndCarryRowsWriteTheSaveAndChangeTheirValues) {
@@ -335,16 +348,15 @@ TEST_F(UpgradePanelTest, WithoutAnAdsManagerAnAdPurchaseOnlyWarns) {
 
 TEST_F(UpgradePanelTest, ARewardArrivingAfterThePanelIsGoneChangesNothing) {
   Build(5);
-  std::function<void()> pending;
-  screens::SetUpgradeRewardAds([&](std::function<void()> onRewarded) { pending = std::move(onRewarded); });
+  std::vector<std::function<void()>> pending;
+  InstallAds(pending);
   Open();
   Click(R(kCoin).adsUp);
-  ASSERT_TRUE(pending);
+  ASSERT_EQ(pending.size(), 1u);
   eng::Object::Destroy(panel.root);
   Step();
-  pending();
+  pending[0]();
   EXPECT_EQ(nodes[0]->GetCoinLevel(), 0);
-  screens::SetUpgradeRewardAds({});
 }
 
 TEST_F(UpgradePanelTest, LevelsAreReadFromTheRecordAtEachOpening) {

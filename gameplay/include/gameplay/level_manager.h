@@ -31,11 +31,6 @@ class LevelManager : public SceneSingleton<LevelManager> {
   // Levels run 0, 1, 0, 1, ...
   static constexpr int32_t kHighestLevel = 1;
 
-  // The level change asks the ads layer for an interstitial through this; the ads library, which
-  // sits above this one, installs it. It returns false when there is no ads manager to ask.
-  using InterstitialRequest = bool (*)();
-  static inline InterstitialRequest interstitialRequest = nullptr;
-
   // 5 + 0.5 x level.
   void UpgradeMoveSpeed(int level);
   // 0.15 x 0.9^level, the power taken in single precision.
