@@ -1,11 +1,10 @@
 #include "gameplay/level_builder.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include <algorithm>
 #include <limits>
 #include <string>
 
+#include "build_helpers.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/mesh_visual.h"
@@ -19,70 +18,21 @@
 
 namespace {
 
-constexpr glm::vec4 kNextNodeBlue{0.35f, 0.60f, 0.95f, 0.7f};
+using build::Child;
+using build::SolidBox;
+using build::Visual;
+
 constexpr glm::vec4 kFenceBrown{0.55f, 0.42f, 0.30f, 1.0f};
 constexpr float kFenceHeight = 0.6f;
 constexpr float kFenceThickness = 0.3f;
-// Zone markings lie a hair above the ground so they do not fight with it.
-constexpr float kMarkingHeight = 0.01f;
 constexpr float kLawnHeight = 0.003f;
-
-glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)); }
-
-eng::GameObject* Object(std::string_view name, eng::Transform* parent, glm::vec3 position = glm::vec3(0.0f),
-                        float yaw = 0.0f) {
-  eng::GameObject* go = eng::GameObject::Create(name);
-  if (parent) go->transform().SetParent(parent, false);
-  go->transform().localPosition = position;
-  go->transform().localRotation = Yaw(yaw);
-  return go;
-}
 
 // Puts a prefab's root under `parent`, its definition's position and yaw taken as relative.
 void Adopt(eng::GameObject* root, eng::Transform& parent) { root->transform().SetParent(&parent, false); }
 
-eng::MeshVisual* Visual(eng::GameObject& go, eng::MeshShape shape, glm::vec3 size, glm::vec4 color, glm::vec3 offset) {
-  auto* v = go.AddComponent<eng::MeshVisual>();
-  v->shape = shape;
-  v->size = size;
-  v->color = color;
-  v->offset = offset;
-  return v;
-}
-
-void SolidBox(eng::GameObject& go, glm::vec3 size, glm::vec3 center) {
-  auto* box = go.AddComponent<eng::BoxCollider>();
-  box->size = size;
-  box->center = center;
-}
-
-BuiltNextNodeZone BuildNextNodeZone(const NextNodeZoneDef& def, eng::Transform& parent) {
-  BuiltNextNodeZone out;
-  eng::GameObject* go = Object(def.name, &parent, def.position, def.yaw);
-  auto* box = go->AddComponent<eng::BoxCollider>();
-  box->size = def.size;
-  box->center = glm::vec3(0.0f, def.size.y * 0.5f, 0.0f);
-  box->set_isTrigger(true);
-  Visual(*go, eng::MeshShape::Quad, glm::vec3(def.size.x, 0.0f, def.size.z), kNextNodeBlue,
-         glm::vec3(0.0f, kMarkingHeight, 0.0f));
-  eng::GameObject* target = Object("MoneyPos", &go->transform(), def.moneyPos);
-  eng::GameObject* labelObject = Object("Label", &go->transform(), glm::vec3(0.0f, 0.05f, 0.0f));
-  auto* label = labelObject->AddComponent<eng::Text>();
-  label->fontSize = 28.0f;
-  label->alignment = eng::TextAlignment::MiddleCenter;
-  auto* zone = go->AddComponent<BuyNodeController>();
-  zone->moneyPos = &target->transform();
-  zone->text = label;
-  // Shown when the node's areas are all bought.
-  go->SetActive(false);
-  out.zone = zone;
-  out.label = label;
-  return out;
-}
-
 BuiltArea BuildArea(const AreaDef& def, eng::Transform& parent) {
   BuiltArea out;
-  eng::GameObject* go = Object(def.name, &parent, def.position, def.yaw);
+  eng::GameObject* go = Child(&parent, def.name, def.position, def.yaw);
   auto* area = go->AddComponent<AreaController>();
 
   out.payZone = prefabs::BuildAreaPayZone(def.payZone);
@@ -93,7 +43,7 @@ BuiltArea BuildArea(const AreaDef& def, eng::Transform& parent) {
   Adopt(out.generator.root, go->transform());
   out.modle = BuildModel(def.modle, &go->transform(), false);
   out.whiteModle = BuildModel(def.whiteModle, &go->transform(), true);
-  eng::GameObject* target = Object("AiTarget", &go->transform(), def.aiTarget);
+  eng::GameObject* target = Child(&go->transform(), "AiTarget", def.aiTarget);
 
   area->buyArea = out.payZone.zone;
   area->moneyArea = out.generator.zone;
@@ -107,19 +57,20 @@ BuiltArea BuildArea(const AreaDef& def, eng::Transform& parent) {
 BuiltNode BuildNode(const NodeDef& def) {
   BuiltNode out;
   const bool open = def.id == 0;
-  eng::GameObject* go = Object(def.name, nullptr);
+  eng::GameObject* go = Child(nullptr, def.name);
   auto* node = go->AddComponent<NodeController>();
   node->nodeID = def.id;
   node->nodeBase = def.nodeBase;
   node->nextNodeCost = def.nextNodeCost;
 
-  eng::GameObject* content = Object("Content", &go->transform());
+  eng::GameObject* content = Child(&go->transform(), "Content");
   for (const AreaDef& a : def.areas) {
     out.areas.push_back(BuildArea(a, content->transform()));
     node->areas.emplace_back(out.areas.back().area);
   }
   for (const NextNodeZoneDef& z : def.nextNodeZones) {
-    out.nextNodeZones.push_back(BuildNextNodeZone(z, content->transform()));
+    out.nextNodeZones.push_back(prefabs::BuildNextNodeZone(z));
+    Adopt(out.nextNodeZones.back().root, content->transform());
     node->buyAreas.emplace_back(out.nextNodeZones.back().zone);
   }
   node->openModles.emplace_back(content);
@@ -138,7 +89,7 @@ BuiltNode BuildNode(const NodeDef& def) {
 }
 
 eng::GameObject* BuildGround(const GroundDef& def) {
-  eng::GameObject* go = Object("Ground", nullptr);
+  eng::GameObject* go = Child(nullptr, "Ground");
   // The renderer draws its own paving at y = 0; the lawn lies just above it and below the walks
   // and zone markings.
   Visual(*go, eng::MeshShape::Quad, glm::vec3(def.size.x, 0.0f, def.size.y), def.color, glm::vec3(0.0f, kLawnHeight, 0.0f));
@@ -156,7 +107,7 @@ eng::GameObject* BuildGround(const GroundDef& def) {
       {"FenceWest", {-half.x, 0.0f, 0.0f}, {kFenceThickness, kFenceHeight, def.size.y + kFenceThickness}},
   };
   for (const Side& s : sides) {
-    eng::GameObject* fence = Object(s.name, &go->transform(), s.center);
+    eng::GameObject* fence = Child(&go->transform(), s.name, s.center);
     const glm::vec3 center{0.0f, kFenceHeight * 0.5f, 0.0f};
     Visual(*fence, eng::MeshShape::Box, s.size, kFenceBrown, center);
     SolidBox(*fence, s.size, center);
@@ -168,11 +119,11 @@ eng::GameObject* BuildGround(const GroundDef& def) {
 
 eng::GameObject* BuildModel(const ModelDef& def, eng::Transform* parent, bool active) {
   eng::BuildScope scope;
-  eng::GameObject* go = Object(def.name, parent, def.position, def.yaw);
+  eng::GameObject* go = Child(parent, def.name, def.position, def.yaw);
   glm::vec3 lo(std::numeric_limits<float>::max());
   glm::vec3 hi(std::numeric_limits<float>::lowest());
   for (const ModelPartDef& p : def.parts) {
-    Visual(*go, p.shape, p.size, p.color, p.offset);
+    eng::MeshVisual::Add(*go, p);
     lo = glm::min(lo, p.offset - p.size * 0.5f);
     hi = glm::max(hi, p.offset + p.size * 0.5f);
   }

@@ -2,18 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <fstream>
-#include <span>
-#include <sstream>
 #include <string_view>
 
 using nlohmann::json;
 using namespace defjson;
 
 namespace {
-
-using Keys = std::span<const std::string_view>;
 
 // The keys each kind of object may hold (besides "_" comments).
 constexpr std::string_view kLevelKeys[] = {"level", "maxUpgradeLevel", "player", "ground", "nodes", "starterSpots",
@@ -24,83 +18,72 @@ constexpr std::string_view kNodeKeys[] = {"id", "name", "nodeBase", "nextNodeCos
 constexpr std::string_view kNextNodeZoneKeys[] = {"name", "position", "yaw", "size", "moneyPos"};
 constexpr std::string_view kAreaKeys[] = {"name", "position", "yaw", "payZone", "generator", "modle", "whiteModle", "aiTarget"};
 constexpr std::string_view kPayZoneKeys[] = {"name", "position", "yaw", "size", "cost", "moneyPos"};
-constexpr std::string_view kGeneratorKeys[] = {"name", "position", "yaw", "width", "length", "maxBase", "creatSpeedBase",
+// An area's generator is off until the area is bought, so it takes no "active".
+constexpr std::string_view kAreaGeneratorKeys[] = {"name", "position", "yaw", "width", "length", "maxBase", "creatSpeedBase",
                                  "itemType", "itemTemplate", "zoneOffset", "zoneSize"};
+constexpr std::string_view kGeneratorKeys[] = {"name", "position", "yaw", "width", "length", "maxBase", "creatSpeedBase",
+                                 "itemType", "itemTemplate", "zoneOffset", "zoneSize", "active"};
+constexpr std::string_view kSampleKeys[] = {"name", "player", "maxUpgradeLevel", "moveSpeedLevel", "collectSpeedLevel",
+                                 "carryLevel", "coinLevel", "generators", "starterSpots", "payZones"};
 constexpr std::string_view kStarterKeys[] = {"name", "position", "spots", "spotSize", "itemTemplate"};
 constexpr std::string_view kUpgradeZoneKeys[] = {"position", "size"};
 constexpr std::string_view kUpgradeRowsKeys[] = {"moveSpeed", "collectSpeed", "carry"};
 constexpr std::string_view kModelKeys[] = {"name", "position", "yaw", "solid", "parts"};
 constexpr std::string_view kPartKeys[] = {"shape", "offset", "size", "color"};
 
-std::string Shown(const json& v) {
-  std::string s = v.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
-}
-
-[[noreturn]] void Fail(const JsonSite& site, std::string_view what) { throw DefError(site.Message(what)); }
-
-std::string KeyList(Keys keys) {
-  std::string out;
-  for (std::string_view k : keys) {
-    if (!out.empty()) out += ", ";
-    out += k;
-  }
-  return out;
-}
-
-// An object whose keys all belong to `keys`.
-void RequireObjectWith(const json& j, const JsonSite& site, Keys keys) {
-  RequireObject(j, site);
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
-    if (!key.empty() && key[0] == '_') continue;
-    if (std::find(keys.begin(), keys.end(), key) == keys.end())
-      Fail(site.Key(key), fmt::format("unknown key (expected one of: {})", KeyList(keys)));
-  }
-}
-
-void Require(const json& j, const JsonSite& site, std::string_view key, std::string_view what) {
-  if (j.find(key) == j.end()) Fail(site.Key(key), fmt::format("missing: expected {}", what));
-}
-
-// A list at j[key], each entry read by `read`; returns whether the key was present.
-template <class T, class F>
-bool ReadList(const json& j, const JsonSite& site, std::string_view key, std::vector<T>& out, F read) {
-  auto it = j.find(key);
-  if (it == j.end()) return false;
-  const JsonSite s = site.Key(key);
-  if (!it->is_array()) Fail(s, fmt::format("expected a list, got {}", Shown(*it)));
-  out.clear();
-  for (size_t i = 0; i < it->size(); ++i) out.push_back(read((*it)[i], s.Index(i)));
-  return true;
-}
-
 void ReadNonNegative(const json& j, const JsonSite& site, std::string_view key, int32_t& out) { Read(j, site, key, out, 0); }
 
-bool ReadColor(const json& j, const JsonSite& site, std::string_view key, glm::vec4& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return false;
-  const JsonSite s = site.Key(key);
-  if (!it->is_array() || (it->size() != 3 && it->size() != 4))
-    Fail(s, fmt::format("expected a colour [r, g, b] or [r, g, b, a], got {}", Shown(*it)));
-  glm::vec4 c{1.0f};
-  for (size_t i = 0; i < it->size(); ++i) {
-    const json& v = (*it)[i];
-    if (!v.is_number() || v.get<double>() < 0.0 || v.get<double>() > 1.0)
-      Fail(s.Index(i), fmt::format("expected a number from 0 to 1, got {}", Shown(v)));
-    c[static_cast<int>(i)] = v.get<float>();
-  }
-  out = c;
-  return true;
+// The prefab readers start from the caller's defaults: the same key has a different default in
+// an area than in a sample level.
+PlayerDef ReadPlayer(const json& j, const JsonSite& site, PlayerDef d) {
+  RequireObjectWith(j, site, kPlayerKeys);
+  Read(j, site, "position", d.position);
+  Read(j, site, "yaw", d.yaw);
+  Read(j, site, "radius", d.radius);
+  Read(j, site, "height", d.height);
+  Read(j, site, "carryAnchor", d.carryAnchor);
+  Read(j, site, "diamondMax", d.diamondMax);
+  Read(j, site, "hotDogMax", d.hotDogMax);
+  return d;
 }
 
-bool ReadGroundSize(const json& j, const JsonSite& site, std::string_view key, glm::vec2& out) {
-  glm::vec2 v = out;
-  if (!Read(j, site, key, v)) return false;
-  if (!(v.x > 0 && v.y > 0)) Fail(site.Key(key), "expected two numbers above 0");
-  out = v;
-  return true;
+GeneratorDef ReadGenerator(const json& j, const JsonSite& site, GeneratorDef d, Keys keys) {
+  RequireObjectWith(j, site, keys);
+  Read(j, site, "name", d.name);
+  Read(j, site, "position", d.position);
+  Read(j, site, "yaw", d.yaw);
+  Read(j, site, "width", d.width, 1);
+  Read(j, site, "length", d.length, 1);
+  ReadNonNegative(j, site, "maxBase", d.maxBase);
+  ReadNonNegative(j, site, "creatSpeedBase", d.creatSpeedBase);
+  Read(j, site, "itemType", d.itemType);
+  Read(j, site, "itemTemplate", d.itemTemplate);
+  Read(j, site, "zoneOffset", d.zoneOffset);
+  ReadPositive(j, site, "zoneSize", d.zoneSize);
+  Read(j, site, "active", d.active);
+  return d;
+}
+
+StarterSpotsDef ReadStarterSpots(const json& j, const JsonSite& site) {
+  RequireObjectWith(j, site, kStarterKeys);
+  StarterSpotsDef d;
+  Read(j, site, "name", d.name);
+  Read(j, site, "position", d.position);
+  ReadList(j, site, "spots", d.spots, ReadVec3);
+  ReadPositive(j, site, "spotSize", d.spotSize);
+  Read(j, site, "itemTemplate", d.itemTemplate);
+  return d;
+}
+
+PayZoneDef ReadPayZone(const json& j, const JsonSite& site, PayZoneDef d) {
+  RequireObjectWith(j, site, kPayZoneKeys);
+  Read(j, site, "name", d.name);
+  Read(j, site, "position", d.position);
+  Read(j, site, "yaw", d.yaw);
+  ReadPositive(j, site, "size", d.size);
+  if (!Read(j, site, "cost", d.cost, 0)) Fail(site.Key("cost"), "missing: expected the price in items (an integer of at least 0)");
+  Read(j, site, "moneyPos", d.moneyPos);
+  return d;
 }
 
 bool ReadShape(const json& j, const JsonSite& site, std::string_view key, eng::MeshShape& out) {
@@ -168,31 +151,10 @@ AreaDef ReadArea(const json& j, const JsonSite& site) {
 
   Require(j, site, "payZone", "the area's pay zone (an object with its cost)");
   const JsonSite payZone = site.Key("payZone");
-  RequireObjectWith(j["payZone"], payZone, kPayZoneKeys);
-  const std::string zoneName = d.payZone.name;
-  d.payZone = ReadPayZoneDef(j["payZone"], payZone);
-  if (j["payZone"].find("name") == j["payZone"].end()) d.payZone.name = zoneName;
+  d.payZone = ReadPayZone(j["payZone"], payZone, d.payZone);
   if (d.payZone.cost < 1) Fail(payZone.Key("cost"), fmt::format("expected an integer of at least 1, got {}", d.payZone.cost));
-
-  if (auto it = j.find("generator"); it != j.end()) {
-    const JsonSite gen = site.Key("generator");
-    RequireObjectWith(*it, gen, kGeneratorKeys);
-    // The area's defaults, then the file's values over them.
-    GeneratorDef g = d.generator;
-    Read(*it, gen, "name", g.name);
-    Read(*it, gen, "position", g.position);
-    Read(*it, gen, "yaw", g.yaw);
-    Read(*it, gen, "width", g.width, 1);
-    Read(*it, gen, "length", g.length, 1);
-    ReadNonNegative(*it, gen, "maxBase", g.maxBase);
-    ReadNonNegative(*it, gen, "creatSpeedBase", g.creatSpeedBase);
-    Read(*it, gen, "itemType", g.itemType);
-    Read(*it, gen, "itemTemplate", g.itemTemplate);
-    Read(*it, gen, "zoneOffset", g.zoneOffset);
-    ReadPositive(*it, gen, "zoneSize", g.zoneSize);
-    g.active = false;
-    d.generator = g;
-  }
+  if (auto it = j.find("generator"); it != j.end())
+    d.generator = ReadGenerator(*it, site.Key("generator"), d.generator, kAreaGeneratorKeys);
 
   if (auto it = j.find("modle"); it != j.end()) {
     d.modle = ReadModel(*it, site.Key("modle"), d.modle);
@@ -239,14 +201,11 @@ LevelDef ReadLevelDef(const json& j, const std::string& file) {
   Read(j, root, "level", d.level, 0);
   ReadNonNegative(j, root, "maxUpgradeLevel", d.maxUpgradeLevel);
 
-  if (auto it = j.find("player"); it != j.end()) {
-    RequireObjectWith(*it, root.Key("player"), kPlayerKeys);
-    d.player = ReadPlayerDef(*it, root.Key("player"));
-  }
+  if (auto it = j.find("player"); it != j.end()) d.player = ReadPlayer(*it, root.Key("player"), d.player);
   if (auto it = j.find("ground"); it != j.end()) {
     const JsonSite s = root.Key("ground");
     RequireObjectWith(*it, s, kGroundKeys);
-    ReadGroundSize(*it, s, "size", d.ground.size);
+    ReadPositive(*it, s, "size", d.ground.size);
     ReadColor(*it, s, "color", d.ground.color);
     Read(*it, s, "fence", d.ground.fence);
   }
@@ -260,10 +219,7 @@ LevelDef ReadLevelDef(const json& j, const std::string& file) {
     for (size_t i = 0; i < it->size(); ++i) d.nodes.push_back(ReadNode((*it)[i], s.Index(i), i));
   }
 
-  ReadList(j, root, "starterSpots", d.starterSpots, [](const json& v, const JsonSite& s) {
-    RequireObjectWith(v, s, kStarterKeys);
-    return ReadStarterSpotsDef(v, s);
-  });
+  ReadList(j, root, "starterSpots", d.starterSpots, ReadStarterSpots);
   if (auto it = j.find("upgradeZone"); it != j.end()) {
     const JsonSite s = root.Key("upgradeZone");
     RequireObjectWith(*it, s, kUpgradeZoneKeys);
@@ -284,4 +240,27 @@ LevelDef ReadLevelDef(const json& j, const std::string& file) {
 std::optional<LevelDef> LoadLevelFile(const std::string& path, std::string* error) {
   return defjson::LoadFile<LevelDef>(path, error,
                                    [](const json& j, const std::string& file) { return ReadLevelDef(j, file); });
+}
+
+SampleLevelDef ReadSampleLevel(const json& j, const std::string& file) {
+  const JsonSite root(file, "");
+  RequireObjectWith(j, root, kSampleKeys);
+  SampleLevelDef d;
+  Read(j, root, "name", d.name);
+  if (auto it = j.find("player"); it != j.end()) d.player = ReadPlayer(*it, root.Key("player"), d.player);
+  ReadNonNegative(j, root, "maxUpgradeLevel", d.maxUpgradeLevel);
+  ReadNonNegative(j, root, "moveSpeedLevel", d.moveSpeedLevel);
+  ReadNonNegative(j, root, "collectSpeedLevel", d.collectSpeedLevel);
+  ReadNonNegative(j, root, "carryLevel", d.carryLevel);
+  ReadNonNegative(j, root, "coinLevel", d.coinLevel);
+  ReadList(j, root, "generators", d.generators,
+           [](const json& v, const JsonSite& s) { return ReadGenerator(v, s, GeneratorDef{}, kGeneratorKeys); });
+  ReadList(j, root, "starterSpots", d.starterSpots, ReadStarterSpots);
+  ReadList(j, root, "payZones", d.payZones, [](const json& v, const JsonSite& s) { return ReadPayZone(v, s, PayZoneDef{}); });
+  return d;
+}
+
+std::optional<SampleLevelDef> LoadSampleLevel(const std::string& path, std::string* error) {
+  return defjson::LoadFile<SampleLevelDef>(path, error,
+                                           [](const json& j, const std::string& file) { return ReadSampleLevel(j, file); });
 }

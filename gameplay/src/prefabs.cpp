@@ -13,7 +13,9 @@
 #include "engine/image.h"
 #include "engine/mesh_visual.h"
 #include "engine/resources.h"
+#include "build_helpers.h"
 #include "gameplay/buy_area_controller.h"
+#include "gameplay/buy_node_controller.h"
 #include "gameplay/carrier_tags.h"
 #include "gameplay/first_money_area_controller.h"
 #include "gameplay/first_money_pos.h"
@@ -29,34 +31,18 @@ namespace prefabs {
 
 namespace {
 
+using build::Child;
+using build::GroundTrigger;
+using build::Visual;
+using build::Yaw;
+
 constexpr glm::vec4 kMoneyGreen{0.30f, 0.75f, 0.35f, 1.0f};
 constexpr glm::vec4 kDiamondCyan{0.45f, 0.85f, 0.95f, 1.0f};
 constexpr glm::vec4 kHotDogOrange{0.90f, 0.55f, 0.25f, 1.0f};
 constexpr glm::vec4 kZoneGrey{0.85f, 0.85f, 0.85f, 0.6f};
 constexpr glm::vec4 kPayZoneGold{0.95f, 0.80f, 0.25f, 0.7f};
+constexpr glm::vec4 kNextNodeBlue{0.35f, 0.60f, 0.95f, 0.7f};
 constexpr glm::vec4 kWhite{1.0f};
-// Zone markings lie a hair above the ground so they do not fight with it.
-constexpr float kMarkingHeight = 0.01f;
-
-glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)); }
-
-eng::GameObject* Child(eng::GameObject& parent, std::string_view name, glm::vec3 localPosition = glm::vec3(0.0f)) {
-  eng::GameObject* go = eng::GameObject::Create(name);
-  go->transform().SetParent(&parent.transform(), false);
-  go->transform().localPosition = localPosition;
-  return go;
-}
-
-eng::MeshVisual* Visual(eng::GameObject& go, eng::MeshShape shape, glm::vec3 size, glm::vec4 color,
-                        glm::vec3 offset = glm::vec3(0.0f)) {
-  auto* v = go.AddComponent<eng::MeshVisual>();
-  v->shape = shape;
-  v->size = size;
-  v->color = color;
-  v->offset = offset;
-  return v;
-}
-
 // A label floating in the world above a zone; the renderer draws world texts facing the camera.
 eng::Text* WorldLabel(eng::GameObject& parent, glm::vec3 localPosition) {
   eng::GameObject* go = Child(parent, "Label", localPosition);
@@ -64,18 +50,6 @@ eng::Text* WorldLabel(eng::GameObject& parent, glm::vec3 localPosition) {
   t->fontSize = 28.0f;
   t->alignment = eng::TextAlignment::MiddleCenter;
   return t;
-}
-
-// A trigger box standing on the ground, its footprint marked by a flat quad.
-eng::BoxCollider* GroundTrigger(eng::GameObject& go, glm::vec3 size, glm::vec4 color,
-                                glm::vec3 offset = glm::vec3(0.0f)) {
-  auto* box = go.AddComponent<eng::BoxCollider>();
-  box->size = size;
-  box->center = offset + glm::vec3(0.0f, size.y * 0.5f, 0.0f);
-  box->set_isTrigger(true);
-  Visual(go, eng::MeshShape::Quad, glm::vec3(size.x, 0.0f, size.z), color,
-         offset + glm::vec3(0.0f, kMarkingHeight, 0.0f));
-  return box;
 }
 
 void BuildItem(eng::GameObject& go) {
@@ -201,22 +175,47 @@ StarterSpotsParts BuildStarterSpots(const StarterSpotsDef& def) {
   return parts;
 }
 
+namespace {
+
+// What both kinds of pay zone are made of: a marked trigger on the ground, the point paid items
+// fly to, and the price label; the caller adds the controller.
+struct PayZoneBody {
+  eng::GameObject* root = nullptr;
+  eng::Transform* moneyPos = nullptr;
+  eng::Text* label = nullptr;
+};
+
+PayZoneBody BuildPayZoneBody(const std::string& name, glm::vec3 position, float yaw, glm::vec3 size, glm::vec4 color,
+                             glm::vec3 moneyPos) {
+  PayZoneBody body;
+  body.root = build::Child(nullptr, name, position, yaw);
+  GroundTrigger(*body.root, size, color);
+  body.moneyPos = &Child(*body.root, "MoneyPos", moneyPos)->transform();
+  body.label = WorldLabel(*body.root, glm::vec3(0.0f, 0.05f, 0.0f));
+  return body;
+}
+
+}  // namespace
+
 PayZoneParts BuildAreaPayZone(const PayZoneDef& def) {
   eng::BuildScope scope;
-  PayZoneParts parts;
-  eng::GameObject* root = eng::GameObject::Create(def.name);
-  root->transform().localPosition = def.position;
-  root->transform().localRotation = Yaw(def.yaw);
-  GroundTrigger(*root, def.size, kPayZoneGold);
-  eng::GameObject* target = Child(*root, "MoneyPos", def.moneyPos);
-  parts.label = WorldLabel(*root, glm::vec3(0.0f, 0.05f, 0.0f));
-  auto* zone = root->AddComponent<BuyAreaController>();
+  const PayZoneBody body = BuildPayZoneBody(def.name, def.position, def.yaw, def.size, kPayZoneGold, def.moneyPos);
+  auto* zone = body.root->AddComponent<BuyAreaController>();
   zone->cost = def.cost;
-  zone->moneyPos = &target->transform();
-  zone->text = parts.label;
-  parts.root = root;
-  parts.zone = zone;
-  return parts;
+  zone->moneyPos = body.moneyPos;
+  zone->text = body.label;
+  return {body.root, zone, body.label};
+}
+
+NextNodeZoneParts BuildNextNodeZone(const NextNodeZoneDef& def) {
+  eng::BuildScope scope;
+  const PayZoneBody body = BuildPayZoneBody(def.name, def.position, def.yaw, def.size, kNextNodeBlue, def.moneyPos);
+  auto* zone = body.root->AddComponent<BuyNodeController>();
+  zone->moneyPos = body.moneyPos;
+  zone->text = body.label;
+  // Shown when the node's areas are all bought.
+  body.root->SetActive(false);
+  return {body.root, zone, body.label};
 }
 
 HudParts BuildHud(const HudDef& def) {

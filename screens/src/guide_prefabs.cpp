@@ -15,12 +15,7 @@ namespace {
 constexpr glm::vec4 kArrowYellow{1.0f, 0.82f, 0.1f, 1.0f};
 
 eng::MeshVisual* Visual(eng::GameObject& go, eng::MeshShape shape, glm::vec3 size, glm::vec3 offset) {
-  auto* v = go.AddComponent<eng::MeshVisual>();
-  v->shape = shape;
-  v->size = size;
-  v->offset = offset;
-  v->color = kArrowYellow;
-  return v;
+  return eng::MeshVisual::Add(go, {.shape = shape, .size = size, .offset = offset, .color = kArrowYellow});
 }
 
 // An arrow pointing down at its place: the tip at the object's origin, a shaft above it.

@@ -91,11 +91,7 @@ eng::Button* ButtonOn(eng::GameObject& go, glm::vec4 color) {
 }
 
 eng::MeshVisual* Ring(eng::GameObject& go, float diameter, glm::vec4 color) {
-  auto* v = go.AddComponent<eng::MeshVisual>();
-  v->shape = eng::MeshShape::Ring;
-  v->size = glm::vec3(diameter, 0.0f, diameter);
-  v->color = color;
-  return v;
+  return eng::MeshVisual::Add(go, {.shape = eng::MeshShape::Ring, .size = {diameter, 0.0f, diameter}, .color = color});
 }
 
 UpgradeRowParts BuildRow(eng::GameObject& panel, std::string_view name, std::string_view title, int index,

@@ -40,6 +40,16 @@ TEST(LevelFileTest, AbsentKeysTakeTheirDefaults) {
   EXPECT_EQ(a.generator.position + a.generator.zoneOffset, a.payZone.position);
   EXPECT_EQ(a.modle.position, glm::vec3(0.0f, 0.0f, -6.5f));
   EXPECT_EQ(a.whiteModle.parts.at(0).color, kWhiteModelColor);
+
+  // A generator given in part keeps the area's defaults, not a loose generator's.
+  json j = Minimal();
+  j["nodes"][0]["areas"][0]["generator"] = json::parse(R"({"width": 4})");
+  const GeneratorDef g = ReadLevelDef(j, "f.json").nodes[0].areas[0].generator;
+  EXPECT_EQ(g.width, 4);
+  EXPECT_EQ(g.name, "MoneyArea");
+  EXPECT_EQ(g.zoneOffset, a.generator.zoneOffset);
+  EXPECT_EQ(g.position, a.generator.position);
+  EXPECT_FALSE(g.active);
 }
 
 TEST(LevelFileTest, TheWhitePlaceholderFollowsTheFinishedModelUnlessGiven) {

@@ -131,7 +131,7 @@ class LevelTest : public GameplayTest {
     Step();
   }
   glm::vec3 ZoneOf(const BuiltArea& a) const { return a.payZone.root->transform().position(); }
-  glm::vec3 ZoneOf(const BuiltNextNodeZone& z) const { return z.zone->transform().position(); }
+  glm::vec3 ZoneOf(const prefabs::NextNodeZoneParts& z) const { return z.root->transform().position(); }
 
   static constexpr glm::vec3 kAway{0.0f, 0.0f, 3.0f};
 

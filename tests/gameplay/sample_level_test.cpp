@@ -128,8 +128,16 @@ TEST(SampleLevelFileTest, ABadValueNamesTheFileThePathAndWhatWasExpected) {
       {R"({"player": {"position": [1, 2]}})", "f.json: /player/position: expected an array of 3 numbers, got [1,2]"},
       {R"({"starterSpots": [{"spots": [[0, 0, "x"]]}]})", "f.json: /starterSpots/0/spots/0/2: expected a number, got \"x\""},
       {R"({"payZones": [{"cost": 3, "size": [1, 0, 1]}]})", "f.json: /payZones/0/size: expected three numbers above 0"},
-      {R"({"generators": {}})", "f.json: /generators: expected a list of objects"},
+      {R"({"generators": {}})", "f.json: /generators: expected a list, got {}"},
       {R"([1])", "f.json: /: expected an object, got [1]"},
+      // The level files' reader: the same keys, ranges and typo check.
+      {R"({"generators": [{"maxBase": -1}]})", "f.json: /generators/0/maxBase: expected an integer of at least 0, got -1"},
+      {R"({"payZone": []})",
+       "f.json: /payZone: unknown key (expected one of: name, player, maxUpgradeLevel, moveSpeedLevel, "
+       "collectSpeedLevel, carryLevel, coinLevel, generators, starterSpots, payZones)"},
+      {R"({"generators": [{"zoneOfset": [0, 0, 1]}]})",
+       "f.json: /generators/0/zoneOfset: unknown key (expected one of: name, position, yaw, width, length, maxBase, "
+       "creatSpeedBase, itemType, itemTemplate, zoneOffset, zoneSize, active)"},
   };
   for (const Case& c : cases) {
     try {
@@ -159,6 +167,10 @@ TEST(SampleLevelFileTest, AbsentKeysKeepTheirDefaults) {
   EXPECT_EQ(d.generators[0].itemType, ItemType::Money);
   EXPECT_EQ(d.generators[0].itemTemplate, kItemTemplatePath);
   EXPECT_TRUE(d.generators[0].active);
+  // A loose generator's own defaults, not an area's.
+  EXPECT_EQ(d.generators[0].name, "Generator");
+  EXPECT_EQ(d.generators[0].position, glm::vec3(0.0f));
+  EXPECT_EQ(d.generators[0].zoneOffset, glm::vec3(0.0f, 0.0f, 2.0f));
   EXPECT_EQ(d.payZones[0].cost, 4);
   EXPECT_EQ(d.payZones[0].size, glm::vec3(2.5f, 2.0f, 2.5f));
 }

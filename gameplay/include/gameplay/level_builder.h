@@ -42,16 +42,11 @@ struct BuiltArea {
   eng::GameObject* whiteModle = nullptr;
 };
 
-struct BuiltNextNodeZone {
-  BuyNodeController* zone = nullptr;
-  eng::Text* label = nullptr;
-};
-
 struct BuiltNode {
   NodeController* node = nullptr;
   eng::GameObject* content = nullptr;
   std::vector<BuiltArea> areas;
-  std::vector<BuiltNextNodeZone> nextNodeZones;
+  std::vector<prefabs::NextNodeZoneParts> nextNodeZones;
   std::vector<eng::GameObject*> openModels;  // the file's, without the content
   std::vector<eng::GameObject*> closeModels;
 };

@@ -19,12 +19,13 @@
 #include "engine/mesh_visual.h"
 #include "gameplay/prefab_defs.h"
 
-// One primitive of a model, in the model's frame.
-struct ModelPartDef {
-  eng::MeshShape shape = eng::MeshShape::Box;
-  glm::vec3 offset{0.0f, 1.5f, 0.0f};  // the shape's centre
-  glm::vec3 size{4.0f, 3.0f, 3.0f};
-  glm::vec4 color{0.85f, 0.55f, 0.35f, 1.0f};
+// One primitive of a model, in the model's frame; by default a box of a small building.
+struct ModelPartDef : eng::MeshVisualDef {
+  ModelPartDef()
+      : MeshVisualDef{.shape = eng::MeshShape::Box,
+                      .size = {4.0f, 3.0f, 3.0f},
+                      .offset = {0.0f, 1.5f, 0.0f},  // the shape's centre
+                      .color = {0.85f, 0.55f, 0.35f, 1.0f}} {}
 };
 
 // A visible model made of primitives. A solid model blocks the player with one box collider
@@ -53,15 +54,6 @@ struct AreaDef {
   glm::vec3 aiTarget{0.0f, 0.0f, 0.0f};
 
   AreaDef();
-};
-
-// A next-node pay zone; the price is the node's.
-struct NextNodeZoneDef {
-  std::string name = "BuyNode";
-  glm::vec3 position{0.0f};
-  float yaw = 0.0f;
-  glm::vec3 size{3.0f, 2.0f, 3.0f};
-  glm::vec3 moneyPos{0.0f, 0.1f, 0.0f};
 };
 
 struct NodeDef {
@@ -125,3 +117,20 @@ inline AreaDef::AreaDef() {
   whiteModle.name = "WhiteModle";
   for (ModelPartDef& p : whiteModle.parts) p.color = kWhiteModelColor;
 }
+
+// A small level of loose prefabs (sample_level.h): the player and HUD, generators with their
+// pick-up zones, starter money spots and area pay zones, but no areas or nodes.
+struct SampleLevelDef {
+  std::string name = "Sample";
+  PlayerDef player;
+  HudDef hud;
+  int32_t maxUpgradeLevel = 5;
+  // Upgrade levels applied before the first frame, as a level start would from the save record.
+  int32_t moveSpeedLevel = 0;
+  int32_t collectSpeedLevel = 0;
+  int32_t carryLevel = 0;
+  int32_t coinLevel = 0;
+  std::vector<GeneratorDef> generators;
+  std::vector<StarterSpotsDef> starterSpots;
+  std::vector<PayZoneDef> payZones;
+};

@@ -1,7 +1,9 @@
 #pragma once
-// Reading a level file (assets/levels/world<n>.json) into a LevelDef. The whole file is read and
-// checked before anything is built, so a bad file builds nothing; the first problem stops the
-// read with one message naming the file, the JSON path and what is wrong, e.g.
+// Reading definition files: a level file (assets/levels/world<n>.json) into a LevelDef, and a
+// sample level (a few loose prefabs, sample_level.h) into a SampleLevelDef. Both go through the
+// one reader below, whose prefab readers start from the caller's defaults. The whole file is
+// read and checked before anything is built, so a bad file builds nothing; the first problem
+// stops the read with one message naming the file, the JSON path and what is wrong, e.g.
 //   "world0.json: /nodes/1/areas/0/generator/width: expected an integer of at least 1, got 0".
 //
 // Keys. Everything not marked required is optional and takes the default shown. Vectors are
@@ -9,10 +11,10 @@
 // [r, g, b, a] with each component in 0..1, angles in degrees about world up. Keys starting with
 // "_" are comments and skipped; any other unknown key is an error (it is most often a typo).
 //
+// A level file:
 //   level            required, integer >= 0: the level number; the scene is "World <level>"
 //   maxUpgradeLevel  5, integer >= 0: the highest level of every upgrade row
-//   player           the start: position [0,0,0], yaw 0, radius 0.4, height 1.8,
-//                    carryAnchor [0,1,-0.45], diamondMax 0, hotDogMax 0
+//   player           the start (a player, below)
 //   ground           size [40,40] (x, z, each > 0, centred on the origin),
 //                    color [0.55,0.72,0.45], fence true (a low wall along the edges)
 //   nodes            required, a list of at least one node, in order:
@@ -30,40 +32,62 @@
 //       name         "Area"
 //       position     [0,0,0]; yaw 0: the area's frame; all parts below are relative to it,
 //                    and by convention the area faces the walkway along its local +z
-//       payZone      required: cost required (integer >= 1, items), position [0,0,0], yaw 0,
-//                    size [2.5,2,2.5] (each > 0), moneyPos [0,0.1,0]
-//       generator    the generator, off until the area is bought: position [0,0,-3] (the
-//                    centre of the pile), yaw 0, width 3 and length 2 (each >= 1, the grid),
-//                    maxBase 10, creatSpeedBase 20 (each >= 0), itemType "Money" ("Money",
-//                    "Diamond" or "HotDog"), itemTemplate "Prefabs/Money", zoneOffset [0,0,3]
-//                    (the pick-up zone, relative to the pile), zoneSize [2.5,2,2.5] (each > 0)
+//       payZone      required: a pay zone (below) whose cost is at least 1
+//       generator    a generator (below), off until the area is bought (so it takes no
+//                    "active"); here its defaults are name "MoneyArea", position [0,0,-3] (the
+//                    centre of the pile) and zoneOffset [0,0,3] (the pick-up zone lies on the
+//                    pay zone's spot, which goes away when the area is bought)
 //       modle        the finished model, hidden until bought (a model, below); default: at
 //                    [0,0,-6.5], one box 4 x 3 x 3 standing on the ground, orange-brown
 //       whiteModle   the placeholder shown until then; default: the finished model's position,
 //                    yaw and parts, all white (keys given here override that)
 //       aiTarget     [0,0,0]: a point of the area for helpers walking there
-//   starterSpots     [], sets of starter money spots, each refilled by its own manager:
-//                    name "FirstMoneyArea", position [0,0,0], spots [] (positions relative to
-//                    it), spotSize [1,2,1] (each > 0), itemTemplate "Prefabs/Money"
+//   starterSpots     [], sets of starter money spots (below), each refilled by its own manager
 //   upgradeZone      position [0,0,0], size [2.5,2,2.5] (each > 0)
 //   upgradeRows      base prices in items (each integer >= 0) of the player rows: moveSpeed 10,
 //                    collectSpeed 10, carry 10
 //   decorations      [], models that are always there
 //
-// A model: name "Model", position [0,0,0], yaw 0, solid true (a box collider around all parts
-// blocks the player), parts (a list of at least one; default one box): each shape "Box"
-// ("Box", "Sphere", "Capsule", "Cylinder", "Quad" or "Ring"), offset [0,1.5,0] (the shape's
-// centre), size [4,3,3] (each >= 0), color [0.85,0.55,0.35].
+// A sample level file:
+//   name             "Sample"
+//   player           the start (a player, below)
+//   maxUpgradeLevel  5; moveSpeedLevel 0, collectSpeedLevel 0, carryLevel 0, coinLevel 0 (each
+//                    integer >= 0): the upgrade levels applied before the first frame, as a
+//                    level start would apply them from the save record
+//   generators       [], generators (below) standing on their own
+//   starterSpots     [], sets of starter money spots (below)
+//   payZones         [], pay zones (below) whose cost may be 0
+//
+// The parts both files are made of:
+//   player           position [0,0,0], yaw 0, radius 0.4, height 1.8, carryAnchor [0,1,-0.45]
+//                    (the stack's anchor on the back), diamondMax 0, hotDogMax 0
+//   generator        name "Generator", position [0,0,0] (the centre of the pile), yaw 0,
+//                    width 3 and length 2 (each integer >= 1, the grid), maxBase 10 and
+//                    creatSpeedBase 20 (each integer >= 0), itemType "Money" ("Money",
+//                    "Diamond" or "HotDog"), itemTemplate "Prefabs/Money", zoneOffset [0,0,2]
+//                    (the pick-up zone, relative to the pile), zoneSize [2.5,2,2.5] (each > 0),
+//                    active true
+//   pay zone         cost required (integer, items), name "BuyArea", position [0,0,0], yaw 0,
+//                    size [2.5,2,2.5] (each > 0), moneyPos [0,0.1,0] (relative to the zone)
+//   starter spots    name "FirstMoneyArea", position [0,0,0], spots [] (positions relative to
+//                    it), spotSize [1,2,1] (each > 0), itemTemplate "Prefabs/Money"
+//   model            name "Model", position [0,0,0], yaw 0, solid true (a box collider around
+//                    all parts blocks the player), parts (a list of at least one; default one
+//                    box): each shape "Box" ("Box", "Sphere", "Capsule", "Cylinder", "Quad" or
+//                    "Ring"), offset [0,1.5,0] (the shape's centre), size [4,3,3] (each >= 0),
+//                    color [0.85,0.55,0.35]
 #include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
 
+#include "gameplay/json_site.h"
 #include "gameplay/level_def.h"
-#include "gameplay/prefab_json.h"
 
-// Throws DefError with the one message described above; `file` names the file in it.
+// Each Read* throws DefError with the one message described above; `file` names the file in it.
+// Each Load* reads and checks a file: on failure nothing is returned and *error holds the
+// message (a file that cannot be opened or is not JSON is named the same way).
 LevelDef ReadLevelDef(const nlohmann::json& j, const std::string& file);
-// Reads and checks a level file. On failure nothing is returned and *error holds the message
-// (a file that cannot be opened or is not JSON is named the same way).
 std::optional<LevelDef> LoadLevelFile(const std::string& path, std::string* error);
+SampleLevelDef ReadSampleLevel(const nlohmann::json& j, const std::string& file);
+std::optional<SampleLevelDef> LoadSampleLevel(const std::string& path, std::string* error);

@@ -63,6 +63,15 @@ struct PayZoneDef {
   glm::vec3 moneyPos{0.0f, 0.1f, 0.0f};
 };
 
+// A next-node pay zone; the price is the node's.
+struct NextNodeZoneDef {
+  std::string name = "BuyNode";
+  glm::vec3 position{0.0f};
+  float yaw = 0.0f;
+  glm::vec3 size{3.0f, 2.0f, 3.0f};
+  glm::vec3 moneyPos{0.0f, 0.1f, 0.0f};
+};
+
 struct HudDef {
   float joystickSize = 220.0f;  // the base's width and height, pixels
   float knobSize = 90.0f;

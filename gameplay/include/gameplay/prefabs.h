@@ -12,6 +12,7 @@
 #include "gameplay/prefab_defs.h"
 
 class BuyAreaController;
+class BuyNodeController;
 class FirstMoneyAreaController;
 class FirstMoneyPos;
 class Joystick;
@@ -58,6 +59,15 @@ struct PayZoneParts {
 };
 // An area pay zone with its price label and the point paid items fly to.
 PayZoneParts BuildAreaPayZone(const PayZoneDef& def);
+
+struct NextNodeZoneParts {
+  eng::GameObject* root = nullptr;
+  BuyNodeController* zone = nullptr;
+  eng::Text* label = nullptr;
+};
+// A next-node pay zone, switched off until its node's areas are all bought; the node sets the
+// price.
+NextNodeZoneParts BuildNextNodeZone(const NextNodeZoneDef& def);
 
 struct HudParts {
   eng::GameObject* canvas = nullptr;

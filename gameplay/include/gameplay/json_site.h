@@ -1,29 +1,24 @@
 #pragma once
-// Reading prefab definitions from level JSON. Every reader fills a definition that starts from
-// its defaults, so a key that is absent keeps the default; a key that is present must be of
-// the right type and range. The first bad value stops the read with one message naming the
-// file, the JSON path and what was expected, e.g.
-//   "world0.json: /generators/1/width: expected an integer of at least 1, got 0".
-//
-// Keys (all optional unless marked):
-//   vectors are arrays of numbers: [x, y, z] (or [x, y] for 2D values)
-//   player:        position [0,0,0], yaw 0 (degrees), radius 0.4, height 1.8,
-//                  carryAnchor [0,1,-0.45], diamondMax 0, hotDogMax 0
-//   generator:     name "Generator", position [0,0,0], yaw 0, width 3 (>= 1), length 2 (>= 1),
-//                  maxBase 10, creatSpeedBase 20, itemType "Money" ("Money" | "Diamond" |
-//                  "HotDog"), itemTemplate "Prefabs/Money", zoneOffset [0,0,2],
-//                  zoneSize [2.5,2,2.5] (each > 0), active true
-//   starter spots: name "FirstMoneyArea", position [0,0,0], spots [] (list of vectors),
-//                  spotSize [1,2,1] (each > 0), itemTemplate "Prefabs/Money"
-//   pay zone:      name "BuyArea", position [0,0,0], yaw 0, size [2.5,2,2.5] (each > 0),
-//                  cost (required, >= 0, items), moneyPos [0,0.1,0]
+// The pieces every reader of definition files is made of (level_file.h holds the readers and
+// the key table): where a value sits (file and JSON pointer), the one error type, and typed reads
+// of single keys. A read leaves the caller's value alone when the key is absent; a key that is
+// present must be of the right type and range. The first bad value stops the read with one
+// message naming the file, the JSON path and what was expected, e.g.
+//   "world0.json: /nodes/1/areas/0/generator/width: expected an integer of at least 1, got 0".
 #include <nlohmann/json.hpp>
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include <glm/glm.hpp>
 
-#include "gameplay/prefab_defs.h"
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "gameplay/item_type.h"
 
 // Where a value sits: the file it came from and its JSON pointer.
 class JsonSite {
@@ -49,8 +44,19 @@ class DefError : public std::runtime_error {
 
 namespace defjson {
 
+using Keys = std::span<const std::string_view>;
+
+// A value shown in a message, cut short when long.
+std::string Shown(const nlohmann::json& v);
+[[noreturn]] void Fail(const JsonSite& site, std::string_view what);
+
 // The object at `site`; throws unless j is an object.
 void RequireObject(const nlohmann::json& j, const JsonSite& site);
+// An object whose keys all belong to `keys`; keys starting with "_" are comments.
+void RequireObjectWith(const nlohmann::json& j, const JsonSite& site, Keys keys);
+// Throws unless j holds `key`; `what` says what it should hold.
+void Require(const nlohmann::json& j, const JsonSite& site, std::string_view key, std::string_view what);
+
 // Each reads j[key] into out when the key is present (throwing DefError on a bad value) and
 // returns whether it was present.
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, float& out);
@@ -62,6 +68,23 @@ bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, g
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, ItemType& out);
 // A vector whose components must all be above 0.
 bool ReadPositive(const nlohmann::json& j, const JsonSite& site, std::string_view key, glm::vec3& out);
+bool ReadPositive(const nlohmann::json& j, const JsonSite& site, std::string_view key, glm::vec2& out);
+// A colour [r, g, b] or [r, g, b, a], each component from 0 to 1.
+bool ReadColor(const nlohmann::json& j, const JsonSite& site, std::string_view key, glm::vec4& out);
+// An [x, y, z] array that is itself the value at `site` (an entry of a list).
+glm::vec3 ReadVec3(const nlohmann::json& v, const JsonSite& site);
+
+// A list at j[key], each entry read by `read(entry, site)`; returns whether the key was present.
+template <class T, class F>
+bool ReadList(const nlohmann::json& j, const JsonSite& site, std::string_view key, std::vector<T>& out, F read) {
+  auto it = j.find(key);
+  if (it == j.end()) return false;
+  const JsonSite s = site.Key(key);
+  if (!it->is_array()) Fail(s, "expected a list, got " + Shown(*it));
+  out.clear();
+  for (size_t i = 0; i < it->size(); ++i) out.push_back(read((*it)[i], s.Index(i)));
+  return true;
+}
 
 // The whole text of a definition file; nullopt and *error when it cannot be opened.
 std::optional<std::string> ReadFileText(const std::string& path, std::string* error);
@@ -85,8 +108,3 @@ std::optional<Def> LoadFile(const std::string& path, std::string* error, ReadFn 
 }
 
 }  // namespace defjson
-
-PlayerDef ReadPlayerDef(const nlohmann::json& j, const JsonSite& site);
-GeneratorDef ReadGeneratorDef(const nlohmann::json& j, const JsonSite& site);
-StarterSpotsDef ReadStarterSpotsDef(const nlohmann::json& j, const JsonSite& site);
-PayZoneDef ReadPayZoneDef(const nlohmann::json& j, const JsonSite& site);

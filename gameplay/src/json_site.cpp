@@ -1,7 +1,8 @@
-#include "gameplay/prefab_json.h"
+#include "gameplay/json_site.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -21,14 +22,6 @@ std::string Escape(std::string_view key) {
   return out;
 }
 
-std::string Shown(const json& v) {
-  std::string s = v.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
-}
-
-[[noreturn]] void Fail(const JsonSite& site, std::string_view what) { throw DefError(site.Message(what)); }
-
 const json* Find(const json& j, std::string_view key) {
   auto it = j.find(key);
   return it == j.end() ? nullptr : &*it;
@@ -43,6 +36,14 @@ std::string JsonSite::Message(std::string_view what) const {
 }
 
 namespace defjson {
+
+std::string Shown(const json& v) {
+  std::string s = v.dump();
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
+
+void Fail(const JsonSite& site, std::string_view what) { throw DefError(site.Message(what)); }
 
 std::optional<std::string> ReadFileText(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
@@ -62,6 +63,25 @@ std::string NotJsonMessage(const std::string& path, const char* parserMessage) {
 
 void RequireObject(const json& j, const JsonSite& site) {
   if (!j.is_object()) Fail(site, fmt::format("expected an object, got {}", Shown(j)));
+}
+
+void RequireObjectWith(const json& j, const JsonSite& site, Keys keys) {
+  RequireObject(j, site);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    if (!key.empty() && key[0] == '_') continue;
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+    std::string list;
+    for (std::string_view k : keys) {
+      if (!list.empty()) list += ", ";
+      list += k;
+    }
+    Fail(site.Key(key), fmt::format("unknown key (expected one of: {})", list));
+  }
+}
+
+void Require(const json& j, const JsonSite& site, std::string_view key, std::string_view what) {
+  if (j.find(key) == j.end()) Fail(site.Key(key), fmt::format("missing: expected {}", what));
 }
 
 bool Read(const json& j, const JsonSite& site, std::string_view key, float& out) {
@@ -149,68 +169,35 @@ bool ReadPositive(const json& j, const JsonSite& site, std::string_view key, glm
   return true;
 }
 
-}  // namespace defjson
-
-using namespace defjson;
-
-PlayerDef ReadPlayerDef(const json& j, const JsonSite& site) {
-  RequireObject(j, site);
-  PlayerDef d;
-  Read(j, site, "position", d.position);
-  Read(j, site, "yaw", d.yaw);
-  Read(j, site, "radius", d.radius);
-  Read(j, site, "height", d.height);
-  Read(j, site, "carryAnchor", d.carryAnchor);
-  Read(j, site, "diamondMax", d.diamondMax);
-  Read(j, site, "hotDogMax", d.hotDogMax);
-  return d;
+bool ReadPositive(const json& j, const JsonSite& site, std::string_view key, glm::vec2& out) {
+  glm::vec2 v = out;
+  if (!Read(j, site, key, v)) return false;
+  if (!(v.x > 0 && v.y > 0)) Fail(site.Key(key), "expected two numbers above 0");
+  out = v;
+  return true;
 }
 
-GeneratorDef ReadGeneratorDef(const json& j, const JsonSite& site) {
-  RequireObject(j, site);
-  GeneratorDef d;
-  Read(j, site, "name", d.name);
-  Read(j, site, "position", d.position);
-  Read(j, site, "yaw", d.yaw);
-  Read(j, site, "width", d.width, 1);
-  Read(j, site, "length", d.length, 1);
-  Read(j, site, "maxBase", d.maxBase);
-  Read(j, site, "creatSpeedBase", d.creatSpeedBase);
-  Read(j, site, "itemType", d.itemType);
-  Read(j, site, "itemTemplate", d.itemTemplate);
-  Read(j, site, "zoneOffset", d.zoneOffset);
-  ReadPositive(j, site, "zoneSize", d.zoneSize);
-  Read(j, site, "active", d.active);
-  return d;
-}
-
-StarterSpotsDef ReadStarterSpotsDef(const json& j, const JsonSite& site) {
-  RequireObject(j, site);
-  StarterSpotsDef d;
-  Read(j, site, "name", d.name);
-  Read(j, site, "position", d.position);
-  if (const json* spots = Find(j, "spots")) {
-    const JsonSite s = site.Key("spots");
-    if (!spots->is_array()) Fail(s, fmt::format("expected a list of [x, y, z] positions, got {}", Shown(*spots)));
-    for (size_t i = 0; i < spots->size(); ++i) {
-      glm::vec3 p{0.0f};
-      ReadVector<3>((*spots)[i], s.Index(i), p);
-      d.spots.push_back(p);
-    }
+bool ReadColor(const json& j, const JsonSite& site, std::string_view key, glm::vec4& out) {
+  const json* v = Find(j, key);
+  if (!v) return false;
+  const JsonSite s = site.Key(key);
+  if (!v->is_array() || (v->size() != 3 && v->size() != 4))
+    Fail(s, fmt::format("expected a colour [r, g, b] or [r, g, b, a], got {}", Shown(*v)));
+  glm::vec4 c{1.0f};
+  for (size_t i = 0; i < v->size(); ++i) {
+    const json& e = (*v)[i];
+    if (!e.is_number() || e.get<double>() < 0.0 || e.get<double>() > 1.0)
+      Fail(s.Index(i), fmt::format("expected a number from 0 to 1, got {}", Shown(e)));
+    c[static_cast<int>(i)] = e.get<float>();
   }
-  ReadPositive(j, site, "spotSize", d.spotSize);
-  Read(j, site, "itemTemplate", d.itemTemplate);
-  return d;
+  out = c;
+  return true;
 }
 
-PayZoneDef ReadPayZoneDef(const json& j, const JsonSite& site) {
-  RequireObject(j, site);
-  PayZoneDef d;
-  Read(j, site, "name", d.name);
-  Read(j, site, "position", d.position);
-  Read(j, site, "yaw", d.yaw);
-  ReadPositive(j, site, "size", d.size);
-  if (!Read(j, site, "cost", d.cost, 0)) Fail(site.Key("cost"), "missing: expected the price in items (an integer of at least 0)");
-  Read(j, site, "moneyPos", d.moneyPos);
-  return d;
+glm::vec3 ReadVec3(const json& v, const JsonSite& site) {
+  glm::vec3 p{0.0f};
+  ReadVector<3>(v, site, p);
+  return p;
 }
+
+}  // namespace defjson
