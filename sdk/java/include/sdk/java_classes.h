@@ -1,0 +1,14 @@
+#pragma once
+// Where the platform's Java stand-ins are, and the bridge set-up that puts them on the class path.
+#include <string>
+
+namespace sdk {
+
+// The jar the build made from sdk/java; empty in a build without the Java bridge.
+std::string JavaClassesJar();
+
+// Adds the jar to the bridge's class path and tells the Java side the app's package identifier
+// (the application object's text form names it). Before the bridge's first use; false after.
+bool ConfigureJavaClasses(const std::string& packageIdentifier);
+
+}  // namespace sdk

@@ -1,0 +1,18 @@
+#include "sdk/java_classes.h"
+
+#include "engine/java_bridge.h"
+
+namespace sdk {
+
+std::string JavaClassesJar() { return STACKYARD_JAVA_CLASSES_JAR; }
+
+bool ConfigureJavaClasses(const std::string& packageIdentifier) {
+  eng::JavaBridgeConfig config;
+  config.classPath.push_back(JavaClassesJar());
+  // A JVM with a small heap starts faster and is all the stand-ins need.
+  config.options = {"-Xmx64m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1",
+                    "-Dstackyard.package=" + packageIdentifier};
+  return eng::JavaBridge::Configure(config);
+}
+
+}  // namespace sdk

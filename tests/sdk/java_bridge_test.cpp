@@ -1,0 +1,147 @@
+// The Java bridge against the real Java stand-ins in a JVM embedded in the test process.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/java_bridge.h"
+#include "sdk/java_classes.h"
+
+namespace {
+
+using eng::JavaBridge;
+using eng::JavaClass;
+using eng::JavaError;
+using eng::JavaObject;
+using nlohmann::json;
+
+constexpr const char* kVixo = "com.ostrevin.vixoinit.VixoSDKInit";
+
+class JavaBridgeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sdk::ConfigureJavaClasses("com.stackyard.test");
+    // A small heap, so that kept references run it out quickly (the last -Xmx counts).
+    eng::JavaBridge::Configure({.options = {"-Xmx16m"}});
+  }
+  void SetUp() override {
+    if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
+    ASSERT_TRUE(JavaBridge::Available()) << JavaBridge::unavailableReason();
+    vixo = JavaBridge::FindClass(kVixo);
+    JavaBridge::CallStatic(vixo, "resetRecord");
+  }
+  json Record() { return json::parse(JavaBridge::CallStatic<std::string>(vixo, "recordJson")); }
+
+  JavaClass vixo;
+};
+
+TEST_F(JavaBridgeTest, StaticFieldsReadBackWhatWasWrittenForEachType) {
+  JavaBridge::SetStatic(vixo, "AppId", int64_t{9'000'000'000});
+  EXPECT_EQ(JavaBridge::GetStatic<int64_t>(vixo, "AppId"), 9'000'000'000);
+  // Text crosses as UTF-16 both ways, characters outside the basic plane included.
+  const std::string text = "k\xC3\xA9y-\xE5\xBD\x93\xE5\x89\x8D-\xF0\x9F\x8E\xAE";
+  JavaBridge::SetStatic(vixo, "AppKey", text);
+  EXPECT_EQ(JavaBridge::GetStatic<std::string>(vixo, "AppKey"), text);
+
+  JavaClass player = JavaBridge::FindClass(JavaBridge::kPlayerClass);
+  JavaObject activity = JavaBridge::GetStatic<JavaObject>(player, "currentActivity");
+  ASSERT_TRUE(activity);
+  JavaObject app = JavaBridge::Call<JavaObject>(activity, "getApplication");
+  EXPECT_EQ(JavaBridge::ToString(app), "GameApplication{com.stackyard.test}");
+  EXPECT_EQ(JavaBridge::Call<std::string>(app, "getPackageName"), "com.stackyard.test");
+  JavaBridge::SetStatic(vixo, "appIn", app);
+  EXPECT_EQ(JavaBridge::ToString(JavaBridge::GetStatic<JavaObject>(vixo, "appIn")), JavaBridge::ToString(app));
+  JavaBridge::SetStatic(vixo, "appIn", JavaObject{});
+  EXPECT_FALSE(JavaBridge::GetStatic<JavaObject>(vixo, "appIn"));
+  EXPECT_EQ(JavaBridge::ToString(JavaObject{}), "null");
+}
+
+TEST_F(JavaBridgeTest, StaticCallsMapEachArgumentToItsJavaType) {
+  JavaBridge::CallStatic(vixo, "CreateMsg");
+  JavaBridge::CallStatic(vixo, "SetMsg", {std::string("pack_name"), std::string("com.x")});
+  JavaBridge::CallStatic(vixo, "SetMsgInt", {std::string("a"), int32_t{-7}});
+  JavaBridge::CallStatic(vixo, "SetMsgInt", {std::string("b"), int64_t{1} << 40});
+  const json calls = Record()["calls"];
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[1], json::parse(R"({"method":"SetMsg","args":[{"type":"String","value":"pack_name"},
+                                      {"type":"String","value":"com.x"}]})"));
+  // The overload follows the C++ type: int32_t reaches (String, int), int64_t (String, long).
+  EXPECT_EQ(calls[2]["args"][1], json::parse(R"({"type":"int","value":-7})"));
+  EXPECT_EQ(calls[3]["args"][1], json::parse(R"({"type":"long","value":1099511627776})"));
+}
+
+TEST_F(JavaBridgeTest, ErrorsEndTheCallWithAJavaError) {
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"missing class", [] { JavaBridge::FindClass("com.ostrevin.vixoinit.Missing"); },
+       "class com.ostrevin.vixoinit.Missing not found"},
+      {"Java exception", [this] { JavaBridge::CallStatic(vixo, "SetMsg", {std::string("k"), std::string("v")}); },
+       "java.lang.IllegalStateException: SetMsg: no open message"},
+      {"missing method", [this] { JavaBridge::CallStatic(vixo, "SetMsgInt", {std::string("k"), std::string("v")}); },
+       "SetMsgInt(String, String): no public method"},
+      {"missing field", [this] { JavaBridge::GetStatic<int64_t>(vixo, "AppIdentifier"); }, "no public field"},
+      {"field of another type", [this] { JavaBridge::SetStatic(vixo, "AppId", std::string("1")); },
+       "does not take a String"},
+      {"object of another class",
+       [] {
+         JavaClass player = JavaBridge::FindClass(JavaBridge::kPlayerClass);
+         JavaObject activity = JavaBridge::GetStatic<JavaObject>(player, "currentActivity");
+         JavaBridge::SetStatic(player, "currentActivity", JavaBridge::Call<JavaObject>(activity, "getApplication"));
+       },
+       "does not take a com.stackyard.engine.GameApplication"},
+      {"result of another type", [this] { JavaBridge::CallStatic<int64_t>(vixo, "recordJson"); }, "does not fit"},
+      {"instance call on null", [] { JavaBridge::Call(JavaObject{}, "toString"); }, "on null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.call();
+      ADD_FAILURE() << "no error";
+    } catch (const JavaError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+  // The bridge is still good after every failure.
+  JavaBridge::CallStatic(vixo, "CreateMsg");
+  EXPECT_EQ(Record()["calls"].size(), 2u);  // the failed SetMsg reached Java, then CreateMsg
+}
+
+TEST_F(JavaBridgeTest, GuardLogsTheErrorAndReportsFailure) {
+  EXPECT_FALSE(JavaBridge::Guard("test", [] { JavaBridge::FindClass("no.such.Class"); }));
+  EXPECT_TRUE(JavaBridge::Guard("test", [] {}));
+}
+
+// Every call makes local references (strings, classes, reflection objects). Were any kept past
+// its call, the 64 KiB strings would stay reachable and the 16 MiB heap would run out long
+// before the loop ends (40 MiB pass through it).
+TEST_F(JavaBridgeTest, ALongRunKeepsNoLocalReferences) {
+  const std::string big(64 * 1024, 'x');
+  JavaClass player = JavaBridge::FindClass(JavaBridge::kPlayerClass);
+  for (int i = 0; i < 640; ++i) {
+    JavaClass cls = JavaBridge::FindClass(kVixo);
+    JavaBridge::SetStatic(cls, "AppKey", big);
+    ASSERT_EQ(JavaBridge::GetStatic<std::string>(cls, "AppKey").size(), big.size()) << "at " << i;
+    JavaObject app = JavaBridge::Call<JavaObject>(JavaBridge::GetStatic<JavaObject>(player, "currentActivity"),
+                                                  "getApplication");
+    ASSERT_FALSE(JavaBridge::ToString(app).empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A build without the bridge answers every call as a machine without a JVM does.
+TEST(JavaBridgeOff, EveryCallIsABridgeError) {
+  if (!sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built with the Java bridge";
+  EXPECT_FALSE(eng::JavaBridge::Available());
+  EXPECT_THROW(eng::JavaBridge::FindClass("com.ostrevin.vixoinit.VixoSDKInit"), eng::JavaError);
+  EXPECT_FALSE(eng::JavaBridge::Guard("test", [] { eng::JavaBridge::FindClass("java.lang.String"); }));
+}
+
+}  // namespace
