@@ -14,11 +14,10 @@
 #include "bot/bot_world.h"
 #include "bot/level_recorder.h"
 #include "bot/stall_detector.h"
-#include "build_list.h"
 #include "engine/engine.h"
 #include "engine/text_file.h"
+#include "game/game.h"
 #include "progress_bar.h"
-#include "sim_scenes.h"
 
 namespace app {
 
@@ -175,20 +174,6 @@ uint64_t HeadlessApp::FramesFor(double seconds, float frameTime) {
   return static_cast<uint64_t>(std::ceil(frames));
 }
 
-bool HeadlessApp::InstallScenes(eng::Engine& engine, std::string* error) {
-  if (!sim_.scenes.empty()) {
-    engine.SetBuildList(sim_.scenes);
-    return true;
-  }
-  if (!sim_.sampleLevelFile.empty()) {
-    std::optional<SampleLevelDef> def = LoadSampleLevel(sim_.sampleLevelFile, error);
-    if (!def) return false;
-    engine.SetBuildList(SampleLevelScenes(std::move(*def)));
-    return true;
-  }
-  return InstallBuildList(engine, error);
-}
-
 bool HeadlessApp::WriteReport(const SimReport& report, const std::string& path) {
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -209,7 +194,10 @@ SimReport HeadlessApp::Run() {
   if (untilLevels) report.levelsWanted = sim_.levels;
 
   std::string error;
-  if (!InstallScenes(engine, &error)) {
+  game::InstallOptions install;
+  install.sampleLevelFile = sim_.sampleLevelFile;
+  install.scenes = sim_.scenes;
+  if (!game::Install(engine, install, &error)) {
     report.outcome = SimReport::Outcome::LoadFailed;
     report.message = error;
     report.scene = "";

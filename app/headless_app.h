@@ -94,9 +94,6 @@ class HeadlessApp {
   static bool WriteReport(const SimReport& report, const std::string& path);
 
  private:
-  // Installs the scenes to play; false with *error set when a level file cannot be read.
-  bool InstallScenes(eng::Engine& engine, std::string* error);
-
   AppOptions options_;
   SimOptions sim_;
 };

@@ -21,19 +21,12 @@
 
 #include "bot/bot.h"
 #include "bot/bot_world.h"
-#include "build_list.h"
 #include "engine/app_info.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "gameplay/area_controller.h"
-#include "gameplay/joystick.h"
-#include "gameplay/level_manager.h"
-#include "gameplay/money_creater.h"
-#include "gameplay/node_controller.h"
-#include "gameplay/sample_level.h"
+#include "game/game.h"
 #include "render/renderer.h"
 #include "render/screenshot_writer.h"
-#include "sim_scenes.h"
 
 namespace app {
 namespace {
@@ -58,39 +51,6 @@ double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// The joystick's base and knob show only while a press steers it.
-bool ShowWidget(const eng::Widget& w) {
-  if (const Joystick* stick = w.object->GetComponentInParent<Joystick>()) return stick->isPressed();
-  return true;
-}
-
-// Steps the scene on into the level (past a boot screen), buys every area and lays `items` items
-// on the generators' piles, round-robin, as if nobody had collected for a long while. Returns the
-// number of items lying on the piles then.
-int FillPiles(eng::Engine& engine, int items) {
-  constexpr float kDt = 1.0f / 60.0f;
-  for (int i = 0; i < 600 && !LevelManager::Instance(); ++i) engine.Step(kDt);
-  for (int i = 0; i < 5; ++i) engine.Step(kDt);
-  if (LevelManager* level = LevelManager::Instance())
-    for (auto& node : level->nodeControllers)
-      if (node)
-        for (auto& area : node->areas)
-          if (area) area->InitUnlock();
-  engine.Step(kDt);
-  std::vector<MoneyCreater*> creaters = engine.FindObjectsOfType<MoneyCreater>();
-  if (creaters.empty()) return 0;
-  for (MoneyCreater* c : creaters) c->max = items;
-  for (int n = 0; n < items; ++n) creaters[static_cast<size_t>(n) % creaters.size()]->CreatMoney();
-  // Full piles: the generators wait, as they do once nobody collects.
-  int laid = 0;
-  for (MoneyCreater* c : creaters) {
-    c->max = static_cast<int32_t>(c->moneyStack.size());
-    laid += c->max;
-  }
-  for (int i = 0; i < 5; ++i) engine.Step(kDt);
-  return laid;
 }
 
 }  // namespace
@@ -253,12 +213,9 @@ void WindowApp::WaitWhilePaused(WindowInput& input, const std::function<bool()>&
 
 bool WindowApp::InstallScenes(eng::Engine& engine) {
   std::string error;
-  if (window_.sampleLevel.empty()) {
-    if (InstallBuildList(engine, &error)) return true;
-  } else if (std::optional<SampleLevelDef> level = LoadSampleLevel(window_.sampleLevel, &error)) {
-    engine.SetBuildList(SampleLevelScenes(std::move(*level)));
-    return true;
-  }
+  game::InstallOptions install;
+  install.sampleLevelFile = window_.sampleLevel;
+  if (game::Install(engine, install, &error)) return true;
   fmt::print(stderr, "play: {}\n", error);
   return false;
 }
@@ -298,7 +255,7 @@ int WindowApp::Run() {
   }
   if (renderer->usingBuiltInFont())
     fmt::print(stderr, "play: {} is missing; texts use the built-in font\n", render::OverlayDrawer::kDefaultFontPath);
-  renderer->SetWidgetFilter(ShowWidget);
+  renderer->SetWidgetFilter(game::ShowWidget);
 
   // The bot reads the level from the scene and plays through the same pointer as the mouse.
   bot::BotWorld world(*engine);
@@ -308,7 +265,7 @@ int WindowApp::Run() {
   engine->LoadNow(0);
   WindowInput input(*engine);
   if (window_.benchItems > 0) {
-    const int laid = FillPiles(*engine, window_.benchItems);
+    const int laid = game::FillPiles(*engine, window_.benchItems);
     fmt::print("bench: {} items on the piles of {}\n", laid, engine->activeScene().name());
   }
 

@@ -1,6 +1,7 @@
-// Frame cost of a real level in steady play: World 0 with every area bought and 1,000 items
-// lying on the generators' piles, the player standing still. Reports heap allocations per
-// frame as "allocs/frame".
+// Frame cost of a real level in steady play: World 0 as the window draws it (every layer's part
+// of the level installed by the game), every area bought and 1,000 items lying on the
+// generators' piles, the player standing still. Reports heap allocations per frame as
+// "allocs/frame".
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,40 +10,22 @@
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "gameplay/area_controller.h"
-#include "gameplay/build_list.h"
-#include "gameplay/level_manager.h"
-#include "gameplay/money_area_controller.h"
-#include "gameplay/money_creater.h"
-#include "gameplay/node_controller.h"
+#include "game/game.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// Builds World 0, buys every area and fills the piles round-robin up to `items` in all; returns
-// the number of active trigger volumes in the scene.
+// Installs the game, steps into World 0 and fills its piles up to `items` in all; returns the
+// number of active trigger volumes in the scene.
 size_t PrepareWorld(eng::Engine& e, int items) {
   std::string error;
-  auto list = MakeGameBuildList(&error);
-  if (!list) {
+  if (!game::Install(e, {}, &error)) {
     eng::Log::Error("{}", error);
     return 0;
   }
-  e.SetBuildList(std::move(*list));
-  e.LoadNow(1);
-  for (int i = 0; i < 5; ++i) e.Step(kDt);
-  std::vector<MoneyCreater*> creaters;
-  for (auto& node : LevelManager::Instance()->nodeControllers)
-    for (auto& area : node->areas) {
-      area->InitUnlock();
-      creaters.push_back(area->moneyArea->moneyCreater.get());
-    }
-  for (MoneyCreater* c : creaters) c->max = items;  // room for the whole pile
-  for (int n = 0; n < items; ++n) creaters[static_cast<size_t>(n) % creaters.size()]->CreatMoney();
-  // Full piles: the generators wait, as they do once nobody collects.
-  for (MoneyCreater* c : creaters) c->max = static_cast<int32_t>(c->moneyStack.size());
-  for (int i = 0; i < 5; ++i) e.Step(kDt);
+  e.LoadNow(0);
+  game::FillPiles(e, items);
   size_t triggers = 0;
   for (auto* c : e.FindObjectsOfType<eng::Collider>()) triggers += c->isTrigger() ? 1 : 0;
   return triggers;

@@ -2,17 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "ads/base_ads_manager.h"
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/rect_transform.h"
-#include "gameplay/level_manager.h"
-#include "gameplay/node_controller.h"
-#include "gameplay/ui_manager.h"
-#include "gameplay/upgrade_area_controller.h"
-#include "save/save_manager.h"
-#include "screens/upgrade_bar.h"
-#include "screens/upgrade_controller.h"
 
 namespace bot {
 
@@ -40,16 +32,14 @@ const char* RowName(UpgradeBehaviour::Row row) {
   return "";
 }
 
-UpgradeController* OpenPanel(const BotWorld& world) {
-  UIManager* ui = world.ui();
-  if (ui == nullptr) return nullptr;
-  UpgradeController* panel = ui->upgradeUI.get();
-  return panel && panel->gameObject().activeInHierarchy() ? panel : nullptr;
-}
-
-bool Shown(const eng::Ref<eng::Button>& button) {
-  eng::Button* b = button.get();
-  return b && b->gameObject().activeInHierarchy() && b->IsInteractable() && b->GetComponent<eng::RectTransform>();
+game::UpgradeRow PanelRow(UpgradeBehaviour::Row row) {
+  switch (row) {
+    case UpgradeBehaviour::Row::Coin: return game::UpgradeRow::Coin;
+    case UpgradeBehaviour::Row::Carry: return game::UpgradeRow::Carry;
+    case UpgradeBehaviour::Row::MoveSpeed: return game::UpgradeRow::MoveSpeed;
+    case UpgradeBehaviour::Row::CollectSpeed: return game::UpgradeRow::CollectSpeed;
+  }
+  return game::UpgradeRow::Coin;
 }
 
 Intent TapOn(eng::Button& button, std::string label) {
@@ -70,45 +60,8 @@ void UpgradeBehaviour::Reset() {
   lastSignature_ = -1;
 }
 
-UpgradeBar* UpgradeBehaviour::BarOf(UpgradeController& panel, Row row) const {
-  switch (row) {
-    case Row::Coin: return panel.coin.get();
-    case Row::Carry: return panel.carry.get();
-    case Row::MoveSpeed: return panel.moveSpeed.get();
-    case Row::CollectSpeed: return panel.collectSpeed.get();
-  }
-  return nullptr;
-}
-
 UpgradeBehaviour::RowState UpgradeBehaviour::StateOf(const BotContext& context, Row row) const {
-  RowState state;
-  const BotWorld& world = context.world;
-  SaveManager* save = world.save();
-  LevelManager* level = world.levelManager();
-  UIManager* ui = world.ui();
-  UpgradeController* panel = ui ? ui->upgradeUI.get() : nullptr;
-  if (save == nullptr || level == nullptr || panel == nullptr) return state;
-  const UserData& data = save->data;
-  int base = 0;
-  switch (row) {
-    case Row::Coin: {
-      if (level->nodeControllers.empty() || !level->nodeControllers[0]) return state;
-      base = level->nodeControllers[0]->nodeBase;
-      state.level = data.nodes && !data.nodes->empty() ? (*data.nodes)[0].coinLevel : 0;
-      break;
-    }
-    case Row::Carry: state.level = data.carryLevel; break;
-    case Row::MoveSpeed: state.level = data.moveSpeedLevel; break;
-    case Row::CollectSpeed: state.level = data.collectSpeedLevel; break;
-  }
-  if (row != Row::Coin) {
-    UpgradeBar* bar = BarOf(*panel, row);
-    if (bar == nullptr) return state;
-    base = bar->baseCost;
-  }
-  state.price = base * (state.level + 1);
-  state.atMax = state.level >= level->maxUpgradeLevel || base <= 0;
-  return state;
+  return context.world.UpgradeRowOf(PanelRow(row));
 }
 
 bool UpgradeBehaviour::Worth(const BotContext& context, Row row, const RowState& state) const {
@@ -130,8 +83,8 @@ bool UpgradeBehaviour::Worth(const BotContext& context, Row row, const RowState&
   float saved = 0.0f;  // the share of the time left that the next level saves
   switch (row) {
     case Row::MoveSpeed: {
-      const float speed = LevelManager::MoveSpeedFor(state.level);
-      saved = botBound * walking * (1.0f - speed / LevelManager::MoveSpeedFor(state.level + 1));
+      const float speed = BotWorld::MoveSpeedFor(state.level);
+      saved = botBound * walking * (1.0f - speed / BotWorld::MoveSpeedFor(state.level + 1));
       break;
     }
     case Row::CollectSpeed: saved = botBound * use->Share(TimeUse::Kind::Picking) * 0.1f; break;
@@ -148,8 +101,8 @@ bool UpgradeBehaviour::Worth(const BotContext& context, Row row, const RowState&
       break;
     }
   }
-  float trip = 2.0f * UpgradeAreaController::kOpenSeconds;
-  if (UpgradeAreaController* zone = world.upgradeZone()) {
+  float trip = 2.0f * BotWorld::UpgradeZoneOpenSeconds();
+  if (const eng::Component* zone = world.upgradeZone()) {
     const glm::vec3 d = world.PlaceOf(*zone).center - world.playerPosition();
     trip += 2.0f * glm::length(glm::vec2(d.x, d.z)) / std::max(world.moveSpeed(), 0.1f);
   }
@@ -167,40 +120,40 @@ bool UpgradeBehaviour::Affordable(const BotContext& context) const {
 }
 
 bool UpgradeBehaviour::AdWorthTaking(const BotContext& context) const {
-  if (!ads_ || !BaseAdsManager::INSTANCE || context.time - lastAdVisit_ < kAdVisitEvery) return false;
+  if (!ads_ || !BotWorld::AdsAvailable() || context.time - lastAdVisit_ < kAdVisitEvery) return false;
   for (Row row : kRows)
     if (!StateOf(context, row).atMax) return true;
   return false;
 }
 
-std::optional<Intent> UpgradeBehaviour::InPanel(const BotContext& context, UpgradeController& panel) {
-  const int carried = context.world.carried();
+std::optional<Intent> UpgradeBehaviour::InPanel(const BotContext& context) {
+  const BotWorld& world = context.world;
+  const int carried = world.carried();
   // Money first, in row order, each only while the carried money pays the row's true price.
-  for (size_t i = 0; i < kRows.size(); ++i) {
-    UpgradeBar* bar = BarOf(panel, kRows[i]);
-    if (bar == nullptr || !Shown(bar->coinUp)) continue;
-    const RowState s = StateOf(context, kRows[i]);
-    if (s.atMax || s.price > carried || bar->Price() != s.price || !Worth(context, kRows[i], s)) continue;
-    return TapOn(*bar->coinUp.get(), fmt::format("buy {} level {}", RowName(kRows[i]), s.level + 1));
+  for (Row row : kRows) {
+    const RowState s = StateOf(context, row);
+    if (s.coinUp == nullptr) continue;
+    if (s.atMax || s.price > carried || s.shownPrice != s.price || !Worth(context, row, s)) continue;
+    return TapOn(*s.coinUp, fmt::format("buy {} level {}", RowName(row), s.level + 1));
   }
-  if (ads_ && BaseAdsManager::INSTANCE) {
+  if (ads_ && BotWorld::AdsAvailable()) {
     for (size_t i = 0; i < kRows.size(); ++i) {
-      UpgradeBar* bar = BarOf(panel, kRows[i]);
-      if (adTried_[i] || bar == nullptr || !Shown(bar->adsUp) || StateOf(context, kRows[i]).atMax) continue;
+      const RowState s = StateOf(context, kRows[i]);
+      if (adTried_[i] || s.adsUp == nullptr || s.atMax) continue;
       adTried_[i] = true;
       ++adsTaken_;
       lastAdVisit_ = context.time;
-      return TapOn(*bar->adsUp.get(), fmt::format("watch an ad for {}", RowName(kRows[i])));
+      return TapOn(*s.adsUp, fmt::format("watch an ad for {}", RowName(kRows[i])));
     }
   }
-  if (Shown(panel.exit)) return TapOn(*panel.exit.get(), "leave the upgrade panel");
+  if (eng::Button* exit = world.UpgradePanelExit()) return TapOn(*exit, "leave the upgrade panel");
   return std::nullopt;
 }
 
 std::optional<Intent> UpgradeBehaviour::Decide(const BotContext& context) {
   const BotWorld& world = context.world;
-  UpgradeAreaController* zone = world.upgradeZone();
-  if (UpgradeController* panel = OpenPanel(world)) {
+  const eng::Component* zone = world.upgradeZone();
+  if (world.upgradePanelOpen()) {
     if (!panelSeen_) {
       panelSeen_ = true;
       adTried_ = {};
@@ -210,7 +163,7 @@ std::optional<Intent> UpgradeBehaviour::Decide(const BotContext& context) {
     for (Row row : kRows) signature = signature * 31 + StateOf(context, row).level;
     if (lastSignature_ >= 0 && signature != lastSignature_) ++bought_;
     lastSignature_ = signature;
-    if (auto intent = InPanel(context, *panel)) return intent;
+    if (auto intent = InPanel(context)) return intent;
     Intent wait;
     wait.label = "wait in the upgrade panel";
     return wait;
@@ -221,7 +174,7 @@ std::optional<Intent> UpgradeBehaviour::Decide(const BotContext& context) {
     panelSeen_ = false;
     lastSignature_ = -1;
   }
-  if (zone == nullptr || world.ui() == nullptr || world.ui()->upgradeUI == nullptr) return std::nullopt;
+  if (zone == nullptr || !world.hasUpgradePanel()) return std::nullopt;
 
   if (visiting_) {
     // The zone opens the panel after a second of standing in it; a zone that does not, or that
@@ -249,7 +202,7 @@ std::optional<Intent> UpgradeBehaviour::Decide(const BotContext& context) {
         if (!context.IsAvoided(z.key) && z.remaining() <= world.carried()) go = false;
     }
     if (!go && !AdWorthTaking(context)) return std::nullopt;
-    if (zone->isOpen) {
+    if (world.upgradeZoneOpen()) {
       // Still inside after the last visit: step out first, so that the zone can open again.
       const Place& place = world.PlaceOf(*zone);
       Intent out;

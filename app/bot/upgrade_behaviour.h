@@ -9,9 +9,6 @@
 
 #include "bot/bot_behaviour.h"
 
-class UpgradeBar;
-class UpgradeController;
-
 namespace bot {
 
 class UpgradeBehaviour : public BotBehaviour {
@@ -31,11 +28,7 @@ class UpgradeBehaviour : public BotBehaviour {
   enum class Row { Coin, Carry, MoveSpeed, CollectSpeed };
 
  private:
-  struct RowState {
-    int level = 0;  // the true level: the save record's (the panel's labels may be older)
-    int price = 0;
-    bool atMax = true;
-  };
+  using RowState = game::UpgradeRowState;
   RowState StateOf(const BotContext& context, Row row) const;
   // Whether the row's next level pays for itself before the level is over, judging by where the
   // bot's time goes and how fast it pays money in.
@@ -43,8 +36,7 @@ class UpgradeBehaviour : public BotBehaviour {
   // Some useful row the carried money pays for.
   bool Affordable(const BotContext& context) const;
   bool AdWorthTaking(const BotContext& context) const;
-  std::optional<Intent> InPanel(const BotContext& context, UpgradeController& panel);
-  UpgradeBar* BarOf(UpgradeController& panel, Row row) const;
+  std::optional<Intent> InPanel(const BotContext& context);
 
   bool ads_;
   // A visit: walking in, the panel, and leaving.

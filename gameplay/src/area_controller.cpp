@@ -39,6 +39,11 @@ void AreaController::InitUnlock() {
   ChangeColor();
 }
 
+bool AreaController::IsBought() const {
+  const NodeController* node = nodeController.get();
+  return node != nullptr && node->IsAreaBought(areaID);
+}
+
 void AreaController::ChangeColor() {
   if (eng::GameObject* white = whiteModle.get()) white->SetActive(false);
   if (eng::GameObject* model = modle.get()) model->SetActive(true);

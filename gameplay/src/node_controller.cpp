@@ -24,6 +24,25 @@ Node* NodeController::Entry() const {
   return &(*nodes)[static_cast<size_t>(nodeID)];
 }
 
+const Node* NodeController::FindEntry() const {
+  const SaveManager* save = SaveManager::Existing();
+  if (save == nullptr || !save->data.nodes || nodeID < 0 || static_cast<size_t>(nodeID) >= save->data.nodes->size())
+    return nullptr;
+  return &(*save->data.nodes)[static_cast<size_t>(nodeID)];
+}
+
+bool NodeController::IsAreaBought(int ID) const {
+  const Node* entry = FindEntry();
+  if (entry == nullptr || !entry->areaUnlock || ID < 0 || static_cast<size_t>(ID) >= entry->areaUnlock->size())
+    return false;
+  return (*entry->areaUnlock)[static_cast<size_t>(ID)];
+}
+
+bool NodeController::IsFinished() const {
+  const Node* entry = FindEntry();
+  return entry != nullptr && entry->nodeUnlock;
+}
+
 std::vector<bool> NodeController::GetArea() const { return std::vector<bool>(areas.size(), false); }
 
 void NodeController::UnlockArea(int ID) {

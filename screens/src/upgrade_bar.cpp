@@ -13,8 +13,6 @@ void Show(const eng::Ref<eng::Button>& button, bool shown) {
 
 }  // namespace
 
-int32_t UpgradeBar::Price() const { return baseCost * (level + 1); }
-
 std::string UpgradeBar::PriceText(int32_t items) { return fmt::format("{}00", items); }
 
 void UpgradeBar::ReFreshText(int32_t newLevel) {

@@ -37,6 +37,8 @@ class GlobalSingleton : public eng::Component {
     static_cast<GlobalSingleton*>(found)->Awake();
     return found;
   }
+  // The recorded T, or nullptr: for readers that must not bring one into being.
+  static T* Existing() { return instance.get(); }
 
  protected:
   void Awake() override {

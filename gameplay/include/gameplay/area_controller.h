@@ -34,6 +34,8 @@ class AreaController : public eng::Component {
   // The visible part of a purchase, without touching the save record; also replays one.
   void InitUnlock();
   void ChangeColor();
+  // Bought, by the node's save entry (false while the record has none).
+  bool IsBought() const;
   // Hands the coin level to the area's generator.
   void LevelUp(int level);
 

@@ -23,6 +23,8 @@ class BuyAreaController : public eng::Component {
   float coolDown = 0.0f;               // 0 means ready
 
   void Unlock(Action<> action) { unlock.Add(std::move(action)); }
+  // The price is paid (a zone of price 0 never fires, so it is never paid).
+  bool IsPaid() const { return cost > 0 && spend >= cost; }
   eng::Routine CoolDown();
 
  public:

@@ -50,6 +50,13 @@ class NodeController : public eng::Component {
   // The node's save entry, or nullptr (with an error in the log) when the record has none: the
   // level start creates every entry before play.
   Node* Entry() const;
+  // The same for readers that may look before the level start: nullptr, quietly, while there
+  // is no save manager or no entry yet.
+  const Node* FindEntry() const;
+  // By the save entry: area ID bought; the node finished (its next node opened or the level
+  // completed).
+  bool IsAreaBought(int ID) const;
+  bool IsFinished() const;
 
  public:
   // Engine hooks; public, as the engine reads which ones a class overrides.

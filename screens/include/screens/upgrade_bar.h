@@ -26,7 +26,9 @@ class UpgradeBar : public eng::Component {
   int32_t level = 0;  // the level the row last showed
 
   // Items the next level costs: baseCost x (level + 1).
-  int32_t Price() const;
+  int32_t Price() const { return PriceFor(baseCost, level); }
+  // The price rule of every row: the next level after `current` at base price `base`.
+  static int32_t PriceFor(int32_t base, int32_t current) { return base * (current + 1); }
 
   // Records the level; level 0 hides the label, others read "Lv." + level.
   void ReFreshText(int32_t newLevel);

@@ -1,16 +1,19 @@
-#include "bot/bot_world.h"
+#include "game/game.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "ads/base_ads_manager.h"
 #include "engine/button.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/rect_transform.h"
+#include "engine/ui.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/buy_node_controller.h"
 #include "gameplay/first_money_pos.h"
+#include "gameplay/joystick.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/money_area_controller.h"
 #include "gameplay/money_creater.h"
@@ -19,8 +22,10 @@
 #include "gameplay/ui_manager.h"
 #include "gameplay/upgrade_area_controller.h"
 #include "save/save_manager.h"
+#include "screens/upgrade_bar.h"
+#include "screens/upgrade_controller.h"
 
-namespace bot {
+namespace game {
 
 namespace {
 
@@ -45,6 +50,21 @@ bool Live(const eng::Component* c) { return c && c->isActiveAndEnabled(); }
 
 }  // namespace
 
+struct LevelView::Parts {
+  std::vector<eng::Ref<MoneyAreaController>> generators;
+  std::vector<eng::Ref<AreaController>> generatorAreas;  // the area of each generator, if any
+  std::vector<eng::Ref<FirstMoneyPos>> spots;
+  std::vector<eng::Ref<BuyAreaController>> payZones;
+  std::vector<eng::Ref<BuyNodeController>> nodeZones;
+  // The area each entry of payZones sells, when it belongs to one.
+  std::vector<eng::Ref<AreaController>> zoneAreas;
+  std::vector<eng::Ref<NodeController>> nodes;  // the level manager's, in node-id order
+  eng::Ref<PlayerController> player;
+  eng::Ref<LevelManager> levelManager;
+  eng::Ref<UIManager> ui;
+  eng::Ref<UpgradeAreaController> upgradeZone;
+};
+
 bool Place::Contains(glm::vec3 p, float margin) const {
   const float mx = std::min(margin, halfExtents.x * 0.9f);
   const float mz = std::min(margin, halfExtents.y * 0.9f);
@@ -52,24 +72,18 @@ bool Place::Contains(glm::vec3 p, float margin) const {
   return std::abs(glm::dot(d, axisX)) <= halfExtents.x - mx && std::abs(glm::dot(d, axisZ)) <= halfExtents.y - mz;
 }
 
-BotWorld::BotWorld(eng::Engine& engine) : engine_(engine) {
+LevelView::LevelView(eng::Engine& engine) : engine_(engine), parts_(std::make_unique<Parts>()) {
   loadedToken_ = engine_.AddSceneLoaded([this](eng::Scene&, eng::LoadSceneMode) {
     dirty_ = true;
     loadedAt_ = engine_.time();
   });
 }
 
-BotWorld::~BotWorld() {
+LevelView::~LevelView() {
   if (eng::Engine::Exists()) engine_.RemoveSceneLoaded(loadedToken_);
 }
 
-void BotWorld::Sync() {
-  // The save manager may come to life after the scene was gathered (its first user creates it);
-  // only a level of nodes needs it.
-  if (!dirty_ && !save_ && !nodes_.empty() && engine_.frameCount() >= saveLookupAt_) {
-    save_ = engine_.FindObjectOfType<SaveManager>();
-    saveLookupAt_ = engine_.frameCount() + 60;
-  }
+void LevelView::Sync() {
   if (!dirty_) return;
   dirty_ = false;
   ++sceneSerial_;
@@ -77,72 +91,55 @@ void BotWorld::Sync() {
   Gather();
 }
 
-void BotWorld::Gather() {
+double LevelView::time() const { return engine_.time(); }
+
+void LevelView::Gather() {
   places_.clear();
-  generators_.clear();
-  generatorAreas_.clear();
-  spots_.clear();
-  payZones_.clear();
-  nodeZones_.clear();
-  zoneAreas_.clear();
-  nodes_.clear();
-  player_ = nullptr;
-  levelManager_ = nullptr;
-  ui_ = nullptr;
-  save_ = nullptr;
-  upgradeZone_ = nullptr;
+  *parts_ = Parts{};
   std::vector<AreaController*> areas;
   for (eng::GameObject* go : engine_.allObjects()) {
     if (go->pendingDestroy()) continue;
     for (const auto& c : go->components()) {
       eng::Component* raw = c.get();
       if (auto* g = dynamic_cast<MoneyAreaController*>(raw))
-        generators_.emplace_back(g);
+        parts_->generators.emplace_back(g);
       else if (auto* s = dynamic_cast<FirstMoneyPos*>(raw))
-        spots_.emplace_back(s);
+        parts_->spots.emplace_back(s);
       else if (auto* z = dynamic_cast<BuyAreaController*>(raw))
-        payZones_.emplace_back(z);
+        parts_->payZones.emplace_back(z);
       else if (auto* n = dynamic_cast<BuyNodeController*>(raw))
-        nodeZones_.emplace_back(n);
+        parts_->nodeZones.emplace_back(n);
       else if (auto* a = dynamic_cast<AreaController*>(raw))
         areas.push_back(a);
       else if (auto* p = dynamic_cast<PlayerController*>(raw))
-        player_ = p;
+        parts_->player = p;
       else if (auto* l = dynamic_cast<LevelManager*>(raw))
-        levelManager_ = l;
+        parts_->levelManager = l;
       else if (auto* u = dynamic_cast<UIManager*>(raw))
-        ui_ = u;
-      else if (auto* m = dynamic_cast<SaveManager*>(raw))
-        save_ = m;
+        parts_->ui = u;
       else if (auto* uz = dynamic_cast<UpgradeAreaController*>(raw))
-        upgradeZone_ = uz;
+        parts_->upgradeZone = uz;
     }
   }
-  if (LevelManager* level = levelManager_.get()) nodes_ = level->nodeControllers;
-  // A level's first frame may be what creates the save manager: look again right after it.
-  saveLookupAt_ = engine_.frameCount() + 1;
-  for (const auto& zone : generators_) {
+  if (LevelManager* level = parts_->levelManager.get()) parts_->nodes = level->nodeControllers;
+  for (const auto& zone : parts_->generators) {
     AreaController* owner = nullptr;
     for (AreaController* a : areas)
       if (a->moneyArea.get() == zone.get()) owner = a;
-    generatorAreas_.emplace_back(owner);
+    parts_->generatorAreas.emplace_back(owner);
   }
-  for (const auto& zone : payZones_) {
+  for (const auto& zone : parts_->payZones) {
     AreaController* owner = nullptr;
     for (AreaController* a : areas)
       if (a->buyArea.get() == zone.get()) owner = a;
-    zoneAreas_.emplace_back(owner);
+    parts_->zoneAreas.emplace_back(owner);
   }
 }
 
-const Place& BotWorld::PlaceOf(const eng::Component& zone) const {
-  // Zones do not move: each is measured once per scene.
-  auto [it, added] = places_.try_emplace(&zone);
-  if (added) it->second = Measure(zone);
-  return it->second;
-}
+namespace {
 
-Place BotWorld::Measure(const eng::Component& zone) {
+// Where a zone lies: its own trigger volume, the first trigger collider on its object.
+Place Measure(const eng::Component& zone) {
   Place place;
   // The zone's own trigger volume: the first trigger collider on its object.
   for (eng::Collider* c : zone.gameObject().GetComponents<eng::Collider>()) {
@@ -169,59 +166,70 @@ Place BotWorld::Measure(const eng::Component& zone) {
   return place;
 }
 
-PlayerController* BotWorld::player() const {
-  PlayerController* p = player_.get();
+PlayerController* LivePlayer(const eng::Ref<PlayerController>& ref) {
+  PlayerController* p = ref.get();
   return Live(p) ? p : nullptr;
 }
 
-glm::vec3 BotWorld::playerPosition() const {
-  PlayerController* p = player();
+}  // namespace
+
+const Place& LevelView::PlaceOf(const eng::Component& zone) const {
+  // Zones do not move: each is measured once per scene.
+  auto [it, added] = places_.try_emplace(&zone);
+  if (added) it->second = Measure(zone);
+  return it->second;
+}
+
+bool LevelView::hasLevel() const { return LivePlayer(parts_->player) != nullptr; }
+
+glm::vec3 LevelView::playerPosition() const {
+  PlayerController* p = LivePlayer(parts_->player);
   return p ? p->transform().position() : glm::vec3(0.0f);
 }
 
-int BotWorld::carried() const {
-  PlayerController* p = player();
+int LevelView::carried() const {
+  PlayerController* p = LivePlayer(parts_->player);
   return p ? p->GetMoney() : 0;
 }
 
-int BotWorld::carryLimit() const {
-  PlayerController* p = player();
+int LevelView::carryLimit() const {
+  PlayerController* p = LivePlayer(parts_->player);
   return p ? p->moneyMax : 0;
 }
 
-bool BotWorld::canMove() const {
-  PlayerController* p = player();
+bool LevelView::canMove() const {
+  PlayerController* p = LivePlayer(parts_->player);
   return p && p->canMove;
 }
 
-float BotWorld::moveSpeed() const {
-  LevelManager* l = levelManager_.get();
+float LevelView::moveSpeed() const {
+  LevelManager* l = parts_->levelManager.get();
   return l ? l->moveSpeed : 5.0f;
 }
 
-float BotWorld::carrySpeed() const {
-  LevelManager* l = levelManager_.get();
+float LevelView::carrySpeed() const {
+  LevelManager* l = parts_->levelManager.get();
   return l ? l->carrySpeed : 0.15f;
 }
 
-void BotWorld::Sources(std::vector<Source>& out) const {
+void LevelView::Sources(std::vector<Source>& out) const {
   out.clear();
-  for (size_t i = 0; i < generators_.size(); ++i) {
-    MoneyAreaController* zone = generators_[i].get();
+  for (size_t i = 0; i < parts_->generators.size(); ++i) {
+    MoneyAreaController* zone = parts_->generators[i].get();
     if (!Live(zone)) continue;
     MoneyCreater* creater = zone->moneyCreater.get();
     if (creater == nullptr || creater->GetItemType() != ItemType::Money) continue;
     Source s;
     s.kind = Source::Kind::Generator;
     s.key = zone;
-    AreaController* area = generatorAreas_[i].get();
+    AreaController* area = parts_->generatorAreas[i].get();
     s.name = &(area ? area->gameObject() : zone->gameObject()).name();
     s.place = PlaceOf(*zone);
     s.items = static_cast<int>(creater->moneyStack.size());
     s.creatSpeed = creater->creatSpeed;
     out.push_back(std::move(s));
   }
-  for (const auto& ref : spots_) {
+  for (const auto& ref : parts_->spots) {
     FirstMoneyPos* spot = ref.get();
     if (!Live(spot) || spot->empty || !spot->money) continue;
     Source s;
@@ -234,10 +242,10 @@ void BotWorld::Sources(std::vector<Source>& out) const {
   }
 }
 
-void BotWorld::OpenPayZones(std::vector<PayZone>& out) const {
+void LevelView::OpenPayZones(std::vector<PayZone>& out) const {
   out.clear();
-  for (size_t i = 0; i < payZones_.size(); ++i) {
-    BuyAreaController* zone = payZones_[i].get();
+  for (size_t i = 0; i < parts_->payZones.size(); ++i) {
+    BuyAreaController* zone = parts_->payZones[i].get();
     if (!Live(zone) || zone->spend >= zone->cost) continue;
     PayZone z;
     z.kind = PayZone::Kind::Area;
@@ -246,14 +254,14 @@ void BotWorld::OpenPayZones(std::vector<PayZone>& out) const {
     z.place = PlaceOf(*zone);
     z.cost = zone->cost;
     z.spend = zone->spend;
-    if (AreaController* area = zoneAreas_[i].get()) {
+    if (AreaController* area = parts_->zoneAreas[i].get()) {
       z.name = &area->gameObject().name();
       z.area = area->areaID;
       if (NodeController* node = area->nodeController.get()) z.node = node->nodeID;
     }
     out.push_back(std::move(z));
   }
-  for (const auto& ref : nodeZones_) {
+  for (const auto& ref : parts_->nodeZones) {
     BuyNodeController* zone = ref.get();
     if (!Live(zone)) continue;
     NodeController* node = zone->nodeController.get();
@@ -270,8 +278,8 @@ void BotWorld::OpenPayZones(std::vector<PayZone>& out) const {
   }
 }
 
-eng::Button* BotWorld::NextLevelButton() const {
-  UIManager* ui = ui_.get();
+eng::Button* LevelView::NextLevelButton() const {
+  UIManager* ui = parts_->ui.get();
   if (ui == nullptr) return nullptr;
   eng::GameObject* screen = ui->nextLevelUI.get();
   if (screen == nullptr || !screen->activeInHierarchy()) return nullptr;
@@ -279,27 +287,11 @@ eng::Button* BotWorld::NextLevelButton() const {
   return button && button->gameObject().activeInHierarchy() ? button : nullptr;
 }
 
-bool BotWorld::NodeFinished(int node) const {
-  SaveManager* save = save_.get();
-  if (save == nullptr || !save->data.nodes || node < 0 || static_cast<size_t>(node) >= save->data.nodes->size())
-    return false;
-  return (*save->data.nodes)[static_cast<size_t>(node)].nodeUnlock;
-}
-
-bool BotWorld::AreaBought(int node, int area, const BuyAreaController* zone) const {
-  SaveManager* save = save_.get();
-  if (save != nullptr && save->data.nodes && node >= 0 && static_cast<size_t>(node) < save->data.nodes->size()) {
-    const auto& bought = (*save->data.nodes)[static_cast<size_t>(node)].areaUnlock;
-    return bought && area >= 0 && static_cast<size_t>(area) < bought->size() && (*bought)[static_cast<size_t>(area)];
-  }
-  return zone != nullptr && zone->cost > 0 && zone->spend >= zone->cost;
-}
-
-void BotWorld::Purchasables(std::vector<Purchasable>& out) const {
+void LevelView::Purchasables(std::vector<Purchasable>& out) const {
   out.clear();
   // The level's nodes and their areas, in id order.
-  for (size_t i = 0; i < nodes_.size(); ++i) {
-    NodeController* node = nodes_[i].get();
+  for (size_t i = 0; i < parts_->nodes.size(); ++i) {
+    NodeController* node = parts_->nodes[i].get();
     if (node == nullptr) continue;
     for (size_t j = 0; j < node->areas.size(); ++j) {
       AreaController* area = node->areas[j].get();
@@ -312,7 +304,7 @@ void BotWorld::Purchasables(std::vector<Purchasable>& out) const {
       p.name = area->gameObject().name();
       BuyAreaController* zone = area->buyArea.get();
       p.cost = zone ? zone->cost : 0;
-      p.bought = AreaBought(p.node, p.area, zone);
+      p.bought = area->IsBought();
       out.push_back(std::move(p));
     }
     Purchasable p;
@@ -321,56 +313,55 @@ void BotWorld::Purchasables(std::vector<Purchasable>& out) const {
     p.node = node->nodeID;
     p.name = node->gameObject().name();
     p.cost = node->nextNodeCost;
-    p.bought = NodeFinished(node->nodeID);
+    p.bought = node->IsFinished();
     out.push_back(std::move(p));
   }
   // Pay zones that sell no area of a node.
-  for (size_t i = 0; i < payZones_.size(); ++i) {
-    BuyAreaController* zone = payZones_[i].get();
-    if (zone == nullptr || zoneAreas_[i]) continue;
+  for (size_t i = 0; i < parts_->payZones.size(); ++i) {
+    BuyAreaController* zone = parts_->payZones[i].get();
+    if (zone == nullptr || parts_->zoneAreas[i]) continue;
     Purchasable p;
     p.kind = Purchasable::Kind::Zone;
     p.key = zone;
     p.name = zone->gameObject().name();
     p.cost = zone->cost;
-    // A zone of price 0 never fires: it is never bought.
-    p.bought = zone->cost > 0 && zone->spend >= zone->cost;
+    p.bought = zone->IsPaid();
     out.push_back(std::move(p));
   }
 }
 
-void BotWorld::BoughtFlags(std::vector<bool>& out) const {
+void LevelView::BoughtFlags(std::vector<bool>& out) const {
   out.clear();
-  for (size_t i = 0; i < nodes_.size(); ++i) {
-    NodeController* node = nodes_[i].get();
+  for (size_t i = 0; i < parts_->nodes.size(); ++i) {
+    NodeController* node = parts_->nodes[i].get();
     if (node == nullptr) continue;
     for (size_t j = 0; j < node->areas.size(); ++j) {
       AreaController* area = node->areas[j].get();
       if (area == nullptr) continue;
-      out.push_back(AreaBought(node->nodeID, area->areaID, area->buyArea.get()));
+      out.push_back(area->IsBought());
     }
-    out.push_back(NodeFinished(node->nodeID));
+    out.push_back(node->IsFinished());
   }
-  for (size_t i = 0; i < payZones_.size(); ++i) {
-    BuyAreaController* zone = payZones_[i].get();
-    if (zone == nullptr || zoneAreas_[i]) continue;
-    out.push_back(zone->cost > 0 && zone->spend >= zone->cost);
+  for (size_t i = 0; i < parts_->payZones.size(); ++i) {
+    BuyAreaController* zone = parts_->payZones[i].get();
+    if (zone == nullptr || parts_->zoneAreas[i]) continue;
+    out.push_back(zone->IsPaid());
   }
 }
 
-int64_t BotWorld::PaidTotal() const {
+int64_t LevelView::PaidTotal() const {
   int64_t total = 0;
-  for (const auto& ref : payZones_)
+  for (const auto& ref : parts_->payZones)
     if (BuyAreaController* z = ref.get()) total += z->spend;
-  for (const auto& ref : nodes_)
+  for (const auto& ref : parts_->nodes)
     if (NodeController* n = ref.get()) total += n->spend;
   return total;
 }
 
-float BotWorld::PileFill() const {
+float LevelView::PileFill() const {
   float sum = 0.0f;
   int count = 0;
-  for (const auto& ref : generators_) {
+  for (const auto& ref : parts_->generators) {
     MoneyAreaController* zone = ref.get();
     if (!Live(zone)) continue;
     MoneyCreater* creater = zone->moneyCreater.get();
@@ -381,72 +372,72 @@ float BotWorld::PileFill() const {
   return count > 0 ? sum / static_cast<float>(count) : 0.0f;
 }
 
-int64_t BotWorld::RemainingPrice() const {
+int64_t LevelView::RemainingPrice() const {
   int64_t total = 0;
-  for (const auto& ref : nodes_) {
+  for (const auto& ref : parts_->nodes) {
     NodeController* node = ref.get();
     if (node == nullptr) continue;
     for (const auto& a : node->areas) {
       AreaController* area = a.get();
       BuyAreaController* zone = area ? area->buyArea.get() : nullptr;
-      if (zone == nullptr || AreaBought(node->nodeID, area->areaID, zone)) continue;
+      if (zone == nullptr || area->IsBought()) continue;
       total += std::max(0, zone->cost - zone->spend);
     }
-    if (!NodeFinished(node->nodeID)) total += std::max(0, node->nextNodeCost - node->spend);
+    if (!node->IsFinished()) total += std::max(0, node->nextNodeCost - node->spend);
   }
-  for (size_t i = 0; i < payZones_.size(); ++i) {
-    BuyAreaController* zone = payZones_[i].get();
-    if (zone == nullptr || zoneAreas_[i]) continue;
+  for (size_t i = 0; i < parts_->payZones.size(); ++i) {
+    BuyAreaController* zone = parts_->payZones[i].get();
+    if (zone == nullptr || parts_->zoneAreas[i]) continue;
     total += std::max(0, zone->cost - zone->spend);
   }
   return total;
 }
 
-bool BotWorld::LevelComplete() const {
+bool LevelView::LevelComplete() const {
   if (NextLevelButton() != nullptr) return true;
   // A level of nodes ends with its next-level screen; one of loose zones when all are paid.
-  if (!nodes_.empty()) return false;
+  if (!parts_->nodes.empty()) return false;
   bool any = false;
-  for (size_t i = 0; i < payZones_.size(); ++i) {
-    BuyAreaController* zone = payZones_[i].get();
-    if (zone == nullptr || zoneAreas_[i]) continue;
+  for (size_t i = 0; i < parts_->payZones.size(); ++i) {
+    BuyAreaController* zone = parts_->payZones[i].get();
+    if (zone == nullptr || parts_->zoneAreas[i]) continue;
     any = true;
-    if (zone->cost <= 0 || zone->spend < zone->cost) return false;
+    if (!zone->IsPaid()) return false;
   }
   return any;
 }
 
-uint64_t BotWorld::Digest() const {
+uint64_t LevelView::Digest() const {
   Hasher h;
   h.Add(sceneName_);
-  if (PlayerController* p = player()) {
+  if (PlayerController* p = LivePlayer(parts_->player)) {
     h.Add(p->GetMoney());
     h.Add(p->transform().position());
   }
-  for (const auto& ref : payZones_)
+  for (const auto& ref : parts_->payZones)
     if (BuyAreaController* z = ref.get()) h.Add(z->spend);
-  for (const auto& ref : nodes_)
+  for (const auto& ref : parts_->nodes)
     if (NodeController* n = ref.get()) h.Add(n->spend);
-  for (const auto& ref : generators_)
+  for (const auto& ref : parts_->generators)
     if (MoneyAreaController* g = ref.get())
       if (MoneyCreater* c = g->moneyCreater.get()) {
         h.Add(c->moneyStack.size());
         h.Add(c->countDown);
       }
-  for (const auto& ref : spots_)
+  for (const auto& ref : parts_->spots)
     if (FirstMoneyPos* s = ref.get()) h.Add(s->empty);
   return h.h;
 }
 
-uint64_t BotWorld::ProgressSignature() const {
+uint64_t LevelView::ProgressSignature() const {
   Hasher h;
   h.Add(sceneSerial_);
   h.Add(carried());
-  for (const auto& ref : payZones_)
+  for (const auto& ref : parts_->payZones)
     if (BuyAreaController* z = ref.get()) h.Add(z->spend);
-  for (const auto& ref : nodes_)
+  for (const auto& ref : parts_->nodes)
     if (NodeController* n = ref.get()) h.Add(n->spend);
-  if (SaveManager* save = save_.get()) {
+  if (const SaveManager* save = SaveManager::Existing()) {
     h.Add(save->data.moveSpeedLevel);
     h.Add(save->data.collectSpeedLevel);
     h.Add(save->data.carryLevel);
@@ -460,11 +451,100 @@ uint64_t BotWorld::ProgressSignature() const {
   return h.h;
 }
 
-UpgradeAreaController* BotWorld::upgradeZone() const {
-  UpgradeAreaController* zone = upgradeZone_.get();
+const eng::Component* LevelView::upgradeZone() const {
+  UpgradeAreaController* zone = parts_->upgradeZone.get();
   return Live(zone) ? zone : nullptr;
 }
 
-glm::vec2 BotWorld::CenterOf(const eng::RectTransform& rect) { return rect.screenRect().center(); }
+bool LevelView::upgradeZoneOpen() const {
+  UpgradeAreaController* zone = parts_->upgradeZone.get();
+  return Live(zone) && zone->isOpen;
+}
 
-}  // namespace bot
+float LevelView::UpgradeZoneOpenSeconds() { return UpgradeAreaController::kOpenSeconds; }
+float LevelView::MoveSpeedFor(int level) { return LevelManager::MoveSpeedFor(level); }
+glm::vec2 LevelView::JoystickDirection() { return Joystick::direction; }
+bool LevelView::AdsAvailable() { return BaseAdsManager::INSTANCE != nullptr; }
+
+namespace {
+
+// A button a player could press now: shown, interactable and laid out on the screen.
+eng::Button* Pressable(const eng::Ref<eng::Button>& ref) {
+  eng::Button* b = ref.get();
+  return b && b->gameObject().activeInHierarchy() && b->IsInteractable() && b->GetComponent<eng::RectTransform>()
+             ? b
+             : nullptr;
+}
+
+UpgradeBar* BarOf(const UpgradeController& panel, UpgradeRow row) {
+  switch (row) {
+    case UpgradeRow::MoveSpeed: return panel.moveSpeed.get();
+    case UpgradeRow::CollectSpeed: return panel.collectSpeed.get();
+    case UpgradeRow::Carry: return panel.carry.get();
+    case UpgradeRow::Staff: return panel.staff.get();
+    case UpgradeRow::Coin: return panel.coin.get();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool LevelView::hasUpgradePanel() const {
+  UIManager* ui = parts_->ui.get();
+  return ui != nullptr && ui->upgradeUI.get() != nullptr;
+}
+
+bool LevelView::upgradePanelOpen() const {
+  UIManager* ui = parts_->ui.get();
+  UpgradeController* panel = ui ? ui->upgradeUI.get() : nullptr;
+  return panel && panel->gameObject().activeInHierarchy();
+}
+
+eng::Button* LevelView::UpgradePanelExit() const {
+  if (!upgradePanelOpen()) return nullptr;
+  return Pressable(parts_->ui->upgradeUI->exit);
+}
+
+UpgradeRowState LevelView::UpgradeRowOf(UpgradeRow row) const {
+  UpgradeRowState state;
+  const SaveManager* save = SaveManager::Existing();
+  LevelManager* level = parts_->levelManager.get();
+  UIManager* ui = parts_->ui.get();
+  UpgradeController* panel = ui ? ui->upgradeUI.get() : nullptr;
+  UpgradeBar* bar = panel ? BarOf(*panel, row) : nullptr;
+  if (save == nullptr || level == nullptr || bar == nullptr) return state;
+  const UserData& data = save->data;
+  // The node rows take node 0's base price and levels (the panel sets them at each opening).
+  const NodeController* first = level->nodeControllers.empty() ? nullptr : level->nodeControllers[0].get();
+  int32_t base = bar->baseCost;
+  switch (row) {
+    case UpgradeRow::MoveSpeed: state.level = data.moveSpeedLevel; break;
+    case UpgradeRow::CollectSpeed: state.level = data.collectSpeedLevel; break;
+    case UpgradeRow::Carry: state.level = data.carryLevel; break;
+    case UpgradeRow::Staff:
+    case UpgradeRow::Coin: {
+      if (first == nullptr) return state;
+      base = first->nodeBase;
+      const Node* entry = first->FindEntry();
+      state.level = entry == nullptr ? 0 : row == UpgradeRow::Coin ? entry->coinLevel : entry->staffLevel;
+      break;
+    }
+  }
+  state.price = UpgradeBar::PriceFor(base, state.level);
+  state.shownPrice = bar->Price();
+  state.atMax = state.level >= level->maxUpgradeLevel || base <= 0;
+  if (upgradePanelOpen()) {
+    state.coinUp = Pressable(bar->coinUp);
+    state.adsUp = Pressable(bar->adsUp);
+  }
+  return state;
+}
+
+bool ShowWidget(const eng::Widget& w) {
+  if (const Joystick* stick = w.object->GetComponentInParent<Joystick>()) return stick->isPressed();
+  return true;
+}
+
+glm::vec2 LevelView::CenterOf(const eng::RectTransform& rect) { return rect.screenRect().center(); }
+
+}  // namespace game

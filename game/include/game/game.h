@@ -1,0 +1,224 @@
+#pragma once
+// The game as the front-ends, the bot and the benchmarks see it: the one door to the layers
+// below (gameplay, screens, save, ads). Through it a front-end installs the scenes to play,
+// a benchmark sets up a busy level, and the bot reads the running level: where money lies,
+// which pay zones are open, what is bought, what the upgrade panel offers and which widgets
+// show. Everything the view answers comes from the game's own components (an area says
+// whether it is bought, a row what its next level costs); nothing here keeps a copy of the
+// game's rules, and nothing in the view changes the game: the bot plays through the pointer.
+//
+// The view gathers the level's components once per scene (inactive ones included, since bought
+// areas switch their generator zones on later) and checks them for activity at each query, so a
+// query costs a walk over a few dozen handles, not over every object of the scene.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ref.h"
+#include "engine/scene.h"
+#include "gameplay/level_def.h"  // the definitions a sample level is written in
+
+namespace eng {
+class Button;
+class Component;
+class Engine;
+class RectTransform;
+struct Widget;
+}  // namespace eng
+
+namespace game {
+
+// --- Installing the game ---
+
+struct InstallOptions {
+  // Play this sample level file (loose prefabs of the carrying loop) instead of the game.
+  std::string sampleLevelFile;
+  // Tests: these scenes instead of the game's build list.
+  std::vector<eng::SceneDef> scenes;
+};
+
+// Installs the scenes to play: the game's build list (Boot, World 0, World 1 from the level
+// files, each level with every layer's part of it), a sample level file, or the given scenes.
+// False, with the one message naming the bad file in *error, when a level file cannot be used;
+// the boot scene alone is installed then, so the engine still has a scene to show.
+bool Install(eng::Engine& engine, const InstallOptions& options, std::string* error);
+// A build list of one sample level.
+std::vector<eng::SceneDef> SampleLevelScenes(SampleLevelDef def);
+// Reads a sample level file; nothing and *error on failure.
+std::optional<SampleLevelDef> LoadSampleLevel(const std::string& path, std::string* error);
+
+// Benchmarks and the window's --bench-items: steps the scene on into the level (past a boot
+// screen), buys every area and lays `items` items on the generators' piles, round-robin, as if
+// nobody had collected for a long while. Returns the number of items lying on the piles then.
+int FillPiles(eng::Engine& engine, int items);
+
+// Whether the renderer draws a widget: the joystick's base and knob show only while a press
+// steers it.
+bool ShowWidget(const eng::Widget& widget);
+
+// --- The running level, read-only ---
+
+// A place on the ground: the centre of a trigger volume and its footprint, which may be turned.
+struct Place {
+  glm::vec3 center{0.0f};
+  glm::vec2 halfExtents{0.0f};  // along axisX and axisZ
+  glm::vec2 axisX{1.0f, 0.0f};  // the footprint's own axes, unit vectors in world (x, z)
+  glm::vec2 axisZ{0.0f, 1.0f};
+  // Whether a point lies inside the footprint, shrunk by `margin` on each side (never below a
+  // tenth of the footprint, so that small zones still have an inside).
+  bool Contains(glm::vec3 p, float margin) const;
+};
+
+struct Source {
+  enum class Kind { Generator, StarterSpot };
+  Kind kind = Kind::Generator;
+  const void* key = nullptr;  // identifies the zone across queries
+  const std::string* name = nullptr;  // the area's name, or the zone's
+  Place place;
+  int items = 0;         // lying ready to be picked up
+  int creatSpeed = 0;    // generators: money units per second
+};
+
+struct PayZone {
+  enum class Kind { Area, Node };
+  Kind kind = Kind::Area;
+  const void* key = nullptr;
+  const std::string* name = nullptr;
+  Place place;
+  int node = -1;  // -1 when the zone belongs to no node (a loose pay zone)
+  int area = -1;
+  int cost = 0;
+  int spend = 0;
+  int remaining() const { return cost - spend; }
+};
+
+// One purchasable thing of the level and whether it is bought, for the report.
+struct Purchasable {
+  enum class Kind { Area, Node, Zone };
+  Kind kind = Kind::Zone;
+  const void* key = nullptr;
+  int node = -1;
+  int area = -1;
+  std::string name;
+  int cost = 0;
+  bool bought = false;
+};
+
+// The upgrade panel's rows, as the panel lays them out.
+enum class UpgradeRow { MoveSpeed, CollectSpeed, Carry, Staff, Coin };
+
+struct UpgradeRowState {
+  int level = 0;       // the true level: the save record's (the row's label may be older)
+  int price = 0;       // items the next level costs, by the row's own price rule
+  int shownPrice = 0;  // the price the row offers now (for the level it last showed)
+  bool atMax = true;   // no further level (or no price to pay one with)
+  // The row's buttons when they show and can be pressed; nullptr otherwise.
+  eng::Button* coinUp = nullptr;
+  eng::Button* adsUp = nullptr;
+};
+
+class LevelView {
+ public:
+  explicit LevelView(eng::Engine& engine);
+  ~LevelView();
+  LevelView(const LevelView&) = delete;
+  LevelView& operator=(const LevelView&) = delete;
+
+  // Gathers the level's components again if a scene was loaded since the last call.
+  void Sync();
+  // A counter that changes with every scene load seen by Sync.
+  uint64_t sceneSerial() const { return sceneSerial_; }
+  const std::string& sceneName() const { return sceneName_; }
+  // Game time at which the current scene was loaded: its first frame starts then.
+  double sceneLoadedAt() const { return loadedAt_; }
+  // Game time now.
+  double time() const;
+
+  // --- The player ---
+  bool hasLevel() const;
+  glm::vec3 playerPosition() const;
+  int carried() const;
+  int carryLimit() const;
+  bool canMove() const;
+  float moveSpeed() const;
+  float carrySpeed() const;
+  // The move speed the level's rule gives at an upgrade level.
+  static float MoveSpeedFor(int level);
+  // Where the joystick steers the player (x right, y forward), zero when released.
+  static glm::vec2 JoystickDirection();
+
+  // --- Where money is ---
+  // Active pick-up zones (with their item counts, empty ones too) and filled starter spots.
+  void Sources(std::vector<Source>& out) const;
+  // Active pay zones whose price is not yet paid.
+  void OpenPayZones(std::vector<PayZone>& out) const;
+
+  // --- Screens ---
+  // The next-level button when its screen is open; nullptr otherwise.
+  eng::Button* NextLevelButton() const;
+
+  // --- Upgrades ---
+  // The active upgrade zone (nullptr without one) and where it lies.
+  const eng::Component* upgradeZone() const;
+  // The zone still counts the player as inside since its last opening.
+  bool upgradeZoneOpen() const;
+  // Seconds the player stands in the zone before it opens the panel.
+  static float UpgradeZoneOpenSeconds();
+  // The level has an upgrade panel (open or not).
+  bool hasUpgradePanel() const;
+  bool upgradePanelOpen() const;
+  UpgradeRowState UpgradeRowOf(UpgradeRow row) const;
+  // The panel's exit button when it shows and can be pressed; nullptr otherwise.
+  eng::Button* UpgradePanelExit() const;
+  // An ads manager is there to answer an ad button.
+  static bool AdsAvailable();
+
+  // --- Level state ---
+  // Everything the level sells, bought or not, in a stable order.
+  void Purchasables(std::vector<Purchasable>& out) const;
+  // Just the bought flags, in the same order.
+  void BoughtFlags(std::vector<bool>& out) const;
+  // Items paid into all of the level's pay zones so far: it changes with every payment, hence
+  // with every purchase. Cheap enough for every frame.
+  int64_t PaidTotal() const;
+  // Items still to be paid for everything the level sells that is not bought yet.
+  int64_t RemainingPrice() const;
+  // The mean fill of the active generators' piles, 0 (empty) to 1 (at capacity); 0 with none.
+  float PileFill() const;
+  // The level is over: its next-level screen is open, or, for a level without nodes, every one
+  // of its pay zones is paid.
+  bool LevelComplete() const;
+  // A hash of the economy (carried money, what each zone was paid, items on every pile, the
+  // player's position): equal runs give equal values.
+  uint64_t Digest() const;
+  // Changes whenever something worth waiting for happened: an item picked up or paid, a
+  // purchase, an upgrade, a scene load.
+  uint64_t ProgressSignature() const;
+
+  // The screen point of a widget's rectangle centre.
+  static glm::vec2 CenterOf(const eng::RectTransform& rect);
+  // Where a zone lies (its trigger volume's footprint).
+  const Place& PlaceOf(const eng::Component& zone) const;
+
+ private:
+  struct Parts;
+  void Gather();
+
+  eng::Engine& engine_;
+  int loadedToken_ = 0;
+  bool dirty_ = true;
+  uint64_t saveLookupAt_ = 0;
+  mutable std::unordered_map<const eng::Component*, Place> places_;
+  double loadedAt_ = 0.0;
+  uint64_t sceneSerial_ = 0;
+  std::string sceneName_;
+  // The gathered components, by handle.
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace game
