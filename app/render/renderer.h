@@ -53,10 +53,6 @@ class Renderer {
   void Prepare(eng::Engine& engine, int width, int height, float deltaTime);
   // Draws the prepared frame and flushes it to the GPU.
   void Submit();
-  void Render(eng::Engine& engine, int width, int height, float deltaTime) {
-    Prepare(engine, width, height, deltaTime);
-    Submit();
-  }
 
   const SceneView& lastView() const { return view_; }
   const RenderStats& stats() const { return stats_; }

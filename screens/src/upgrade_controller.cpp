@@ -25,10 +25,6 @@ void OnClick(const eng::Ref<UpgradeBar>& row, UpgradeController* panel, void (Up
 
 }  // namespace
 
-// The screen manager sits below this library and cannot name the panel's operations; any panel
-// that exists installs them, so a panel placed in a scene is always the one that opens.
-UpgradeController::UpgradeController() { UIManager::upgradePanelOpener = &UpgradeController::OpenPanel; }
-
 bool UpgradeController::OpenPanel(UIManager& ui, const std::vector<NodeController*>& nodes) {
   UpgradeController* panel = ui.upgradeUI.get();
   if (panel == nullptr) return false;

@@ -248,7 +248,10 @@ UpgradePanelParts BuildUpgradePanel(const UpgradePanelDef& def, UIManager* ui) {
   controller->carry = parts.rows[2].bar;
   controller->staff = parts.rows[3].bar;
   controller->coin = parts.rows[4].bar;
-  if (ui) ui->upgradeUI = controller;
+  if (ui) {
+    ui->upgradeUI = controller;
+    ui->upgradePanelOpener = &UpgradeController::OpenPanel;
+  }
   parts.root->SetActive(false);
   return parts;
 }

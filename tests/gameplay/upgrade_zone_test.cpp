@@ -45,9 +45,9 @@ class UpgradeZoneTest : public gptest::GameplayTest {
   UpgradeZoneTest() {
     g_opened = 0;
     g_nodes.clear();
-    UIManager::upgradePanelOpener = &CountingOpener;
     prefabs::BuildLevelManager(5);
-    prefabs::BuildHud({});
+    ui = prefabs::BuildHud({}).ui;
+    ui->upgradePanelOpener = &CountingOpener;
     player = prefabs::BuildPlayer({}).player;
 
     eng::GameObject* zoneObject = eng::GameObject::Create("UpgradeArea");
@@ -66,7 +66,6 @@ class UpgradeZoneTest : public gptest::GameplayTest {
     zone->nodes = std::vector<NodeController*>(2, nullptr);
     Step();
   }
-  ~UpgradeZoneTest() override { UIManager::upgradePanelOpener = nullptr; }
 
   void Place(eng::GameObject& go, glm::vec3 p) { go.transform().SetPosition(p); }
   // Steps frames until `steps` more physics steps have run.
@@ -75,6 +74,7 @@ class UpgradeZoneTest : public gptest::GameplayTest {
     while (engine->physics().stepCount() < target) Step();
   }
 
+  UIManager* ui = nullptr;
   PlayerController* player = nullptr;
   UpgradeAreaController* zone = nullptr;
   eng::Image* circle = nullptr;
@@ -152,7 +152,7 @@ TEST_F(UpgradeZoneTest, StaffNeitherFillNorReset) {
 }
 
 TEST_F(UpgradeZoneTest, WithoutAPanelTheCharacterKeepsWalking) {
-  UIManager::upgradePanelOpener = nullptr;
+  ui->upgradePanelOpener = nullptr;
   Place(player->gameObject(), kInside);
   PhysicsSteps(StepsToOpen());
   EXPECT_TRUE(zone->isOpen);

@@ -1,6 +1,12 @@
 #pragma once
 // The per-level screen manager. This holds the HUD money label; the next-level screen and the
 // upgrade panel join it as their own members.
+//
+// It stays in gameplay, below the screens library: the carrier writes the money label through
+// it, the level manager opens the next-level screen and the upgrade zone opens the panel, all
+// from this library, and the level's HUD builder (prefabs.h) creates it. In screens it would
+// sit above its own callers. What only screens can do (opening the panel) reaches it as an
+// instance member that the panel's builder sets.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +41,10 @@ class UIManager : public SceneSingleton<UIManager> {
   // The panel; its object stays inactive until opened. Set per scene object.
   eng::Ref<UpgradeController> upgradeUI;
   // Shows `upgradeUI` refreshed for these nodes; false when there is no panel to show. The panel
-  // lives in the screens library, which sits above this one, so that library installs this.
+  // lives in the screens library, which sits above this one, so the level's add-on that builds
+  // the panel sets this, per screen manager.
   using UpgradePanelOpener = bool (*)(UIManager& ui, const std::vector<NodeController*>& nodes);
-  static inline UpgradePanelOpener upgradePanelOpener = nullptr;
+  UpgradePanelOpener upgradePanelOpener = nullptr;
   // Opens the panel and stops the character until the panel's exit gives movement back.
   void OpenUpgradeUI(const std::vector<NodeController*>& nodes);
 

@@ -16,9 +16,6 @@ class UIManager;
 
 class UpgradeController : public eng::Component {
  public:
-  // Installs OpenPanel as the screen manager's way to open a panel.
-  UpgradeController();
-
   eng::Ref<eng::Button> exit;
   eng::Ref<UpgradeBar> moveSpeed;
   eng::Ref<UpgradeBar> collectSpeed;
@@ -29,7 +26,8 @@ class UpgradeController : public eng::Component {
   // their base price.
   std::vector<NodeController*> nodes;
 
-  // What UIManager::OpenUpgradeUI runs: activates the panel of `ui` and refreshes it.
+  // What UIManager::OpenUpgradeUI runs once the panel's builder has set it as the screen
+  // manager's opener: activates the panel of `ui` and refreshes it.
   static bool OpenPanel(UIManager& ui, const std::vector<NodeController*>& nodes);
 
   void Refresh(const std::vector<NodeController*>& levelNodes);
