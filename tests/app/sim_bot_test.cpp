@@ -1,12 +1,16 @@
 // The bot playing whole levels headless, in-process through HeadlessApp: it finishes them, the
 // report says when each purchase was made, equal seeds give equal runs, walls are walked round,
-// and a level that cannot be finished ends as a stall.
+// a level that cannot be finished ends as a stall, and a fixed-seed run of the game ends on its
+// stored digest.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "bot_test_util.h"
 #include "engine/log.h"
@@ -133,6 +137,27 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
   // The bot did it: without it the economy ends elsewhere.
   sim.bot = false;
   EXPECT_NE(fresh().digest, c.digest);
+}
+
+// The economy of a whole fixed-seed run of both levels against a stored digest, so that any
+// change to prices, rates, timings or the bot's play shows here, not only as a difference
+// between two runs in one process. When a change to the economy is meant, run
+//   stackyard sim --bot --until level-complete --levels 2 --seed 7 --data-dir <empty folder>
+// (any build type: the digest does not depend on it), put its "digest:" line and frame count
+// here, and say in the commit message what changed the economy.
+TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
+  constexpr uint64_t kStoredDigest = 0x5fa9f994328a7bbfull;
+  constexpr uint64_t kStoredFrames = 98614;
+  options.dataDir += "-" + std::to_string(::getpid());
+  std::filesystem::remove_all(options.dataDir);
+  sim.until = SimOptions::Until::LevelComplete;
+  sim.levels = 2;
+  SimReport r = Run();
+  std::filesystem::remove_all(options.dataDir);
+  ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
+  EXPECT_EQ(r.scene, "World 1");
+  EXPECT_EQ(r.frames, kStoredFrames) << r.Format();
+  EXPECT_EQ(r.digest, kStoredDigest) << fmt::format("digest {:016x}\n", r.digest) << r.Format();
 }
 
 TEST_F(SimBot, WalksRoundAWallBetweenTheMoneyAndThePayZone) {
