@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Both work on a fresh clone: they install
 # missing packages (scripts/bootstrap), configure through CMakePresets.json, build, then act.
-.PHONY: all run test bench clean bootstrap configure-dev configure-release build-dev build-release
+.PHONY: all run test bench clean bootstrap configure-dev configure-release build-dev build-release test-arm
 
 RUN_PRESET := release
 TEST_PRESET := dev
@@ -45,5 +45,13 @@ bench: build-release
 	  echo "== $$b"; "$$b" || exit 1; \
 	done
 
+# The aarch64 build (cmake/aarch64-linux-gnu.cmake) and its tests under qemu, with a check that
+# the bot's fixed-seed runs give the host's digest. Installs what it needs on first use.
+test-arm: build-dev
+	@bash scripts/bootstrap arm
+	@cmake --preset arm64 -DSTACKYARD_HOST_BINARY=$(CURDIR)/build/$(TEST_PRESET)/stackyard >/dev/null
+	cmake --build --preset arm64
+	ctest --preset arm64 -j2 $(CTEST_ARGS)
+
 clean:
-	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET)
+	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET) build/arm64
