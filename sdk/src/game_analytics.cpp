@@ -12,6 +12,7 @@
 
 #include "engine/log.h"
 #include "sdk/ad_network.h"
+#include "sdk/ga_validator.h"
 
 namespace sdk {
 
@@ -38,6 +39,23 @@ std::string_view NameOf(GAAdType type) {
     case GAAdType::Interstitial: return "interstitial";
     case GAAdType::OfferWall: return "offerwall";
     case GAAdType::Banner: return "banner";
+  }
+  return "undefined";
+}
+
+std::string_view NameOf(GAProgressionStatus status) {
+  switch (status) {
+    case GAProgressionStatus::Start: return "Start";
+    case GAProgressionStatus::Complete: return "Complete";
+    case GAProgressionStatus::Fail: return "Fail";
+  }
+  return "undefined";
+}
+
+std::string_view NameOf(GAResourceFlowType flow) {
+  switch (flow) {
+    case GAResourceFlowType::Source: return "Source";
+    case GAResourceFlowType::Sink: return "Sink";
   }
   return "undefined";
 }
@@ -136,6 +154,10 @@ void GameAnalytics::Reset() {
   eventsWritten_ = 0;
   remote_.clear();
   subscribed_.clear();
+  sessionOpen_ = false;
+  sessionNum_ = 0;
+  sessionId_.clear();
+  eventsRejected_ = 0;
   onRemoteConfigsUpdated.Clear();
 }
 
@@ -210,6 +232,74 @@ void GameAnalytics::SubscribeAdNetworkImpressions(AdNetwork& network) {
     WriteEvent("impression", {{"ad_network", info.networkName}, {"ad_unit", info.adUnitIdentifier},
                               {"ad_format", AdKindName(info.kind)}, {"revenue", info.revenue}});
   };
+}
+
+}  // namespace sdk
+
+namespace sdk {
+
+bool GameAnalytics::Accept(std::string_view kind, const std::optional<std::string>& problem) {
+  if (!problem) return true;
+  ++eventsRejected_;
+  eng::Log::Warning("analytics {} event dropped: {}", kind, *problem);
+  return false;
+}
+
+void GameAnalytics::StartSession() {
+  if (sessionOpen_) EndSession();
+  sessionOpen_ = true;
+  ++sessionNum_;
+  sessionId_ = fmt::format("{}-{}", ::getpid(), sessionNum_);
+  sessionStart_ = std::chrono::steady_clock::now();
+  WriteEvent("user", {{"session_id", sessionId_}, {"session_num", sessionNum_}});
+}
+
+void GameAnalytics::EndSession() {
+  if (!sessionOpen_) return;
+  sessionOpen_ = false;
+  const auto length =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - sessionStart_).count();
+  WriteEvent("session_end", {{"session_id", sessionId_}, {"length", length}});
+}
+
+void GameAnalytics::AddDesignEvent(std::string_view eventId) {
+  if (!Accept("design", GAValidator::DesignId(eventId))) return;
+  WriteEvent("design", {{"event_id", eventId}});
+}
+
+void GameAnalytics::AddDesignEvent(std::string_view eventId, float value) {
+  if (!Accept("design", GAValidator::DesignId(eventId)) || !Accept("design", GAValidator::DesignValue(value))) return;
+  WriteEvent("design", {{"event_id", eventId}, {"value", value}});
+}
+
+void GameAnalytics::AddProgressionEvent(GAProgressionStatus status, std::string_view progression01) {
+  AddProgression(status, progression01, {}, std::nullopt);
+}
+
+void GameAnalytics::AddProgressionEvent(GAProgressionStatus status, std::string_view progression01,
+                                        std::string_view progression02, int score) {
+  AddProgression(status, progression01, progression02, score);
+}
+
+void GameAnalytics::AddProgression(GAProgressionStatus status, std::string_view first, std::string_view second,
+                                   std::optional<int> score) {
+  if (!Accept("progression", GAValidator::Progression(first, second))) return;
+  std::string id = fmt::format("{}:{}", NameOf(status), first);
+  if (!second.empty()) id += fmt::format(":{}", second);
+  json fields = {{"event_id", id}};
+  if (score) fields["score"] = *score;
+  WriteEvent("progression", std::move(fields));
+}
+
+void GameAnalytics::AddResourceEvent(GAResourceFlowType flow, std::string_view currency, float amount,
+                                     std::string_view itemType, std::string_view itemId) {
+  if (!Accept("resource", GAValidator::Resource(currency, amount, itemType, itemId))) return;
+  WriteEvent("resource", {{"event_id", fmt::format("{}:{}:{}:{}", NameOf(flow), currency, itemType, itemId)},
+                          {"flow", NameOf(flow)},
+                          {"currency", currency},
+                          {"amount", amount},
+                          {"item_type", itemType},
+                          {"item_id", itemId}});
 }
 
 }  // namespace sdk

@@ -12,7 +12,10 @@
 // - Initialize may be called any number of times; only the first starts a file.
 // - Events before Initialize are dropped (a warning, once), as the real SDK ignores them.
 // - Every event goes through WriteEvent: new event kinds add one call there, nothing else.
+// - Design, progression and resource events obey GAValidator's id rules; one that breaks them
+//   is logged (a warning naming the rule) and dropped, never written.
 // - Main thread, except WriteEvent, which is locked.
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -33,6 +36,11 @@ enum class GAAdAction { Clicked, Show, FailedShow, RewardReceived, Request, Load
 enum class GAAdType { Video, RewardedVideo, Playable, Interstitial, OfferWall, Banner };
 std::string_view NameOf(GAAdAction action);
 std::string_view NameOf(GAAdType type);
+
+enum class GAProgressionStatus { Start, Complete, Fail };
+enum class GAResourceFlowType { Source, Sink };
+std::string_view NameOf(GAProgressionStatus status);
+std::string_view NameOf(GAResourceFlowType flow);
 
 // The remote values in a JSON object of texts (numbers and booleans are taken as their text);
 // nullopt with *error set when the text is not such an object.
@@ -61,6 +69,22 @@ class GameAnalytics {
   void SetRemoteConfigs(std::map<std::string, std::string> values);
   Event<> onRemoteConfigsUpdated;
 
+  // --- Sessions, design, progression and resource events ---
+  // Events are checked against GAValidator's id rules; one that fails is logged as a warning
+  // and dropped. A session start while one is open ends that one first; an end without an open
+  // session does nothing.
+  void StartSession();
+  void EndSession();
+  bool sessionOpen() const { return sessionOpen_; }
+  void AddDesignEvent(std::string_view eventId);
+  void AddDesignEvent(std::string_view eventId, float value);
+  void AddProgressionEvent(GAProgressionStatus status, std::string_view progression01);
+  void AddProgressionEvent(GAProgressionStatus status, std::string_view progression01,
+                           std::string_view progression02, int score);
+  void AddResourceEvent(GAResourceFlowType flow, std::string_view currency, float amount, std::string_view itemType,
+                        std::string_view itemId);
+  uint64_t eventsRejected() const { return eventsRejected_; }
+
   // Writes an "impression" event for every revenue report of the network; once per network.
   void SubscribeAdNetworkImpressions(AdNetwork& network);
 
@@ -84,6 +108,16 @@ class GameAnalytics {
   std::mutex writeLock_;
   std::map<std::string, std::string> remote_;
   std::vector<std::pair<const AdNetwork*, uint64_t>> subscribed_;
+
+  // False, with the reason logged, when an event breaks the id rules.
+  bool Accept(std::string_view kind, const std::optional<std::string>& problem);
+  void AddProgression(GAProgressionStatus status, std::string_view first, std::string_view second,
+                      std::optional<int> score);
+  bool sessionOpen_ = false;
+  uint64_t sessionNum_ = 0;
+  std::string sessionId_;
+  std::chrono::steady_clock::time_point sessionStart_;
+  uint64_t eventsRejected_ = 0;
 };
 
 }  // namespace sdk
