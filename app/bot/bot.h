@@ -9,7 +9,7 @@
 
 #include "bot/bot_behaviour.h"
 #include "bot/bot_world.h"
-#include "bot/navigator.h"
+#include "gameplay/navigator.h"
 #include "bot/pointer_driver.h"
 #include "bot/time_use.h"
 

@@ -54,7 +54,7 @@ BuiltArea BuildArea(const AreaDef& def, eng::Transform& parent) {
   return out;
 }
 
-BuiltNode BuildNode(const NodeDef& def) {
+BuiltNode BuildNode(const NodeDef& def, const StaffDef& staff) {
   BuiltNode out;
   const bool open = def.id == 0;
   eng::GameObject* go = Child(nullptr, def.name);
@@ -62,8 +62,12 @@ BuiltNode BuildNode(const NodeDef& def) {
   node->nodeID = def.id;
   node->nodeBase = def.nodeBase;
   node->nextNodeCost = def.nextNodeCost;
+  node->staffCap = def.staffCap;
+  node->staffSpawn = def.staffSpawn;
+  node->staffDef = staff;
 
   eng::GameObject* content = Child(&go->transform(), "Content");
+  node->staffParent = &content->transform();
   for (const AreaDef& a : def.areas) {
     out.areas.push_back(BuildArea(a, content->transform()));
     node->areas.emplace_back(out.areas.back().area);
@@ -146,7 +150,7 @@ BuiltLevel BuildLevel(const LevelDef& def, std::span<const LevelAddOn> addOns) {
   level.player = prefabs::BuildPlayer(def.player);
   level.ground = BuildGround(def.ground);
   for (const NodeDef& n : def.nodes) {
-    level.nodes.push_back(BuildNode(n));
+    level.nodes.push_back(BuildNode(n, def.staff));
     level.levelManager->nodeControllers.emplace_back(level.nodes.back().node);
   }
   for (const StarterSpotsDef& s : def.starterSpots) level.starterSpots.push_back(prefabs::BuildStarterSpots(s));

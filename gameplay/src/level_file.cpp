@@ -11,10 +11,11 @@ namespace {
 
 // The keys each kind of object may hold (besides "_" comments).
 constexpr std::string_view kLevelKeys[] = {"level", "maxUpgradeLevel", "player", "ground", "nodes", "starterSpots",
-                             "upgradeZone", "upgradeRows", "decorations"};
+                             "upgradeZone", "upgradeRows", "staff", "decorations"};
 constexpr std::string_view kPlayerKeys[] = {"position", "yaw", "radius", "height", "carryAnchor", "diamondMax", "hotDogMax"};
 constexpr std::string_view kGroundKeys[] = {"size", "color", "fence"};
-constexpr std::string_view kNodeKeys[] = {"id", "name", "nodeBase", "nextNodeCost", "nextNodeZones", "openModels", "closeModels", "areas"};
+constexpr std::string_view kNodeKeys[] = {"id", "name", "nodeBase", "nextNodeCost", "nextNodeZones", "openModels", "closeModels", "areas",
+                                          "staffCap", "staffSpawn"};
 constexpr std::string_view kNextNodeZoneKeys[] = {"name", "position", "yaw", "size", "moneyPos"};
 constexpr std::string_view kAreaKeys[] = {"name", "position", "yaw", "payZone", "generator", "modle", "whiteModle", "aiTarget"};
 constexpr std::string_view kPayZoneKeys[] = {"name", "position", "yaw", "size", "cost", "moneyPos"};
@@ -28,6 +29,7 @@ constexpr std::string_view kSampleKeys[] = {"name", "player", "maxUpgradeLevel",
 constexpr std::string_view kStarterKeys[] = {"name", "position", "spots", "spotSize", "itemTemplate"};
 constexpr std::string_view kUpgradeZoneKeys[] = {"position", "size"};
 constexpr std::string_view kUpgradeRowsKeys[] = {"moveSpeed", "collectSpeed", "carry"};
+constexpr std::string_view kStaffKeys[] = {"moveSpeed", "carryLimit", "color"};
 constexpr std::string_view kModelKeys[] = {"name", "position", "yaw", "solid", "parts"};
 constexpr std::string_view kPartKeys[] = {"shape", "offset", "size", "color"};
 
@@ -188,6 +190,8 @@ NodeDef ReadNode(const json& j, const JsonSite& site, size_t index) {
   Require(j, site, "areas", "the node's list of areas");
   ReadList(j, site, "areas", d.areas, ReadArea);
   if (d.areas.empty()) Fail(site.Key("areas"), "expected at least one area");
+  ReadNonNegative(j, site, "staffCap", d.staffCap);
+  Read(j, site, "staffSpawn", d.staffSpawn);
   return d;
 }
 
@@ -232,6 +236,14 @@ LevelDef ReadLevelDef(const json& j, const std::string& file) {
     ReadNonNegative(*it, s, "moveSpeed", d.upgradeRows.moveSpeed);
     ReadNonNegative(*it, s, "collectSpeed", d.upgradeRows.collectSpeed);
     ReadNonNegative(*it, s, "carry", d.upgradeRows.carry);
+  }
+  if (auto it = j.find("staff"); it != j.end()) {
+    const JsonSite s = root.Key("staff");
+    RequireObjectWith(*it, s, kStaffKeys);
+    if (Read(*it, s, "moveSpeed", d.staff.moveSpeed) && !(d.staff.moveSpeed > 0.0f))
+      Fail(s.Key("moveSpeed"), fmt::format("expected a number above 0, got {}", Shown((*it)["moveSpeed"])));
+    Read(*it, s, "carryLimit", d.staff.carryLimit, 1);
+    ReadColor(*it, s, "color", d.staff.color);
   }
   ReadList(j, root, "decorations", d.decorations, ReadPlainModel);
   return d;

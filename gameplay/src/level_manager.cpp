@@ -84,6 +84,8 @@ void LevelManager::StartLevel() {
       else
         node->FinishNode();
     }
+    // The helpers come back with the staff level; they find the zones as replayed above.
+    node->InitLevelUpStaff(entry.staffLevel);
   }
 }
 

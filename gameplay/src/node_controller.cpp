@@ -1,9 +1,13 @@
 #include "gameplay/node_controller.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/buy_node_controller.h"
 #include "gameplay/level_manager.h"
+#include "gameplay/prefabs.h"
+#include "gameplay/staff_controller.h"
 #include "save/save_manager.h"
 
 void NodeController::Awake() {
@@ -115,9 +119,22 @@ void NodeController::InitLevelUpCoin(int level) {
 }
 
 void NodeController::LevelUpStaff(int /*level*/) {
-  if (Node* entry = Entry()) entry->staffLevel += 1;
+  Node* entry = Entry();
+  if (entry == nullptr) return;
+  entry->staffLevel += 1;
+  InitLevelUpStaff(entry->staffLevel);
 }
 
-void NodeController::InitLevelUpStaff(int /*level*/) {
-  // No staff walk the levels yet, so a staff level changes nothing in the scene.
+void NodeController::InitLevelUpStaff(int level) {
+  const size_t wanted = static_cast<size_t>(std::clamp(level, 0, std::max(staffCap, 0)));
+  eng::Transform* parent = staffParent ? staffParent : &transform();
+  while (staff.size() < wanted) {
+    const int index = static_cast<int>(staff.size());
+    // Side by side, so that several hired at once do not start inside one another.
+    const glm::vec3 at = staffSpawn + glm::vec3(0.9f * static_cast<float>(index), 0.0f, 0.0f);
+    StaffController* helper = prefabs::BuildStaff(staffDef, parent, at).staff;
+    helper->node = this;
+    helper->index = index;
+    staff.emplace_back(helper);
+  }
 }

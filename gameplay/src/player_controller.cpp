@@ -7,15 +7,12 @@
 
 #include "engine/time.h"
 #include "engine/transform.h"
-#include "engine/tween.h"
 #include "gameplay/joystick.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/ui_manager.h"
 
 namespace {
 
-constexpr float kJumpPower = 5.0f;
-constexpr float kFlightSeconds = 0.5f;
 constexpr float kZeroSq = 1e-10f;
 // Keeps the character pressed onto the ground whatever the input.
 constexpr float kDownward = -1000.0f;
@@ -79,36 +76,23 @@ bool PlayerController::Empty(ItemType itemType) {
 
 void PlayerController::PickUp(ItemType itemType, eng::Transform* item) {
   if (itemType != ItemType::Money || item == nullptr) return;
-  // The item starts its flight where it lay.
-  item->SetParent(carryMoney, true);
-  const float height = static_cast<float>(moneyStack.size()) * kStackSpacing;
-  eng::Tweens::LocalJump(*item, glm::vec3(0.0f, height, 0.0f), kJumpPower, 1, kFlightSeconds, false);
-  eng::Tweens::LocalRotate(*item, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kFlightSeconds);
+  carrying::FlyOnto(*item, carryMoney, moneyStack.size());
   // Counts as carried while still in flight.
   moneyStack.emplace_back(&item->gameObject());
   RefreshMoneyText(MoneyText(GetMoney(), moneyMax));
 }
 
-namespace {
-eng::Transform* Pop(PlayerController::ItemStack& stack) {
-  if (stack.empty()) return nullptr;
-  eng::GameObject* go = stack.back().get();
-  stack.pop_back();
-  return go ? &go->transform() : nullptr;
-}
-}  // namespace
-
 eng::Transform* PlayerController::PutDown(ItemType itemType) {
   switch (itemType) {
     case ItemType::HotDog:
-      return Pop(hotDogStack);
+      return carrying::Pop(hotDogStack);
     case ItemType::Diamond:
-      return Pop(diamondStack);
+      return carrying::Pop(diamondStack);
     case ItemType::Money:
       // Callers test Empty first; an empty stack is left alone, label included.
       if (moneyStack.empty()) return nullptr;
       RefreshMoneyText(PutDownMoneyText(GetMoney() - 1, moneyMax));
-      return Pop(moneyStack);
+      return carrying::Pop(moneyStack);
   }
   return nullptr;
 }
@@ -158,28 +142,6 @@ void PlayerController::ChangeWalkingState(bool walking) {
   }
 }
 
-eng::Routine PlayerController::StartWalk() {
-  for (;;) {
-    if (aniSpeed < 1.0f) {
-      aniSpeed += 2.0f * eng::Time::deltaTime();
-      if (animator) animator->SetFloat(kBlendParameter, aniSpeed);
-      co_await eng::NextFrame{};
-    } else {
-      if (animator) animator->SetFloat(kBlendParameter, 1.0f);
-      co_return;
-    }
-  }
-}
+eng::Routine PlayerController::StartWalk() { return carrying::BlendWalk(aniSpeed, animator, true); }
 
-eng::Routine PlayerController::StopWalk() {
-  for (;;) {
-    if (aniSpeed > 0.0f) {
-      aniSpeed -= 2.0f * eng::Time::deltaTime();
-      if (animator) animator->SetFloat(kBlendParameter, aniSpeed);
-      co_await eng::NextFrame{};
-    } else {
-      if (animator) animator->SetFloat(kBlendParameter, 0.0f);
-      co_return;
-    }
-  }
-}
+eng::Routine PlayerController::StopWalk() { return carrying::BlendWalk(aniSpeed, animator, false); }

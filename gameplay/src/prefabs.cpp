@@ -25,6 +25,7 @@
 #include "gameplay/money_controller.h"
 #include "gameplay/money_creater.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/staff_controller.h"
 #include "gameplay/ui_manager.h"
 
 namespace prefabs {
@@ -67,6 +68,24 @@ void BuildItem(eng::GameObject& go) {
   mc->hotdog = hotdog;
 }
 
+struct CharacterParts {
+  eng::CharacterController* controller = nullptr;
+  eng::Animator* animator = nullptr;
+};
+// An upright capsule body that walks: its controller, its animator and its visual.
+CharacterParts Character(eng::GameObject& go, float radius, float height, glm::vec4 color) {
+  auto* cc = go.AddComponent<eng::CharacterController>();
+  cc->radius = radius;
+  cc->height = height;
+  // The object's origin is at the feet.
+  cc->center = glm::vec3(0.0f, height * 0.5f, 0.0f);
+  auto* animator = go.AddComponent<eng::Animator>();
+  auto* visual =
+      Visual(go, eng::MeshShape::Capsule, glm::vec3(radius * 2.0f, height, radius * 2.0f), color, glm::vec3(0.0f, height * 0.5f, 0.0f));
+  visual->castShadow = true;
+  return {cc, animator};
+}
+
 }  // namespace
 
 void RegisterItemTemplate(std::string_view path) { eng::Resources::RegisterTemplate(path, BuildItem); }
@@ -83,19 +102,10 @@ PlayerParts BuildPlayer(const PlayerDef& def) {
   go->transform().localPosition = def.position;
   go->transform().localRotation = Yaw(def.yaw);
 
-  auto* cc = go->AddComponent<eng::CharacterController>();
-  cc->radius = def.radius;
-  cc->height = def.height;
-  // The object's origin is at the feet.
-  cc->center = glm::vec3(0.0f, def.height * 0.5f, 0.0f);
-  auto* animator = go->AddComponent<eng::Animator>();
-  auto* visual = Visual(*go, eng::MeshShape::Capsule, glm::vec3(def.radius * 2.0f, def.height, def.radius * 2.0f),
-                        def.color, glm::vec3(0.0f, def.height * 0.5f, 0.0f));
-  visual->castShadow = true;
-
+  const CharacterParts body = Character(*go, def.radius, def.height, def.color);
   auto* player = go->AddComponent<PlayerController>();
-  player->controller = cc;
-  player->animator = animator;
+  player->controller = body.controller;
+  player->animator = body.animator;
   player->carryMoney = &Child(*go, "carryMoney", def.carryAnchor)->transform();
   player->carryDiamond = &Child(*go, "carryDiamond", def.carryAnchor)->transform();
   player->carryHotDog = &Child(*go, "carryHotDog", def.carryAnchor)->transform();
@@ -104,6 +114,34 @@ PlayerParts BuildPlayer(const PlayerDef& def) {
 
   parts.root = go;
   parts.player = player;
+  return parts;
+}
+
+StaffParts BuildStaff(const StaffDef& def, eng::Transform* parent, glm::vec3 position) {
+  eng::BuildScope scope;
+  StaffParts parts;
+  eng::GameObject* go = eng::GameObject::Create("Staff");
+  go->set_tag(kStaffTag);
+  if (parent) go->transform().SetParent(parent, false);
+  go->transform().SetPosition(position);
+
+  const CharacterParts body = Character(*go, def.radius, def.height, def.color);
+  // A cap in white and a crate on the back tell a helper from the player at a glance.
+  Visual(*go, eng::MeshShape::Sphere, glm::vec3(def.radius * 1.6f), kWhite,
+         glm::vec3(0.0f, def.height - def.radius * 0.4f, 0.0f));
+  const glm::vec3 crate{def.radius * 1.6f, 0.35f, 0.3f};
+  Visual(*go, eng::MeshShape::Box, crate, glm::vec4(0.55f, 0.40f, 0.25f, 1.0f),
+         def.carryAnchor - glm::vec3(0.0f, crate.y * 0.5f, 0.0f));
+
+  auto* staff = go->AddComponent<StaffController>();
+  staff->controller = body.controller;
+  staff->animator = body.animator;
+  staff->carryMoney = &Child(*go, "carryMoney", def.carryAnchor)->transform();
+  staff->moneyMax = def.carryLimit;
+  staff->moveSpeed = def.moveSpeed;
+
+  parts.root = go;
+  parts.staff = staff;
   return parts;
 }
 

@@ -32,6 +32,9 @@ TEST(LevelFileTest, AbsentKeysTakeTheirDefaults) {
   EXPECT_EQ(n.name, "Node 0");
   EXPECT_EQ(n.nextNodeCost, 0);
   EXPECT_EQ(n.nodeBase, 10);
+  EXPECT_EQ(n.staffCap, 3);
+  EXPECT_EQ(n.staffSpawn, glm::vec3(0.0f));
+  EXPECT_EQ(d.staff.carryLimit, 20);
   const AreaDef& a = n.areas.at(0);
   EXPECT_EQ(a.payZone.cost, 5);
   EXPECT_EQ(a.payZone.name, "BuyArea");
@@ -114,7 +117,7 @@ TEST(LevelFileTest, ABadFileStopsWithOneMessageNamingTheFileThePathAndWhatIsWron
        "maxBase, creatSpeedBase, itemType, itemTemplate, zoneOffset, zoneSize)"},
       {[](json& j) { j["nodez"] = 1; },
        "f.json: /nodez: unknown key (expected one of: level, maxUpgradeLevel, player, ground, nodes, starterSpots, "
-       "upgradeZone, upgradeRows, decorations)"},
+       "upgradeZone, upgradeRows, staff, decorations)"},
       {[](json& j) { j["nodes"][0]["areas"][0]["modle"] = json::parse(R"({"parts": [{"shape": "Cone"}]})"); },
        "f.json: /nodes/0/areas/0/modle/parts/0/shape: expected \"Box\", \"Sphere\", \"Capsule\", \"Cylinder\", \"Quad\" "
        "or \"Ring\", got \"Cone\""},
@@ -130,6 +133,12 @@ TEST(LevelFileTest, ABadFileStopsWithOneMessageNamingTheFileThePathAndWhatIsWron
        "f.json: /starterSpots/0/spots/0: expected an array of 3 numbers, got [0,0]"},
       {[](json& j) { j["upgradeRows"] = json::parse(R"({"carry": 1.5})"); },
        "f.json: /upgradeRows/carry: expected an integer of at least 0, got 1.5"},
+      {[](json& j) { j["nodes"][0]["staffCap"] = -1; },
+       "f.json: /nodes/0/staffCap: expected an integer of at least 0, got -1"},
+      {[](json& j) { j["staff"] = json::parse(R"({"moveSpeed": 0})"); },
+       "f.json: /staff/moveSpeed: expected a number above 0, got 0"},
+      {[](json& j) { j["staff"] = json::parse(R"({"carryLimit": 0})"); },
+       "f.json: /staff/carryLimit: expected an integer of at least 1, got 0"},
       {[](json& j) { j["player"] = json::parse(R"({"speed": 3})"); },
        "f.json: /player/speed: unknown key (expected one of: position, yaw, radius, height, carryAnchor, diamondMax, "
        "hotDogMax)"},

@@ -148,13 +148,19 @@ TEST_F(NodeTest, ACoinLevelRaisedBeforeAPurchaseReachesTheGeneratorWhenBought) {
   EXPECT_EQ(Area(0, 0).generator.rateLabel->text, "$35/s");
 }
 
-TEST_F(NodeTest, TheStaffLevelRisesByOneWhateverTheArgumentAndInitDoesNothing) {
+TEST_F(NodeTest, TheStaffLevelRisesByOneWhateverTheArgumentAndHiresUpToTheCap) {
   NodeController* node = Node(0).node;
   node->LevelUpStaff(5);
   node->LevelUpStaff(-3);
   EXPECT_EQ(node->GetStaffLevel(), 2);
+  EXPECT_EQ(node->staff.size(), 2u);
+  // Hiring for a level never touches the record, and stops at the node's cap of 3.
   node->InitLevelUpStaff(9);
   EXPECT_EQ(Entry(0).staffLevel, 2);
+  EXPECT_EQ(node->staff.size(), 3u);
+  node->LevelUpStaff(0);
+  EXPECT_EQ(node->GetStaffLevel(), 3);
+  EXPECT_EQ(node->staff.size(), 3u);
   EXPECT_EQ(node->GetArea(), (std::vector<bool>{false, false}));
 }
 

@@ -21,7 +21,7 @@ class AreaController : public eng::Component {
   eng::Ref<MoneyAreaController> moneyArea;
   eng::Ref<eng::GameObject> modle;
   eng::Ref<eng::GameObject> whiteModle;
-  // A point of the area for whoever walks there on the player's behalf; nothing reads it yet.
+  // The point of the area that hired helpers walk through on their way to its pay zone.
   eng::Transform* aiTarget = nullptr;
 
   // Set by the node on its creation.

@@ -51,6 +51,7 @@ struct AreaDef {
   // Relative to the area. The white placeholder defaults to the finished model in white.
   ModelDef modle;
   ModelDef whiteModle;
+  // Relative to the area: helpers walk through it on their way to the pay zone.
   glm::vec3 aiTarget{0.0f, 0.0f, 0.0f};
 
   AreaDef();
@@ -67,6 +68,9 @@ struct NodeDef {
   std::vector<ModelDef> openModels;
   // Shown until the node opens (for node 0: never).
   std::vector<ModelDef> closeModels;
+  // Helpers the node's staff levels hire, at most this many, appearing here (world).
+  int32_t staffCap = 3;
+  glm::vec3 staffSpawn{0.0f};
 };
 
 struct UpgradeZoneDef {
@@ -99,6 +103,8 @@ struct LevelDef {
   std::vector<StarterSpotsDef> starterSpots;
   UpgradeZoneDef upgradeZone;
   UpgradeRowsDef upgradeRows;
+  // What every helper of the level is like.
+  StaffDef staff;
   // Models that are always there: roads, trees, signs.
   std::vector<ModelDef> decorations;
 

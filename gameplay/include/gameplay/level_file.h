@@ -28,6 +28,9 @@
 //                    size [3,2,3] (each > 0), moneyPos [0,0.1,0] (relative to the zone)
 //     openModels     [], models shown when the node opens (node 0: from the start)
 //     closeModels    [], models shown until the node opens (node 0: never)
+//     staffCap       3, integer >= 0: the most helpers the node's staff levels hire (one a level)
+//     staffSpawn     [0,0,0]: where the node's helpers appear (world; each next one 0.9 further
+//                    along x); they stay hidden with the node's content until the node opens
 //     areas          required, a list of at least one area, in area-id order:
 //       name         "Area"
 //       position     [0,0,0]; yaw 0: the area's frame; all parts below are relative to it,
@@ -41,11 +44,16 @@
 //                    [0,0,-6.5], one box 4 x 3 x 3 standing on the ground, orange-brown
 //       whiteModle   the placeholder shown until then; default: the finished model's position,
 //                    yaw and parts, all white (keys given here override that)
-//       aiTarget     [0,0,0]: a point of the area for helpers walking there
+//       aiTarget     [0,0,0], relative to the area: the point a helper walks through on its way
+//                    to the area's pay zone, so that it comes in from the walkway rather than
+//                    across piles and buildings; best a little in front of the pay zone along
+//                    +z (the default, the pay zone's own spot, makes it walk straight there)
 //   starterSpots     [], sets of starter money spots (below), each refilled by its own manager
 //   upgradeZone      position [0,0,0], size [2.5,2,2.5] (each > 0)
 //   upgradeRows      base prices in items (each integer >= 0) of the player rows: moveSpeed 10,
 //                    collectSpeed 10, carry 10
+//   staff            what every hired helper is like: moveSpeed 4 (> 0, units per second),
+//                    carryLimit 20 (integer >= 1, money items), color [0.95,0.55,0.15]
 //   decorations      [], models that are always there
 //
 // A sample level file:

@@ -5,15 +5,19 @@
 //
 // The node's lasting state (bought areas, finished flag, staff and coin levels) is its entry in
 // the save record, `SaveManager::Instance()->data.nodes[nodeID]`; nothing here writes the file.
+#include <glm/glm.hpp>
+
 #include <cstdint>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/ref.h"
+#include "gameplay/prefab_defs.h"
 
 class AreaController;
 class BuyNodeController;
+class StaffController;
 struct Node;
 
 class NodeController : public eng::Component {
@@ -31,6 +35,16 @@ class NodeController : public eng::Component {
   // Items paid toward the next node, shared by all of its pay zones; not saved.
   int32_t spend = 0;
 
+  // Hired helpers: one per staff level, at most staffCap, appearing at staffSpawn (world) under
+  // staffParent (the node's own object when null; the level builder gives the node's content,
+  // so a closed node's helpers wait hidden until it opens). Set per scene object.
+  int32_t staffCap = 3;
+  glm::vec3 staffSpawn{0.0f};
+  eng::Transform* staffParent = nullptr;
+  StaffDef staffDef;
+  // The helpers hired so far, in order; they leave with the level's scene.
+  std::vector<eng::Ref<StaffController>> staff;
+
   // One false per area: the node's fresh save entry.
   std::vector<bool> GetArea() const;
   void UnlockArea(int ID);
@@ -43,8 +57,9 @@ class NodeController : public eng::Component {
   int GetStaffLevel() const;
   void LevelUpCoin();
   void InitLevelUpCoin(int level);
-  // Adds one to the saved staff level; the argument is not used.
+  // Adds one to the saved staff level (the argument is not used) and hires for it.
   void LevelUpStaff(int level);
+  // Hires helpers until the node has one per staff level, up to staffCap; never dismisses.
   void InitLevelUpStaff(int level);
 
   // The node's save entry, or nullptr (with an error in the log) when the record has none: the

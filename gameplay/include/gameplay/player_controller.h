@@ -14,18 +14,17 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "framework/scene_singleton.h"
+#include "gameplay/carrying.h"
 #include "gameplay/i_carryer.h"
 
 class PlayerController : public SceneSingleton<PlayerController>, public ICarryer {
  public:
-  // Bottom to top. A Ref per item, so an item destroyed behind the carrier's back reads empty
-  // instead of dangling.
-  using ItemStack = std::vector<eng::Ref<eng::GameObject>>;
+  using ItemStack = carrying::ItemStack;
 
   // Items on the money stack sit this far apart along the anchor's up axis.
-  static constexpr float kStackSpacing = 0.15f;
+  static constexpr float kStackSpacing = carrying::kStackSpacing;
   // Name of the animator parameter the walk blend drives.
-  static constexpr const char* kBlendParameter = "InputMagnitude";
+  static constexpr const char* kBlendParameter = carrying::kBlendParameter;
 
   // --- Movement ---
   eng::Ref<eng::CharacterController> controller;

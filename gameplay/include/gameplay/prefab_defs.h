@@ -79,3 +79,14 @@ struct HudDef {
   glm::vec2 moneyLabelSize{260.0f, 60.0f};
   float moneyFontSize = 36.0f;
 };
+
+// A hired helper: a smaller character in a colour of its own, with a crate on its back that its
+// money stack rises from.
+struct StaffDef {
+  float moveSpeed = 4.0f;  // distance units per second
+  int32_t carryLimit = 20;  // money items
+  float radius = 0.35f;
+  float height = 1.5f;
+  glm::vec3 carryAnchor{0.0f, 0.95f, -0.4f};
+  glm::vec4 color{0.95f, 0.55f, 0.15f, 1.0f};
+};

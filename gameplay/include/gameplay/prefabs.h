@@ -20,6 +20,7 @@ class LevelManager;
 class MoneyAreaController;
 class MoneyCreater;
 class PlayerController;
+class StaffController;
 class UIManager;
 
 namespace prefabs {
@@ -35,6 +36,14 @@ struct PlayerParts {
 };
 // A capsule tagged "Player" with its character controller, animator and three back anchors.
 PlayerParts BuildPlayer(const PlayerDef& def);
+
+struct StaffParts {
+  eng::GameObject* root = nullptr;
+  StaffController* staff = nullptr;
+};
+// A helper tagged "Staff" with its character controller, animator, crate and money anchor,
+// standing at `position` under `parent` (the scene root when null).
+StaffParts BuildStaff(const StaffDef& def, eng::Transform* parent, glm::vec3 position);
 
 struct GeneratorParts {
   eng::GameObject* root = nullptr;

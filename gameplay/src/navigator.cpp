@@ -1,10 +1,8 @@
-#include "bot/navigator.h"
+#include "gameplay/navigator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-namespace bot {
 
 namespace {
 
@@ -99,4 +97,3 @@ glm::vec2 Navigator::Steer(glm::vec3 position, float time, float speed, bool can
   return straight;
 }
 
-}  // namespace bot

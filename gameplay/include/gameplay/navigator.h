@@ -1,15 +1,14 @@
 #pragma once
 // Walking to a point: straight at it, and, when the character stops making headway (a wall, a
 // corner), a sideways detour before trying straight again. A goal that cannot be approached
-// for a long stretch of walking is reported as unreachable, so the bot can choose another.
+// for a long stretch of walking is reported as unreachable, so the walker can choose another.
+// The bot steers the player's joystick with it, and hired helpers steer themselves with it.
 //
 // Only walking time counts: while the character may not move (a camera pan, an open panel) the
 // clocks stand still, so a pause is never mistaken for a wall.
 #include <glm/glm.hpp>
 
 #include <cstdint>
-
-namespace bot {
 
 class Navigator {
  public:
@@ -64,4 +63,3 @@ class Navigator {
   bool unreachable_ = false;
 };
 
-}  // namespace bot

@@ -1,0 +1,102 @@
+#pragma once
+// A hired helper of one node. It carries like the player (a money stack on its back, under its
+// own limit) and walks on its own at its own speed: it fills its stack at the richest pile of
+// its node's bought areas, carries it to an open pay zone of its node (an unbought area, walking
+// in by way of the area's aiTarget, else a next-node zone) and stands there while the zone takes
+// the money; when nothing of its node is left to pay it brings one last load beside the
+// player's upgrade zone and waits there. It touches the game only through the zones' own rules:
+// it stands in their trigger volumes tagged "Staff", and they take or give items as they would
+// with the player, cool-downs included.
+//
+// Walking goes round walls with the same detours as the bot (Navigator). Everything it does is
+// paced by game time, so it stands still while the time scale is 0 (an ad covers the game).
+// Helpers are not saved: the node's staff level brings them back at the level start.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+#include "engine/animator.h"
+#include "engine/character_controller.h"
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "gameplay/carrying.h"
+#include "gameplay/i_carryer.h"
+#include "gameplay/navigator.h"
+
+class AreaController;
+class NodeController;
+class UpgradeAreaController;
+
+class StaffController : public eng::Component, public ICarryer {
+ public:
+  enum class Task {
+    Idle,     // nothing to pick up yet: waits at its spawn point or by a pile
+    Collect,  // at a pile, filling its stack
+    Deliver,  // on its way to, or standing in, an open pay zone of its node
+    Park,     // its node has nothing left to pay: waits beside the upgrade zone
+  };
+
+  // Set by the node that hires it.
+  eng::Ref<eng::CharacterController> controller;
+  eng::Ref<eng::Animator> animator;
+  eng::Transform* carryMoney = nullptr;  // the anchor on its back
+  eng::Ref<NodeController> node;
+  int32_t index = 0;  // among its node's helpers; spreads them out where they wait
+  int32_t moneyMax = 20;
+  float moveSpeed = 4.0f;
+
+  float aniSpeed = 0.0f;
+  bool isWalking = false;
+  carrying::ItemStack moneyStack;
+  // Money items it has paid into pay zones since it was hired.
+  int64_t paid = 0;
+
+  // --- ICarryer: money only, like the player ---
+  bool Max(ItemType itemType) override;
+  bool Empty(ItemType itemType) override;
+  void PickUp(ItemType itemType, eng::Transform* item) override;
+  eng::Transform* PutDown(ItemType itemType) override;
+
+  int32_t GetMoney() const { return static_cast<int32_t>(moneyStack.size()); }
+  Task task() const { return task_; }
+  // The zone it works at or walks to (a MoneyAreaController, BuyAreaController or
+  // BuyNodeController), if any.
+  const eng::Component* target() const { return target_.get(); }
+
+ public:
+  // Engine hooks; public, as the engine reads which ones a class overrides.
+  void Awake() override;
+  void Update() override;
+
+ private:
+  // The trigger volume's centre on the ground.
+  static glm::vec3 ZoneCenter(const eng::Component& zone);
+  // The richest pile's zone of the node's bought areas (most items lying, then the fastest);
+  // nullptr when none is bought.
+  eng::Component* RichestPile() const;
+  // The open pay zone with the smallest price left, and the area it sells (nullptr for a
+  // next-node zone).
+  eng::Component* OpenPayZone(AreaController** area) const;
+  bool ZoneOpen(const eng::Component& zone) const;
+  bool PileEmpty(const eng::Component& zone) const;
+  UpgradeAreaController* UpgradeZone();
+
+  // Chooses the task for this frame and where to walk; false when it stays where it is.
+  bool Plan(glm::vec3& goal, const void*& key);
+  void SetTask(Task task, eng::Component* target);
+  void Walk(glm::vec3 goal, const void* key, float dt);
+  void Stand();
+  void ChangeWalkingState(bool walking);
+
+  Task task_ = Task::Idle;
+  eng::Ref<eng::Component> target_;
+  glm::vec3 via_{0.0f};
+  bool viaPending_ = false;
+  glm::vec3 home_{0.0f};
+  eng::Ref<UpgradeAreaController> upgradeZone_;
+  bool upgradeZoneSought_ = false;
+  // A zone it could not reach is left alone for a while.
+  const void* avoided_ = nullptr;
+  float avoidedUntil_ = 0.0f;
+  Navigator navigator_;
+};
