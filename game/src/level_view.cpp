@@ -464,6 +464,11 @@ bool LevelView::upgradeZoneOpen() const {
 float LevelView::UpgradeZoneOpenSeconds() { return UpgradeAreaController::kOpenSeconds; }
 float LevelView::MoveSpeedFor(int level) { return LevelManager::MoveSpeedFor(level); }
 glm::vec2 LevelView::JoystickDirection() { return Joystick::direction; }
+void LevelView::ResetJoystick() { Joystick::direction = glm::vec2(0.0f); }
+bool LevelView::joystickPressed() const {
+  const Joystick* stick = engine_.FindObjectOfType<Joystick>();
+  return stick && stick->isPressed();
+}
 bool LevelView::AdsAvailable() { return BaseAdsManager::INSTANCE != nullptr; }
 
 namespace {

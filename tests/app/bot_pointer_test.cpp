@@ -11,10 +11,9 @@
 #include "engine/engine.h"
 #include "engine/image.h"
 #include "engine/rect_transform.h"
+#include "engine/canvas.h"
 #include "engine/ui.h"
-#include "gameplay/joystick.h"
-#include "gameplay/player_controller.h"
-#include "gameplay/prefabs.h"
+#include "game/game.h"
 
 namespace {
 
@@ -26,13 +25,17 @@ class BotHands : public ::testing::Test {
     eng::EngineConfig config;
     config.dataDir = (std::filesystem::temp_directory_path() / "stackyard-bot-hands").string();
     engine = std::make_unique<eng::Engine>(config);
-    Joystick::direction = glm::vec2(0.0f);
-    prefabs::EnsureItemTemplate();
-    hud = prefabs::BuildHud(HudDef{});
+    game::LevelView::ResetJoystick();
+    // An empty sample level: the HUD with its joystick, the player and nothing else.
+    engine->SetBuildList(game::SampleLevelScenes(SampleLevelDef{}));
+    engine->LoadNow(0);
+    canvas = &engine->FindObjectOfType<eng::Canvas>()->gameObject();
+    view = std::make_unique<game::LevelView>(*engine);
   }
   ~BotHands() override {
+    view.reset();
     engine.reset();
-    Joystick::direction = glm::vec2(0.0f);
+    game::LevelView::ResetJoystick();
   }
   void Frame() {
     driver.Apply();
@@ -41,7 +44,7 @@ class BotHands : public ::testing::Test {
   // A button of the given size, its centre at `at`, counting its clicks.
   eng::Button* MakeButton(glm::vec2 at, glm::vec2 size, int* clicks) {
     eng::GameObject* go = eng::GameObject::Create("Button");
-    go->transform().SetParent(&hud.canvas->transform(), false);
+    go->transform().SetParent(&canvas->transform(), false);
     auto* rect = go->AddComponent<eng::RectTransform>();
     rect->SetAnchor(glm::vec2(0.0f));
     rect->sizeDelta = size;
@@ -53,7 +56,8 @@ class BotHands : public ::testing::Test {
   }
 
   std::unique_ptr<eng::Engine> engine;
-  prefabs::HudParts hud;
+  eng::GameObject* canvas = nullptr;
+  std::unique_ptr<game::LevelView> view;
   bot::PointerDriver driver;
 };
 
@@ -65,17 +69,17 @@ TEST_F(BotHands, SteeringPressesThenDragsTheJoystickTheWishedWay) {
   for (const Case& c : {Case{{1, 0}, {1, 0}}, Case{{0, 1}, {0, 1}}, Case{{-3, -3}, {-0.7071068f, -0.7071068f}}}) {
     driver.Steer(c.world);
     Frame();
-    if (!hud.joystick->isPressed()) Frame();
-    EXPECT_TRUE(hud.joystick->isPressed());
+    if (!view->joystickPressed()) Frame();
+    EXPECT_TRUE(view->joystickPressed());
     Frame();
-    EXPECT_NEAR(Joystick::direction.x, c.expected.x, 1e-5f);
-    EXPECT_NEAR(Joystick::direction.y, c.expected.y, 1e-5f);
+    EXPECT_NEAR(game::LevelView::JoystickDirection().x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(game::LevelView::JoystickDirection().y, c.expected.y, 1e-5f);
   }
   // Turning does not lift the finger: one press for the whole walk.
   driver.Stop();
   Frame();
   EXPECT_FALSE(driver.last().held);
-  EXPECT_EQ(Joystick::direction, glm::vec2(0.0f));
+  EXPECT_EQ(game::LevelView::JoystickDirection(), glm::vec2(0.0f));
 }
 
 TEST_F(BotHands, ATapClicksOnceAndEndsTheWalkFirst) {
@@ -84,12 +88,12 @@ TEST_F(BotHands, ATapClicksOnceAndEndsTheWalkFirst) {
   driver.Steer({1, 0});
   Frame();
   Frame();
-  ASSERT_NE(Joystick::direction, glm::vec2(0.0f));
+  ASSERT_NE(game::LevelView::JoystickDirection(), glm::vec2(0.0f));
 
   driver.Tap(button->GetComponent<eng::RectTransform>()->screenRect().center());
   Frame();  // the walking finger lifts
   EXPECT_FALSE(driver.last().held);
-  EXPECT_EQ(Joystick::direction, glm::vec2(0.0f));
+  EXPECT_EQ(game::LevelView::JoystickDirection(), glm::vec2(0.0f));
   int frames = 0;
   while (driver.tapping() && frames < 10) {
     Frame();
@@ -99,7 +103,7 @@ TEST_F(BotHands, ATapClicksOnceAndEndsTheWalkFirst) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(driver.taps(), 1u);
   // A tap does not walk: the press sat on the release point.
-  EXPECT_EQ(Joystick::direction, glm::vec2(0.0f));
+  EXPECT_EQ(game::LevelView::JoystickDirection(), glm::vec2(0.0f));
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(clicks, 1);
 }
@@ -111,7 +115,7 @@ TEST_F(BotHands, SteeringNeverPressesOnAButton) {
   for (glm::vec2 d : {glm::vec2(1, 0), glm::vec2(0, -1), glm::vec2(-1, 1)}) {
     driver.Steer(d);
     for (int i = 0; i < 3; ++i) Frame();
-    EXPECT_NE(Joystick::direction, glm::vec2(0.0f));
+    EXPECT_NE(game::LevelView::JoystickDirection(), glm::vec2(0.0f));
     driver.Stop();
     Frame();
   }

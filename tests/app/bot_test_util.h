@@ -9,7 +9,7 @@
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
-#include "gameplay/sample_level.h"
+#include "game/game.h"
 
 namespace bottest {
 
@@ -41,11 +41,11 @@ inline std::vector<Wall> Enclosure(glm::vec3 center, float side) {
 
 // A one-scene build list: the sample level and the walls.
 inline std::vector<eng::SceneDef> SceneWith(SampleLevelDef def, std::vector<Wall> walls = {}) {
-  std::vector<eng::SceneDef> scenes;
-  scenes.push_back({def.name, [def, walls](eng::Scene&) {
-                      BuildSampleLevel(def);
-                      BuildWalls(walls);
-                    }});
+  std::vector<eng::SceneDef> scenes = game::SampleLevelScenes(std::move(def));
+  scenes[0].build = [level = scenes[0].build, walls](eng::Scene& scene) {
+    level(scene);
+    BuildWalls(walls);
+  };
   return scenes;
 }
 

@@ -151,6 +151,10 @@ class LevelView {
   static float MoveSpeedFor(int level);
   // Where the joystick steers the player (x right, y forward), zero when released.
   static glm::vec2 JoystickDirection();
+  // A press is steering the level's joystick.
+  bool joystickPressed() const;
+  // Clears the joystick's direction, which outlives an engine (tests run one after another).
+  static void ResetJoystick();
 
   // --- Where money is ---
   // Active pick-up zones (with their item counts, empty ones too) and filled starter spots.
