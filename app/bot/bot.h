@@ -9,7 +9,6 @@
 
 #include "bot/bot_behaviour.h"
 #include "bot/bot_world.h"
-#include "gameplay/navigator.h"
 #include "bot/pointer_driver.h"
 #include "bot/time_use.h"
 

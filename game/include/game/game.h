@@ -22,6 +22,7 @@
 #include "engine/ref.h"
 #include "engine/scene.h"
 #include "gameplay/level_def.h"  // the definitions a sample level is written in
+#include "gameplay/navigator.h"  // the walking the bot shares with hired helpers
 
 namespace eng {
 class Button;
