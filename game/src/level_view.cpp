@@ -63,6 +63,28 @@ struct LevelView::Parts {
   eng::Ref<LevelManager> levelManager;
   eng::Ref<UIManager> ui;
   eng::Ref<UpgradeAreaController> upgradeZone;
+
+  // Everything the level sells, in a stable order: each node's areas and then the node, in id
+  // order, then the pay zones that sell no area of a node.
+  template <class F>
+  void ForEachSold(F&& f) const {
+    for (const auto& ref : nodes) {
+      NodeController* node = ref.get();
+      if (node == nullptr) continue;
+      for (const auto& a : node->areas) {
+        AreaController* area = a.get();
+        if (area == nullptr) continue;
+        const BuyAreaController* zone = area->buyArea.get();
+        f(Purchasable::Kind::Area, *area, node->nodeID, area->areaID, zone ? zone->cost : 0, area->IsBought());
+      }
+      f(Purchasable::Kind::Node, *node, node->nodeID, -1, node->nextNodeCost, node->IsFinished());
+    }
+    for (size_t i = 0; i < payZones.size(); ++i) {
+      BuyAreaController* zone = payZones[i].get();
+      if (zone == nullptr || zoneAreas[i]) continue;
+      f(Purchasable::Kind::Zone, *zone, -1, -1, zone->cost, zone->IsPaid());
+    }
+  }
 };
 
 bool Place::Contains(glm::vec3 p, float margin) const {
@@ -289,64 +311,22 @@ eng::Button* LevelView::NextLevelButton() const {
 
 void LevelView::Purchasables(std::vector<Purchasable>& out) const {
   out.clear();
-  // The level's nodes and their areas, in id order.
-  for (size_t i = 0; i < parts_->nodes.size(); ++i) {
-    NodeController* node = parts_->nodes[i].get();
-    if (node == nullptr) continue;
-    for (size_t j = 0; j < node->areas.size(); ++j) {
-      AreaController* area = node->areas[j].get();
-      if (area == nullptr) continue;
-      Purchasable p;
-      p.kind = Purchasable::Kind::Area;
-      p.key = area;
-      p.node = node->nodeID;
-      p.area = area->areaID;
-      p.name = area->gameObject().name();
-      BuyAreaController* zone = area->buyArea.get();
-      p.cost = zone ? zone->cost : 0;
-      p.bought = area->IsBought();
-      out.push_back(std::move(p));
-    }
+  parts_->ForEachSold([&out](Purchasable::Kind kind, const eng::Component& key, int node, int area, int cost, bool bought) {
     Purchasable p;
-    p.kind = Purchasable::Kind::Node;
-    p.key = node;
-    p.node = node->nodeID;
-    p.name = node->gameObject().name();
-    p.cost = node->nextNodeCost;
-    p.bought = node->IsFinished();
+    p.kind = kind;
+    p.key = &key;
+    p.node = node;
+    p.area = area;
+    p.name = key.gameObject().name();
+    p.cost = cost;
+    p.bought = bought;
     out.push_back(std::move(p));
-  }
-  // Pay zones that sell no area of a node.
-  for (size_t i = 0; i < parts_->payZones.size(); ++i) {
-    BuyAreaController* zone = parts_->payZones[i].get();
-    if (zone == nullptr || parts_->zoneAreas[i]) continue;
-    Purchasable p;
-    p.kind = Purchasable::Kind::Zone;
-    p.key = zone;
-    p.name = zone->gameObject().name();
-    p.cost = zone->cost;
-    p.bought = zone->IsPaid();
-    out.push_back(std::move(p));
-  }
+  });
 }
 
 void LevelView::BoughtFlags(std::vector<bool>& out) const {
   out.clear();
-  for (size_t i = 0; i < parts_->nodes.size(); ++i) {
-    NodeController* node = parts_->nodes[i].get();
-    if (node == nullptr) continue;
-    for (size_t j = 0; j < node->areas.size(); ++j) {
-      AreaController* area = node->areas[j].get();
-      if (area == nullptr) continue;
-      out.push_back(area->IsBought());
-    }
-    out.push_back(node->IsFinished());
-  }
-  for (size_t i = 0; i < parts_->payZones.size(); ++i) {
-    BuyAreaController* zone = parts_->payZones[i].get();
-    if (zone == nullptr || parts_->zoneAreas[i]) continue;
-    out.push_back(zone->IsPaid());
-  }
+  parts_->ForEachSold([&out](Purchasable::Kind, const eng::Component&, int, int, int, bool bought) { out.push_back(bought); });
 }
 
 int64_t LevelView::PaidTotal() const {
