@@ -43,6 +43,16 @@ std::string PurchaseTitle(const bot::PurchaseRecord& p) {
   return p.name;
 }
 
+// "publisher messages: 2 (10001/101, 60001/601)" from the Java side's record.
+std::string PublisherSummary(const std::string& record) {
+  const nlohmann::json j = nlohmann::json::parse(record, nullptr, false);
+  if (!j.is_object() || !j.contains("messages") || !j["messages"].is_array()) return "publisher messages: unreadable\n";
+  std::string ids;
+  for (const auto& m : j["messages"])
+    ids += fmt::format("{}{}/{}", ids.empty() ? "" : ", ", m.value("eventId", "?"), m.value("subId", "?"));
+  return fmt::format("publisher messages: {}{}\n", j["messages"].size(), ids.empty() ? "" : " (" + ids + ")");
+}
+
 }  // namespace
 
 const char* SimReport::OutcomeName(Outcome o) {
@@ -112,6 +122,7 @@ std::string SimReport::Format() const {
     if (bot) out += fmt::format("upgrade levels: {}, ads taken: {}, detours: {}\n", upgrades, ads, detours);
     out += fmt::format("digest: {:016x}\n", digest);
   }
+  if (!publisher.empty()) out += PublisherSummary(publisher);
   if (!message.empty()) out += fmt::format("{}\n", message);
   return out;
 }
@@ -159,6 +170,7 @@ std::string SimReport::Json() const {
   j["detours"] = detours;
   j["digest"] = fmt::format("{:016x}", digest);
   j["message"] = message.empty() ? ordered_json(nullptr) : ordered_json(message);
+  j["publisher"] = publisher.empty() ? ordered_json(nullptr) : ordered_json::parse(publisher, nullptr, false);
   return j.dump(2) + "\n";
 }
 
@@ -218,6 +230,7 @@ SimReport HeadlessApp::Run() {
 
   if (sim_.startUp) sim_.startUp();
   engine.LoadNow(0);
+  game::StartServices(engine, game::PublisherCredentialsFromEnvironment());
 
   const double bound = untilLevels && !sim_.secondsGiven ? SimOptions::kDefaultLevelBound : sim_.seconds;
   const uint64_t frames = FramesFor(bound, sim_.frameTime);
@@ -291,6 +304,7 @@ SimReport HeadlessApp::Run() {
     report.ads = player->adsTaken();
   }
   engine.SendApplicationQuit();
+  report.publisher = game::PublisherRecord();
   return report;
 }
 

@@ -69,6 +69,9 @@ struct SimReport {
   uint64_t upgrades = 0; // upgrade levels gained while the bot had the panel open (money or ads)
   uint64_t ads = 0;      // ad buttons the bot clicked
   std::string message;   // why the run stopped when it failed (stall, load error)
+  // The publisher's reporting SDK's record on the Java side, read after the quit (JSON text,
+  // credentials masked); empty without a JVM.
+  std::string publisher;
 
   // How many times faster than real time the frames ran.
   double SpeedUp() const;

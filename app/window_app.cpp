@@ -263,6 +263,7 @@ int WindowApp::Run() {
   if (window_.bot) player = std::make_unique<bot::Bot>(world);
 
   engine->LoadNow(0);
+  game::StartServices(*engine, game::PublisherCredentialsFromEnvironment());
   WindowInput input(*engine);
   if (window_.benchItems > 0) {
     const int laid = game::FillPiles(*engine, window_.benchItems);

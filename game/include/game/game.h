@@ -62,6 +62,30 @@ int FillPiles(eng::Engine& engine, int items);
 // steers it.
 bool ShowWidget(const eng::Widget& widget);
 
+// --- The service layers ---
+
+// The publisher's reporting credentials: settings, never code, and never logged. The environment
+// gives them: STACKYARD_VIXO_APP_ID (a whole number), STACKYARD_VIXO_APP_KEY and
+// STACKYARD_VIXO_APP_SECRET; unset ones stay 0 or empty, as on a scene object left unset.
+struct PublisherCredentials {
+  int64_t appId = 0;
+  std::string appKey;
+  std::string appSecret;
+};
+// An id that is no whole number is a warning and 0.
+PublisherCredentials PublisherCredentialsFromEnvironment();
+
+// Creates the service layers' persistent objects in the scene just entered, where the boot scene
+// holds them: the analytics manager (SDK session, start reports; play time at pause and quit)
+// and the publisher's reports manager (the JVM starts, the game-start message goes out; the
+// game-quit message follows at quit). Call once per engine, right after entering the first scene.
+void StartServices(eng::Engine& engine, const PublisherCredentials& credentials);
+
+// What the publisher's reporting SDK recorded on the Java side (every call with its Java types,
+// the messages posted with their fields, the credentials masked), as JSON text; empty when
+// there is no JVM.
+std::string PublisherRecord();
+
 // --- The running level, read-only ---
 
 // A place on the ground: the centre of a trigger volume and its footprint, which may be turned.

@@ -1,0 +1,130 @@
+// `stackyard sim` with the service layers: the JVM starts, the publisher's game-start and
+// game-quit messages reach the Java side (and the report), the analytics events reach the
+// JSON-lines file, the credentials reach no output, and a machine without a JVM plays on.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kKey = "KEY-5d1e-known";
+constexpr const char* kSecret = "SECRET-a07c-known";
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct SimRun {
+  int exitCode = -1;
+  std::string out, err, log;
+  fs::path dir;
+  json report;
+};
+
+SimRun Sim(const std::string& name, const std::string& env) {
+  SimRun run;
+  run.dir = fs::path(testing::TempDir()) / ("stackyard_sim_services_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(run.dir);
+  fs::create_directories(run.dir);
+  const fs::path data = run.dir / "data", report = run.dir / "report.json", log = run.dir / "log.txt";
+  const std::string command = env + " STACKYARD_VIXO_APP_ID=2024 STACKYARD_VIXO_APP_KEY=" + kKey +
+                              " STACKYARD_VIXO_APP_SECRET=" + kSecret + " timeout 120 '" STACKYARD_BINARY
+                              "' sim --seconds 2 --data-dir '" + data.string() + "' --log-file '" + log.string() +
+                              "' --report '" + report.string() + "' 2>'" + (run.dir / "stderr").string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = Slurp(run.dir / "stderr");
+  run.log = Slurp(log);
+  run.report = json::parse(Slurp(report), nullptr, false);
+  return run;
+}
+
+// The analytics SDK's events of the run, from its JSON-lines file in the data folder.
+std::vector<json> AnalyticsEvents(const fs::path& data) {
+  std::vector<json> events;
+  for (const auto& e : fs::directory_iterator(data))
+    if (e.path().extension() == ".jsonl") {
+      std::ifstream in(e.path());
+      for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
+    }
+  return events;
+}
+
+std::vector<std::string> Ids(const std::vector<json>& events) {
+  std::vector<std::string> ids;
+  for (const json& e : events) ids.push_back(e["category"].get<std::string>() + " " + e.value("event_id", ""));
+  return ids;
+}
+
+TEST(SimServices, StartAndQuitMessagesAndAnalyticsEventsWithoutTheCredentials) {
+  SimRun r = Sim("jvm", "");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("publisher messages: 2 (10001/101, 60001/601)\n"), std::string::npos) << r.out;
+
+  const json& publisher = r.report["publisher"];
+  ASSERT_TRUE(publisher.is_object()) << r.report.dump(1);
+  EXPECT_EQ(publisher["init"]["appId"], 2024);
+  EXPECT_EQ(publisher["init"]["appKey"], "***");
+  EXPECT_EQ(publisher["init"]["appSecret"], "***");
+  ASSERT_EQ(publisher["messages"].size(), 2u);
+  const json& quit = publisher["messages"][1];
+  EXPECT_EQ(quit["eventId"], "60001");
+  ASSERT_EQ(quit["fields"].size(), 9u);
+  EXPECT_EQ(quit["fields"][7]["key"], "allonline_time");
+  EXPECT_EQ(quit["fields"][7]["type"], "long");
+
+  const std::vector<std::string> ids = Ids(AnalyticsEvents(r.dir / "data"));
+  ASSERT_GE(ids.size(), 5u) << json(ids).dump();
+  EXPECT_EQ(ids[0], "user ");
+  EXPECT_TRUE(ids[1] == "design Wi-Fi" || ids[1] == "design NoInternet") << ids[1];
+  EXPECT_EQ(ids[2], "design TimeStamp");
+  EXPECT_EQ(ids[ids.size() - 2], "design Playtime");
+  EXPECT_EQ(ids.back(), "session_end ");
+
+  // Every sink: the output, the log file, the report and whatever the run left in its folder.
+  for (const char* secret : {kKey, kSecret}) {
+    EXPECT_EQ(r.out.find(secret), std::string::npos);
+    EXPECT_EQ(r.err.find(secret), std::string::npos);
+    EXPECT_EQ(r.log.find(secret), std::string::npos);
+    for (const auto& e : fs::recursive_directory_iterator(r.dir))
+      if (e.is_regular_file()) {
+        EXPECT_EQ(Slurp(e.path()).find(secret), std::string::npos) << e.path();
+      }
+  }
+  EXPECT_NE(r.log.find("Vixo App Id: 2024"), std::string::npos) << r.log;
+}
+
+TEST(SimServices, WithoutAJvmTheErrorIsLoggedAndTheGamePlaysOn) {
+  SimRun r = Sim("nojvm", "STACKYARD_JVM_LIBRARY=/nonexistent/libjvm.so");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.log.find("[warning] Java bridge: no JVM (cannot load /nonexistent/libjvm.so"), std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("[error] VixoGAManager.InitSDK: no JVM"), std::string::npos) << r.log;
+  // Not initialised, the manager was not made persistent: the boot scene took it away.
+  EXPECT_EQ(r.log.find("Game Quit Vixo"), std::string::npos) << r.log;
+  EXPECT_NE(r.out.find("game time: 2.000 s"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.report["publisher"].is_null()) << r.report.dump(1);
+  EXPECT_FALSE(AnalyticsEvents(r.dir / "data").empty());
+}
+
+}  // namespace
