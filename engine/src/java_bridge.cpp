@@ -97,6 +97,7 @@ bool JavaBridge::Available() {
   }
   return false;
 }
+bool JavaBridge::Started() { return false; }
 JavaClass JavaBridge::FindClass(std::string_view) { NoBridge(); }
 void JavaBridge::SetStatic(const JavaClass&, std::string_view, const JavaArg&) { NoBridge(); }
 std::string JavaBridge::ToString(const JavaObject&) { NoBridge(); }
@@ -604,6 +605,12 @@ std::pair<jfieldID, jobject> FindStaticField(const JniCall& call, jclass cls, st
 bool JavaBridge::Available() {
   std::string why;
   return CurrentEnv(&why) != nullptr;
+}
+
+bool JavaBridge::Started() {
+  BridgeState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.vm != nullptr;
 }
 
 JavaClass JavaBridge::FindClass(std::string_view qualifiedName) {

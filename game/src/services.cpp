@@ -41,6 +41,9 @@ void StartServices(eng::Engine& engine, const PublisherCredentials& credentials)
   engine.CreateObject("TarnAnalyticsManager")->AddComponent<TarnAnalyticsManager>();
 
   sdk::ConfigureJavaClasses(eng::AppInfo::packageIdentifier());
+  // One JVM serves every engine of the process (tests run several games): the Java side's
+  // record starts afresh with each game, so a report holds its own run only.
+  sdk::ResetJavaRecord();
   eng::BuildScope scope;  // the settings are in place before the creation hook runs
   auto* vixo = engine.CreateObject("VixoGAManager")->AddComponent<VixoGAManager>();
   vixo->appId = credentials.appId;
@@ -49,7 +52,7 @@ void StartServices(eng::Engine& engine, const PublisherCredentials& credentials)
 }
 
 std::string PublisherRecord() {
-  if (!eng::JavaBridge::Available()) return {};
+  if (!eng::JavaBridge::Started()) return {};
   std::string record;
   eng::JavaBridge::Guard("the publisher's record", [&] {
     record = eng::JavaBridge::CallStatic<std::string>(eng::JavaBridge::FindClass(VixoGAManager::kSdkClass),

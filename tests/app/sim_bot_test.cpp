@@ -114,6 +114,7 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
     auto j = nlohmann::json::parse(r.Json());
     j.erase("wallSeconds");
     j.erase("speedUp");
+    j.erase("publisher");  // its messages carry the wall-clock time
     return j.dump();
   };
   auto fresh = [&] {

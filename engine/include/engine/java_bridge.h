@@ -84,6 +84,8 @@ class JavaBridge {
   static bool Configure(const JavaBridgeConfig& config);
   // Starts the JVM if it is not running. False when there is none (see unavailableReason).
   static bool Available();
+  // The JVM runs (this never starts it).
+  static bool Started();
   // Why the JVM cannot run; empty while it runs or has not been tried.
   static std::string unavailableReason();
 

@@ -15,4 +15,11 @@ bool ConfigureJavaClasses(const std::string& packageIdentifier) {
   return eng::JavaBridge::Configure(config);
 }
 
+void ResetJavaRecord() {
+  if (!eng::JavaBridge::Started()) return;
+  eng::JavaBridge::Guard("ResetJavaRecord", [] {
+    eng::JavaBridge::CallStatic(eng::JavaBridge::FindClass("com.ostrevin.vixoinit.VixoSDKInit"), "resetRecord");
+  });
+}
+
 }  // namespace sdk

@@ -11,4 +11,8 @@ std::string JavaClassesJar();
 // (the application object's text form names it). Before the bridge's first use; false after.
 bool ConfigureJavaClasses(const std::string& packageIdentifier);
 
+// Clears what the reporting stand-in recorded and its settings, if the JVM runs (it is not
+// started for this); a bridge error is logged.
+void ResetJavaRecord();
+
 }  // namespace sdk
