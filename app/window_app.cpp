@@ -40,10 +40,7 @@ bool ParseSide(std::string_view text, int& out) {
 }
 
 // The camera and the overlay both size themselves from the screen.
-void ApplyScreenSize(eng::Engine& engine, WindowSize d) {
-  eng::Screen::SetSize(d.width, d.height);
-  engine.overlay().SetScreenSize(glm::vec2(static_cast<float>(d.width), static_cast<float>(d.height)));
-}
+void ApplyScreenSize(eng::Engine& /*engine*/, WindowSize d) { eng::Screen::SetSize(d.width, d.height); }
 
 // CPU time of the calling thread: the frame's own work, without the time it waited or was
 // pushed aside by other programs.

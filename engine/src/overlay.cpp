@@ -2,16 +2,19 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/services.h"
 #include "engine/ui.h"
 
 namespace eng {
 
-Overlay::Overlay(Engine& engine)
-    : engine_(engine),
-      screenSize_(static_cast<float>(engine.config().screenWidth),
-                  static_cast<float>(engine.config().screenHeight)) {}
+Overlay::Overlay(Engine& engine) : engine_(engine) {}
 
 Overlay::~Overlay() = default;
+
+glm::vec2 Overlay::screenSize() const {
+  const Services& s = engine_.services();
+  return {static_cast<float>(s.screenWidth()), static_cast<float>(s.screenHeight())};
+}
 
 void Overlay::Register(RectTransform* rt) {
   // Widgets() prunes too; this bounds the list in runs that never ask for it.

@@ -13,9 +13,6 @@ namespace eng {
 
 namespace {
 
-// Process-wide, so a handle kept past its engine never matches a tween of a later engine.
-uint64_t g_nextGeneration = 1;
-
 TweenManager* CurrentManager() { return Engine::Exists() ? &Engine::Get().tweens() : nullptr; }
 
 TweenManager& RequireManager() {
@@ -57,7 +54,7 @@ bool TweenHandle::IsActive() const {
 void TweenHandle::Kill(bool complete) const {
   TweenManager* m = CurrentManager();
   if (!m || !m->Find(*this)) return;
-  if (complete && m->TargetAlive(m->slots_[index_])) {
+  if (complete && m->TargetAlive(m->slots_.at(index_))) {
     m->Complete(index_);
   } else {
     m->Release(index_);
@@ -114,35 +111,21 @@ TweenHandle Fill(Image& target, float endFill, float duration) {
 TweenManager::TweenManager(Engine& engine) : engine_(engine) {}
 TweenManager::~TweenManager() = default;
 
-TweenManager::Tween* TweenManager::Find(const TweenHandle& h) {
-  if (h.generation_ == 0 || h.index_ >= slots_.size()) return nullptr;
-  Tween& t = slots_[h.index_];
-  return t.generation == h.generation_ ? &t : nullptr;
-}
+TweenManager::Tween* TweenManager::Find(const TweenHandle& h) { return slots_.Get({h.index_, h.generation_}); }
 
 TweenHandle TweenManager::Allocate(Kind kind, float duration) {
-  uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
-  Tween& t = slots_[index];
-  t = Tween{};
-  t.generation = g_nextGeneration++;
+  const SlotId id = slots_.Insert();
+  Tween& t = slots_.at(id.index);
   t.kind = kind;
   t.duration = std::max(0.0f, duration);
-  active_.push_back({index, t.generation});
-  ++liveCount_;
-  return TweenHandle(index, t.generation);
+  active_.push_back(id);
+  return TweenHandle(id.index, id.generation);
 }
 
 TweenHandle TweenManager::CreateLocalJump(Transform& target, glm::vec3 endLocal, float jumpPower,
                                           int numJumps, float duration, bool snapping) {
   TweenHandle h = Allocate(Kind::LocalJump, duration);
-  Tween& t = slots_[h.index_];
+  Tween& t = slots_.at(h.index_);
   t.object = &target.gameObject();
   t.endPos = endLocal;
   t.jumpPower = jumpPower;
@@ -153,7 +136,7 @@ TweenHandle TweenManager::CreateLocalJump(Transform& target, glm::vec3 endLocal,
 
 TweenHandle TweenManager::CreateLocalMove(Transform& target, glm::vec3 endLocal, float duration) {
   TweenHandle h = Allocate(Kind::LocalMove, duration);
-  Tween& t = slots_[h.index_];
+  Tween& t = slots_.at(h.index_);
   t.object = &target.gameObject();
   t.endPos = endLocal;
   return h;
@@ -161,7 +144,7 @@ TweenHandle TweenManager::CreateLocalMove(Transform& target, glm::vec3 endLocal,
 
 TweenHandle TweenManager::CreateLocalRotate(Transform& target, glm::quat endLocal, float duration) {
   TweenHandle h = Allocate(Kind::LocalRotate, duration);
-  Tween& t = slots_[h.index_];
+  Tween& t = slots_.at(h.index_);
   t.object = &target.gameObject();
   t.endRot = endLocal;
   return h;
@@ -169,7 +152,7 @@ TweenHandle TweenManager::CreateLocalRotate(Transform& target, glm::quat endLoca
 
 TweenHandle TweenManager::CreateFill(Image& target, float endFill, float duration) {
   TweenHandle h = Allocate(Kind::Fill, duration);
-  Tween& t = slots_[h.index_];
+  Tween& t = slots_.at(h.index_);
   t.image = &target;
   t.endFill = endFill;
   return h;
@@ -247,19 +230,17 @@ void TweenManager::ApplyEnd(Tween& t) {
 }
 
 std::function<void()> TweenManager::Release(uint32_t index) {
-  Tween& t = slots_[index];
+  Tween& t = slots_.at(index);
   std::function<void()> cb = std::move(t.onComplete);
   t.onComplete = nullptr;
   t.object = nullptr;
   t.image = nullptr;
-  t.generation = 0;
-  free_.push_back(index);
-  --liveCount_;
+  slots_.Erase(index);
   return cb;
 }
 
 void TweenManager::Complete(uint32_t index) {
-  Tween& t = slots_[index];
+  Tween& t = slots_.at(index);
   if (!t.started) CaptureStart(t);
   ApplyEnd(t);
   // Free the slot before calling back: the callback may start tweens (reusing this slot) or kill
@@ -269,8 +250,8 @@ void TweenManager::Complete(uint32_t index) {
 }
 
 void TweenManager::KillAll() {
-  for (const Entry& e : active_)
-    if (slots_[e.index].generation == e.generation) Release(e.index);
+  for (const SlotId& e : active_)
+    if (slots_.Contains(e)) Release(e.index);
   active_.clear();
 }
 
@@ -278,10 +259,10 @@ void TweenManager::KillAll() {
 // call), kill others (their slots no longer match the snapshot's generation) or destroy targets.
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
   snapshot_.assign(active_.begin(), active_.end());
-  for (const Entry& e : snapshot_) {
-    if (slots_[e.index].generation != e.generation) continue;
+  for (const SlotId& e : snapshot_) {
+    if (!slots_.Contains(e)) continue;
     {
-      Tween& t = slots_[e.index];
+      Tween& t = slots_.at(e.index);
       if (!TargetAlive(t)) {
         Release(e.index);  // dies with its target, without its callback
         continue;
@@ -302,7 +283,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     }
     Complete(e.index);  // may reallocate slots_: no Tween& is held across it
   }
-  std::erase_if(active_, [this](const Entry& e) { return slots_[e.index].generation != e.generation; });
+  std::erase_if(active_, [this](const SlotId& e) { return !slots_.Contains(e); });
 }
 
 }  // namespace eng

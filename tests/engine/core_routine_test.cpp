@@ -95,6 +95,23 @@ TEST_F(Fixture, StopByHandleByNameAndAll) {
   EXPECT_EQ(h->ticks, t);
 }
 
+// A spent routine's slot is reused by the next one: the old handle must name nothing, so
+// stopping through it leaves the new routine running.
+TEST_F(Fixture, AStaleHandleDoesNotReachTheRoutineInItsReusedSlot) {
+  auto old = h->StartRoutine(h->Steps());
+  for (int i = 0; i < 3; ++i) e.Step(kDt);
+  ASSERT_FALSE(h->IsRoutineRunning(old));
+  auto fresh = h->StartRoutine(h->Forever());
+  EXPECT_FALSE(old == fresh);
+  EXPECT_FALSE(h->IsRoutineRunning(old));
+  h->StopRoutine(old);
+  EXPECT_TRUE(h->IsRoutineRunning(fresh));
+  const int t = h->ticks;
+  e.Step(kDt);
+  EXPECT_EQ(h->ticks, t + 1);
+  EXPECT_FALSE(h->IsRoutineRunning(RoutineHandle{}));
+}
+
 TEST_F(Fixture, StoppedByDeactivationAndDestruction) {
   h->StartRoutine(h->Forever());
   go->SetActive(false);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core_test_util.h"
+#include "engine/app_info.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/ui.h"
@@ -83,7 +84,7 @@ TEST_F(UiTest, CanvasRootCoversTheScreenAndFollowsItsSize) {
   RectTransform* corner = Widget("corner", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50}}, &canvas->gameObject());
   EXPECT_EQ(canvas->screenRect(), (Rect{{0, 0}, {540, 960}}));
   EXPECT_EQ(corner->screenRect(), (Rect{{490, 910}, {50, 50}}));
-  e.overlay().SetScreenSize({720, 1280});
+  Screen::SetSize(720, 1280);
   EXPECT_EQ(corner->screenRect(), (Rect{{670, 1230}, {50, 50}}));
   ASSERT_EQ(e.overlay().Widgets().size(), 2u);
   EXPECT_EQ(e.overlay().Widgets()[1].screenRect, corner->screenRect());

@@ -83,6 +83,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class ObjectRegistry;
   GameObject* gameObject_ = nullptr;
   uint32_t hooks_ = 0;
   bool enabled_ = true;

@@ -14,6 +14,7 @@
 #include "engine/input.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 
 namespace eng {
 
@@ -21,6 +22,9 @@ class PhysicsWorld;
 class TweenManager;
 class Overlay;
 class Services;
+class ObjectRegistry;
+class SceneLoader;
+class RoutineScheduler;
 
 struct EngineConfig {
   std::string dataDir;    // private data directory; empty: the per-user default
@@ -46,9 +50,10 @@ class Engine {
   const EngineConfig& config() const { return config_; }
 
   // Runs one frame of the given unscaled length:
-  //   input -> physics steps (fixed-update hooks, then trigger contacts; 0.02 s of game time
-  //   each) -> first-frame hooks of new components -> frame updates -> timed routines ->
-  //   late updates -> tweens -> deferred destroys -> a requested scene load.
+  //   input (this frame's pointer sample; the overlay's buttons fire their clicks here) ->
+  //   physics steps (fixed-update hooks, then trigger contacts; kFixedStep of game time each) ->
+  //   first-frame hooks of new components -> frame updates -> timed routines -> late updates ->
+  //   tweens -> deferred destroys -> a requested scene load.
   void Step(float unscaledDeltaTime);
 
   // --- Objects ---
@@ -58,7 +63,7 @@ class Engine {
   // First active component of type T (or derived) in the loaded scenes, persistent ones included.
   template <class T>
   T* FindObjectOfType() const {
-    for (GameObject* go : objects_)
+    for (GameObject* go : allObjects())
       if (go->activeInHierarchy_ && !go->pendingDestroy_)
         if (auto* c = go->GetComponent<T>())
           if (!c->pendingDestroy_) return c;
@@ -67,7 +72,7 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
-    for (GameObject* go : objects_)
+    for (GameObject* go : allObjects())
       if (go->activeInHierarchy_ && !go->pendingDestroy_)
         for (T* c : go->GetComponents<T>()) out.push_back(c);
     return out;
@@ -77,7 +82,7 @@ class Engine {
   GameObject* FindWithTag(std::string_view tag) const;
   // A root object of the active scene by name (active or not).
   GameObject* FindSceneRoot(std::string_view name) const;
-  const std::vector<GameObject*>& allObjects() const { return objects_; }
+  const std::vector<GameObject*>& allObjects() const;
 
   // Awake calls are held while a build scope is open and run in creation order when the
   // outermost scope closes, so builders can wire components before any hook sees them.
@@ -86,11 +91,11 @@ class Engine {
 
   // --- Scenes ---
   void SetBuildList(std::vector<SceneDef> scenes);
-  int sceneCount() const { return static_cast<int>(buildList_.size()); }
+  int sceneCount() const;
   int SceneIndex(std::string_view name) const;
   const std::string& SceneName(int index) const;
-  Scene& activeScene() { return *activeScene_; }
-  Scene& persistentScene() { return *persistentScene_; }
+  Scene& activeScene();
+  Scene& persistentScene();
   std::vector<Scene*> loadedScenes() const;
   void RequestLoad(int buildIndex, LoadSceneMode mode);
   std::shared_ptr<AsyncOperation> RequestLoadAsync(int buildIndex, LoadSceneMode mode);
@@ -106,7 +111,7 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
 
   // --- Time ---
-  float deltaTime() const { return inFixedStep_ ? Time_kFixed() : deltaTime_; }
+  float deltaTime() const { return inFixedStep_ ? Time::kFixedDeltaTime : deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
@@ -148,58 +153,30 @@ class Engine {
   friend class GameObject;
   friend class Component;
   friend class Transform;
-  static float Time_kFixed() { return 0.02f; }
+  friend class ObjectRegistry;
 
   void RunFixedSteps();
   void RunStarts();
   void RunHookList(std::vector<Component*>& list, void (Component::*hook)());
-  void RunRoutines();
-  void FlushDestroys();
-  void ProcessAsyncLoads();
-  void PerformLoad(int index, LoadSceneMode mode);
   void ActivateComponent(Component* c);  // awake/enable on activation
   void OnHierarchyActivated(GameObject* go);
   void OnHierarchyDeactivated(GameObject* go);
   void QueueAwake(Component* c);
   void QueueStart(Component* c);
   void RegisterHooks(Component* c);
-  void DestroyObjectNow(GameObject* go);
-  void DestroyComponentNow(Component* c);
-  void MarkDestroy(GameObject* go);
+  // Drops components marked for destruction from the hook lists and queues.
+  void UnhookDestroyed();
 
   EngineConfig config_;
-  std::vector<GameObject*> objects_;  // every live object, owned (deleted in DestroyObjectNow)
-  std::vector<SceneDef> buildList_;
-  std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes; [0] is the persistent scene
-  Scene* activeScene_ = nullptr;
-  Scene* persistentScene_ = nullptr;
+  // Declared in the order they are built; torn down explicitly in ~Engine.
+  std::unique_ptr<ObjectRegistry> objects_;
+  std::unique_ptr<SceneLoader> scenes_;
+  std::unique_ptr<RoutineScheduler> routines_;
 
   std::vector<Component*> updates_, lateUpdates_, fixedUpdates_;
   std::vector<Component*> startQueue_;
   std::vector<Component*> awakeQueue_;
   int buildDepth_ = 0;
-  std::vector<GameObject*> destroyObjects_;
-  std::vector<Component*> destroyComponents_;
-  bool listsDirty_ = false;
-
-  struct RoutineSlot;
-  std::vector<std::unique_ptr<RoutineSlot>> routines_;
-  std::vector<std::unique_ptr<RoutineSlot>> freeSlots_;
-  uint64_t nextRoutineId_ = 1;
-
-  struct PendingLoad {
-    int index = -1;
-    LoadSceneMode mode = LoadSceneMode::Single;
-    std::shared_ptr<AsyncOperation> op;
-  };
-  std::vector<PendingLoad> pendingLoads_;
-  std::vector<std::shared_ptr<AsyncOperation>> asyncOps_;
-  struct LoadedListener {
-    int token;
-    SceneManager::LoadedHandler fn;
-  };
-  std::vector<LoadedListener> sceneLoaded_;
-  int nextListenerToken_ = 1;
 
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
   double gameTime_ = 0, realTime_ = 0, fixedAccumulator_ = 0;

@@ -73,6 +73,8 @@ class GameObject : public Object {
   friend class Engine;
   friend class Transform;
   friend class Component;
+  friend class ObjectRegistry;
+  friend class SceneLoader;
   explicit GameObject(std::string_view name);
   void Attach(std::unique_ptr<Component> c, uint32_t hooks);
   void RefreshActive(bool parentActive);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/slot_map.h"
+
 namespace eng {
 
 class Component;
@@ -98,10 +100,11 @@ struct WaitUntil {  // checked once per frame
   void await_resume() const noexcept {}
 };
 
-// Identifies a started routine; stays harmless after the routine ends.
+// Identifies a started routine: a slot of the scheduler and its generation, so stopping one or
+// asking whether it runs is O(1); stays harmless after the routine ends.
 struct RoutineHandle {
-  uint64_t id = 0;
-  explicit operator bool() const { return id != 0; }
+  SlotId id;
+  explicit operator bool() const { return static_cast<bool>(id); }
   friend bool operator==(RoutineHandle a, RoutineHandle b) { return a.id == b.id; }
 };
 

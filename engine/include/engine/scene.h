@@ -18,7 +18,8 @@ class Scene {
   const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
 
  private:
-  friend class Engine;
+  friend class ObjectRegistry;
+  friend class SceneLoader;
   friend class GameObject;
   friend class Transform;
   std::string name_;
@@ -47,8 +48,8 @@ class AsyncOperation {
   bool isDone() const { return done_; }
   bool allowSceneActivation = true;
 
- private:
-  friend class Engine;
+private:
+  friend class SceneLoader;
   float progress_ = 0;
   bool done_ = false;
   int sceneIndex_ = -1;

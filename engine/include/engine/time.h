@@ -3,12 +3,16 @@
 
 namespace eng {
 
+// The length of one physics step, in game time. The engine counts its steps in double so that
+// the step count over a long run does not drift.
+inline constexpr double kFixedStep = 0.02;
+
 // Frame clock of the running engine. Frame times are float, as game code computes with them.
 class Time {
  public:
-  static constexpr float kFixedDeltaTime = 0.02f;
+  static constexpr float kFixedDeltaTime = static_cast<float>(kFixedStep);
 
-  // Scaled frame time; during a physics step, the step's length (0.02 s).
+  // Scaled frame time; during a physics step, the step's length (kFixedStep).
   static float deltaTime();
   static float unscaledDeltaTime();
   static float fixedDeltaTime() { return kFixedDeltaTime; }

@@ -53,7 +53,8 @@ class Transform {
 
  private:
   friend class GameObject;
-  friend class Engine;
+  friend class ObjectRegistry;
+  friend class SceneLoader;
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

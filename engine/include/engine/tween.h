@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ref.h"
+#include "engine/slot_map.h"
 
 namespace eng {
 
@@ -98,14 +99,13 @@ class TweenManager {
   TweenHandle CreateFill(Image& target, float endFill, float duration);
 
   void KillAll();
-  size_t activeCount() const { return liveCount_; }
+  size_t activeCount() const { return slots_.liveCount(); }
 
  private:
   friend class TweenHandle;
   enum class Kind : uint8_t { LocalMove, LocalJump, LocalRotate, Fill };
 
   struct Tween {
-    uint64_t generation = 0;  // 0: a free slot
     Kind kind = Kind::LocalMove;
     Ease ease = Ease::OutQuad;
     bool unscaled = false;
@@ -120,10 +120,6 @@ class TweenManager {
     float startFill = 0, endFill = 0;
     std::function<void()> onComplete;
   };
-  struct Entry {
-    uint32_t index;
-    uint64_t generation;
-  };
 
   Tween* Find(const TweenHandle& h);
   TweenHandle Allocate(Kind kind, float duration);
@@ -136,13 +132,11 @@ class TweenManager {
   void Complete(uint32_t index);
 
   Engine& engine_;
-  std::vector<Tween> slots_;
-  std::vector<uint32_t> free_;
+  SlotMap<Tween> slots_;
   // In creation order; entries of finished tweens stay until the end of the next Update, which
   // drops them in one pass (a tween ends by its slot's generation changing).
-  std::vector<Entry> active_;
-  std::vector<Entry> snapshot_;  // reused by Update
-  size_t liveCount_ = 0;
+  std::vector<SlotId> active_;
+  std::vector<SlotId> snapshot_;  // reused by Update
 };
 
 }  // namespace eng

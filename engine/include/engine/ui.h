@@ -47,10 +47,9 @@ class Overlay {
   // joystick) sees the same presses.
   void ProcessPointer();
 
-  // The root rectangle, in pixels; the engine config's size until a front-end sets it.
-  glm::vec2 screenSize() const { return screenSize_; }
-  void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
-  Rect screenRect() const { return Rect{{0.0f, 0.0f}, screenSize_}; }
+  // The root rectangle, in pixels: the screen size the engine's services hold (Screen::SetSize).
+  glm::vec2 screenSize() const;
+  Rect screenRect() const { return Rect{{0.0f, 0.0f}, screenSize()}; }
 
   // Every active widget object in draw order (valid until the next call).
   const std::vector<Widget>& Widgets();
@@ -71,7 +70,6 @@ class Overlay {
   void ClearPressed();
 
   Engine& engine_;
-  glm::vec2 screenSize_;
   std::vector<Ref<RectTransform>> registry_;  // every RectTransform made; emptied Refs pruned
   size_t pruneAt_ = 64;
   struct Root {

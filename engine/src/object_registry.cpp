@@ -1,0 +1,154 @@
+#include "object_registry.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+
+namespace eng {
+
+GameObject* ObjectRegistry::Create(std::string_view name, Scene& scene) {
+  auto* go = new GameObject(name);
+  go->scene_ = &scene;
+  scene.roots_.push_back(go);
+  go->registryIndex_ = objects_.size();
+  objects_.push_back(go);
+  go->activeInHierarchy_ = true;
+  return go;
+}
+
+void ObjectRegistry::Destroy(Object* o) {
+  if (!o) return;
+  if (auto* go = dynamic_cast<GameObject*>(o)) {
+    MarkDestroy(go);
+  } else if (auto* c = dynamic_cast<Component*>(o)) {
+    if (c->pendingDestroy_) return;
+    c->pendingDestroy_ = true;
+    destroyComponents_.push_back(c);
+  }
+}
+
+void ObjectRegistry::MarkDestroy(GameObject* go) {
+  if (go->pendingDestroy_) return;
+  destroyObjects_.push_back(go);
+  std::vector<GameObject*> stack{go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->pendingDestroy_ = true;
+    for (Transform* c : g->transform_.children_) stack.push_back(c->owner_);
+  }
+}
+
+void ObjectRegistry::FlushDestroys() {
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(destroyComponents_);
+    std::vector<GameObject*> objs;
+    objs.swap(destroyObjects_);
+    // An object destroyed together with one of its ancestors (a child destroyed, then its parent
+    // in the same frame) goes with the ancestor's subtree: walking it twice would free it twice.
+    {
+      auto inBatch = [&objs](const GameObject* g) { return std::find(objs.begin(), objs.end(), g) != objs.end(); };
+      std::vector<GameObject*> outer;
+      outer.reserve(objs.size());
+      for (GameObject* g : objs) {
+        bool covered = false;
+        for (Transform* p = g->transform_.parent_; p && !covered; p = p->parent_) covered = p->owner_->pendingDestroy_ && inBatch(p->owner_);
+        if (!covered) outer.push_back(g);
+      }
+      objs.swap(outer);
+    }
+
+    std::vector<GameObject*> subtree;
+    for (GameObject* root : objs) {
+      std::vector<GameObject*> stack{root};
+      while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        subtree.push_back(g);
+        for (Transform* c : g->transform_.children_) stack.push_back(c->owner_);
+      }
+    }
+    RunDestroyHooks(comps, subtree);
+    Unlink(comps, objs);
+    Free(subtree);
+  }
+}
+
+// Hooks first, while the whole hierarchy is still intact.
+void ObjectRegistry::RunDestroyHooks(const std::vector<Component*>& comps, const std::vector<GameObject*>& subtree) {
+  for (Component* c : comps) {
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    engine_.StopRoutinesOf(c);
+    if (c->awoken_) {
+      if (c->enabled_ && c->gameObject_->activeInHierarchy_) c->OnDisable();
+      c->OnDestroy();
+    }
+  }
+  for (GameObject* g : subtree)
+    for (auto& up : g->components_) {
+      Component* c = up.get();
+      c->pendingDestroy_ = true;
+      if (c->destroyed_) continue;
+      c->destroyed_ = true;
+      engine_.StopRoutinesOf(c);
+      if (c->awoken_) c->OnDestroy();
+    }
+}
+
+// Unhooks from every list before anything is freed, then drops the links to the objects that go.
+void ObjectRegistry::Unlink(const std::vector<Component*>& comps, const std::vector<GameObject*>& roots) {
+  engine_.UnhookDestroyed();
+  for (Component* c : comps) {
+    GameObject* g = c->gameObject_;
+    if (g->pendingDestroy_) continue;  // goes with its object
+    auto& v = g->components_;
+    v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
+    g->hookUnion_ = 0;
+    for (auto& p : v) g->hookUnion_ |= p->hooks_;
+  }
+  for (GameObject* root : roots) {
+    Transform& t = root->transform_;
+    if (t.parent_) {
+      auto& sib = t.parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+      t.parent_ = nullptr;
+    } else if (root->scene_) {
+      auto& r = root->scene_->roots_;
+      r.erase(std::remove(r.begin(), r.end(), root), r.end());
+    }
+  }
+}
+
+// Links are dropped already, so the order does not matter.
+void ObjectRegistry::Free(const std::vector<GameObject*>& subtree) {
+  for (GameObject* g : subtree) {
+    size_t i = g->registryIndex_;
+    GameObject* last = objects_.back();
+    objects_[i] = last;
+    last->registryIndex_ = i;
+    objects_.pop_back();
+  }
+  for (GameObject* g : subtree) {
+    g->transform_.children_.clear();
+    g->components_.clear();  // components first: their destructors may look at the object
+    delete g;
+  }
+}
+
+GameObject* ObjectRegistry::FindByName(std::string_view name) const {
+  for (GameObject* go : objects_)
+    if (go->activeInHierarchy_ && !go->pendingDestroy_ && go->name_ == name) return go;
+  return nullptr;
+}
+
+GameObject* ObjectRegistry::FindWithTag(std::string_view tag) const {
+  for (GameObject* go : objects_)
+    if (go->activeInHierarchy_ && !go->pendingDestroy_ && go->tag_ == tag) return go;
+  return nullptr;
+}
+
+}  // namespace eng
