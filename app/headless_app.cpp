@@ -110,6 +110,15 @@ std::string SimReport::Format() const {
       else
         out += fmt::format("  {:<20} {:9.2f} s   price {}\n", PurchaseTitle(p), p.time, p.cost);
     }
+    for (const bot::StaffHireRecord& h : level.staffHires) {
+      if (h.restored)
+        out += fmt::format("  {:<20} restored from the save\n", fmt::format("node {} helper", h.node));
+      else
+        out += fmt::format("  {:<20} {:9.2f} s\n", fmt::format("node {} helper", h.node), h.time);
+    }
+    out += fmt::format("  money carried to the pay zones: {} items by the player, {} by {} helper{} ({:.1f} %)\n", level.playerPaid,
+                       level.staffPaid, level.staffHires.size(), level.staffHires.size() == 1 ? "" : "s",
+                       100.0 * level.staffShare());
   }
   if (bot || !levels.empty() || levelsWanted > 0) {
     if (levelsWanted > 0) {
@@ -162,6 +171,20 @@ std::string SimReport::Json() const {
       purchases.push_back(std::move(e));
     }
     l["purchases"] = std::move(purchases);
+    ordered_json hires = ordered_json::array();
+    for (const bot::StaffHireRecord& h : level.staffHires) {
+      ordered_json e;
+      e["node"] = h.node;
+      e["time"] = h.restored ? ordered_json(nullptr) : ordered_json(h.time);
+      e["restored"] = h.restored;
+      hires.push_back(std::move(e));
+    }
+    ordered_json staff;
+    staff["hired"] = std::move(hires);
+    staff["paidByStaff"] = level.staffPaid;
+    staff["paidByPlayer"] = level.playerPaid;
+    staff["staffShare"] = level.staffShare();
+    l["staff"] = std::move(staff);
     list.push_back(std::move(l));
   }
   j["levels"] = std::move(list);
@@ -222,6 +245,7 @@ SimReport HeadlessApp::Run() {
   if (sim_.bot) {
     bot::Bot::Options botOptions;
     botOptions.upgrades = sim_.botUpgrades;
+    botOptions.staff = sim_.botStaff;
     botOptions.ads = sim_.botAds;
     player = std::make_unique<bot::Bot>(world, botOptions);
   }

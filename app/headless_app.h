@@ -24,6 +24,7 @@ struct SimOptions {
   float frameTime = 1.0f / 60.0f;   // unscaled length of every frame
   bool bot = false;                 // play with the bot
   bool botUpgrades = true;          // the bot buys upgrades
+  bool botStaff = true;             // hired helpers among them
   bool botAds = false;              // the bot takes the upgrade rows' ad buttons when it cannot pay
   Until until = Until::Seconds;
   int levels = 1;                   // levels to complete with Until::LevelComplete

@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
   auto* botFlag = simCommand->add_flag("--bot", sim.bot, "Play with the bot, through the pointer");
   bool noUpgrades = false;
   simCommand->add_flag("--no-bot-upgrades", noUpgrades, "The bot leaves the upgrade zone alone")->needs(botFlag);
+  bool noStaff = false;
+  simCommand->add_flag("--no-bot-staff", noStaff, "The bot buys upgrades but never hires helpers (the staff row)")
+      ->needs(botFlag);
   simCommand->add_flag("--bot-ads", sim.botAds, "The bot takes an upgrade's ad button when it cannot pay")
       ->needs(botFlag);
   simCommand->add_option("--until", until,
@@ -112,6 +115,7 @@ int main(int argc, char** argv) {
       sim.until = app::SimOptions::Until::LevelComplete;
     }
     sim.botUpgrades = !noUpgrades;
+    sim.botStaff = !noStaff;
     if (progressOn) sim.progress = true;
     if (progressOff) sim.progress = false;
     app::SimReport report = app::HeadlessApp(options, sim).Run();

@@ -21,6 +21,7 @@ Bot::Bot(BotWorld& world, Options options)
   behaviours_.push_back(std::make_unique<NextLevelBehaviour>());
   if (options_.upgrades) {
     auto upgrade = std::make_unique<UpgradeBehaviour>(options_.ads);
+    upgrade->set_staff(options_.staff);
     upgrade_ = upgrade.get();
     behaviours_.push_back(std::move(upgrade));
   }

@@ -11,6 +11,7 @@
 #include "bot/bot_world.h"
 #include "bot/pointer_driver.h"
 #include "bot/time_use.h"
+#include "game/game.h"
 
 namespace bot {
 
@@ -21,6 +22,7 @@ class Bot {
     float avoidSeconds = 60.0f;     // how long an unreachable goal is left alone
     float retapSeconds = 0.25f;     // a click that changed nothing is tried again after this
     bool upgrades = true;           // buy upgrades in the upgrade zone
+    bool staff = true;              // the staff row among them (hired helpers)
     bool ads = false;               // also take the upgrade rows' ad buttons
     Navigator::Tuning navigation;
   };

@@ -34,6 +34,9 @@ void LevelRecorder::AfterStep(double now) {
         scratch_.push_back(p.bought);
         if (p.bought) level.purchases.push_back({p.kind, p.node, p.area, p.name, p.cost, 0.0, true});
       }
+      world_.Staff(staff_);
+      for (size_t n = 0; n < staff_.size(); ++n)
+        for (int i = 0; i < staff_[n].hired; ++i) level.staffHires.push_back({static_cast<int>(n), 0.0, true});
       levels_.push_back(std::move(level));
     }
   }
@@ -55,6 +58,20 @@ void LevelRecorder::AfterStep(double now) {
       }
     }
     bought_ = scratch_;
+  }
+  world_.Staff(staffScratch_);
+  int64_t staffPaid = 0;
+  for (size_t n = 0; n < staffScratch_.size(); ++n) {
+    staffPaid += staffScratch_[n].paid;
+    const int before = n < staff_.size() ? staff_[n].hired : 0;
+    for (int i = before; i < staffScratch_[n].hired; ++i)
+      level.staffHires.push_back({static_cast<int>(n), now - level.startTime, false});
+  }
+  std::swap(staff_, staffScratch_);
+  // Helpers pay through the same zones as the player; what they did not pay, the player did.
+  if (!level.complete) {
+    level.staffPaid = staffPaid;
+    level.playerPaid = paid - staffPaid;
   }
   if (!level.complete && world_.LevelComplete()) {
     level.complete = true;

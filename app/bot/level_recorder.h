@@ -20,6 +20,13 @@ struct PurchaseRecord {
   bool restored = false;  // bought in an earlier run (replayed from the save at the start)
 };
 
+// A helper hired: when (game seconds since the level started) and for which node.
+struct StaffHireRecord {
+  int node = -1;
+  double time = 0.0;
+  bool restored = false;  // hired in an earlier run (brought back by the saved staff level)
+};
+
 struct LevelRecord {
   std::string scene;
   double startTime = 0.0;  // game time of the level's first frame
@@ -27,6 +34,15 @@ struct LevelRecord {
   double totalTime = 0.0;  // game seconds from the start to completion (or to the end of the run)
   int purchasables = 0;    // how many things the level sells
   std::vector<PurchaseRecord> purchases;  // in the order they were bought
+  std::vector<StaffHireRecord> staffHires;  // in the order they were hired
+  // Money items paid into the level's pay zones by its helpers, and by the player (the rest).
+  int64_t staffPaid = 0;
+  int64_t playerPaid = 0;
+  // The helpers' share of what the zones took, 0 to 1 (0 when nothing was paid).
+  double staffShare() const {
+    const int64_t all = staffPaid + playerPaid;
+    return all > 0 ? static_cast<double>(staffPaid) / static_cast<double>(all) : 0.0;
+  }
   int bought() const { return static_cast<int>(purchases.size()); }
 };
 
@@ -56,6 +72,8 @@ class LevelRecorder {
   std::vector<bool> bought_;
   std::vector<bool> scratch_;
   std::vector<Purchasable> details_;
+  std::vector<game::NodeStaff> staff_;
+  std::vector<game::NodeStaff> staffScratch_;
   int64_t paid_ = -1;
   int completed_ = 0;
   bool justCompleted_ = false;

@@ -10,9 +10,14 @@ namespace bot {
 
 namespace {
 
-constexpr std::array<UpgradeBehaviour::Row, 4> kRows{UpgradeBehaviour::Row::Coin, UpgradeBehaviour::Row::Carry,
-                                                     UpgradeBehaviour::Row::MoveSpeed,
+constexpr std::array<UpgradeBehaviour::Row, 5> kRows{UpgradeBehaviour::Row::Coin, UpgradeBehaviour::Row::Staff,
+                                                     UpgradeBehaviour::Row::Carry, UpgradeBehaviour::Row::MoveSpeed,
                                                      UpgradeBehaviour::Row::CollectSpeed};
+// What a helper's round trip costs besides walking: filling its stack at the collect pace and
+// paying it out at the pay zones' one item per 0.05 s, and the length of a typical trip.
+constexpr float kHelperPickSeconds = 0.15f;
+constexpr float kHelperPaySeconds = 0.05f;
+constexpr float kHelperTripLength = 24.0f;
 // A visit whose panel has not opened by then is abandoned (the zone opens it after one second).
 constexpr float kPanelWaitSeconds = 4.0f;
 // Ad visits come at most this often.
@@ -25,6 +30,7 @@ constexpr float kPayback = 1.5f;
 const char* RowName(UpgradeBehaviour::Row row) {
   switch (row) {
     case UpgradeBehaviour::Row::Coin: return "coin";
+    case UpgradeBehaviour::Row::Staff: return "staff";
     case UpgradeBehaviour::Row::Carry: return "carry";
     case UpgradeBehaviour::Row::MoveSpeed: return "move speed";
     case UpgradeBehaviour::Row::CollectSpeed: return "collect speed";
@@ -35,6 +41,7 @@ const char* RowName(UpgradeBehaviour::Row row) {
 game::UpgradeRow PanelRow(UpgradeBehaviour::Row row) {
   switch (row) {
     case UpgradeBehaviour::Row::Coin: return game::UpgradeRow::Coin;
+    case UpgradeBehaviour::Row::Staff: return game::UpgradeRow::Staff;
     case UpgradeBehaviour::Row::Carry: return game::UpgradeRow::Carry;
     case UpgradeBehaviour::Row::MoveSpeed: return game::UpgradeRow::MoveSpeed;
     case UpgradeBehaviour::Row::CollectSpeed: return game::UpgradeRow::CollectSpeed;
@@ -98,6 +105,24 @@ bool UpgradeBehaviour::Worth(const BotContext& context, Row row, const RowState&
       // One more coin level: every generator makes a quarter of its base rate more.
       const float gain = 0.25f / (1.0f + 0.25f * level);
       saved = (1.0f - botBound) * gain / (1.0f + gain);
+      break;
+    }
+    case Row::Staff: {
+      // One more helper for every node still to be paid for, while the nodes have room: it
+      // carries beside the bot, so it helps as far as the bot holds the level up.
+      if (!staff_) return false;
+      world.Staff(staffScratch_);
+      const game::NodeStaff* node = nullptr;
+      for (const game::NodeStaff& n : staffScratch_)
+        if (n.open && !n.finished) {
+          node = &n;
+          break;
+        }
+      if (node == nullptr || node->hired >= node->cap || node->carryLimit <= 0 || !(node->moveSpeed > 0)) return false;
+      const float load = static_cast<float>(node->carryLimit);
+      const float helper =
+          load / (kHelperTripLength / node->moveSpeed + load * (kHelperPickSeconds + kHelperPaySeconds));
+      saved = botBound * helper / (rate + helper);
       break;
     }
   }

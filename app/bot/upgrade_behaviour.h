@@ -1,11 +1,12 @@
 #pragma once
-// Buying upgrades: when the bot carries enough for a useful row (coin, carry, move speed, collect
-// speed; the staff row raises nothing) and cannot finish a purchase with what it carries, it
+// Buying upgrades: when the bot carries enough for a useful row (coin, staff, carry, move speed,
+// collect speed) and cannot finish a purchase with what it carries, it
 // walks into the upgrade zone, waits for the panel, clicks the money buttons of the rows it can
 // pay, and leaves through the exit button. With ads allowed it also clicks a useful row's ad
 // button when it cannot pay for it, once per row and visit, while an ads manager is there.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "bot/bot_behaviour.h"
 
@@ -24,8 +25,11 @@ class UpgradeBehaviour : public BotBehaviour {
   uint64_t bought() const { return bought_; }
   uint64_t adsTaken() const { return adsTaken_; }
 
-  // The rows in the order they are bought; the staff row is left out.
-  enum class Row { Coin, Carry, MoveSpeed, CollectSpeed };
+  // The rows in the order they are bought.
+  enum class Row { Coin, Staff, Carry, MoveSpeed, CollectSpeed };
+
+  // Whether hired helpers may be bought at all (the simulator's --no-bot-staff leaves them out).
+  void set_staff(bool staff) { staff_ = staff; }
 
  private:
   using RowState = game::UpgradeRowState;
@@ -44,7 +48,8 @@ class UpgradeBehaviour : public BotBehaviour {
   float visitStarted_ = 0.0f;  // the last time the player was outside the zone during the visit
   float avoidZone_ = -1.0f;
   bool panelSeen_ = false;
-  std::array<bool, 4> adTried_{};
+  std::array<bool, 5> adTried_{};
+  bool staff_ = true;
   float lastAdVisit_ = -1e9f;
   uint64_t bought_ = 0;
   uint64_t adsTaken_ = 0;
@@ -52,6 +57,7 @@ class UpgradeBehaviour : public BotBehaviour {
   int lastSignature_ = -1;
   mutable float leftAt_ = -1.0f;
   mutable float priceLeft_ = 0.0f;
+  mutable std::vector<game::NodeStaff> staffScratch_;
 };
 
 }  // namespace bot

@@ -19,6 +19,7 @@
 #include "gameplay/money_creater.h"
 #include "gameplay/node_controller.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/staff_controller.h"
 #include "gameplay/ui_manager.h"
 #include "gameplay/upgrade_area_controller.h"
 #include "save/save_manager.h"
@@ -387,6 +388,28 @@ bool LevelView::LevelComplete() const {
   return any;
 }
 
+void LevelView::Staff(std::vector<NodeStaff>& out) const {
+  out.clear();
+  for (const auto& ref : parts_->nodes) {
+    NodeStaff s;
+    if (const NodeController* node = ref.get()) {
+      s.cap = node->staffCap;
+      s.carryLimit = node->staffDef.carryLimit;
+      s.moveSpeed = node->staffDef.moveSpeed;
+      const eng::Transform* parent = node->staffParent ? node->staffParent : &node->transform();
+      s.open = parent->gameObject().activeInHierarchy();
+      const Node* entry = node->FindEntry();
+      s.finished = entry != nullptr && entry->nodeUnlock;
+      for (const auto& helper : node->staff)
+        if (const StaffController* h = helper.get()) {
+          ++s.hired;
+          s.paid += h->paid;
+        }
+    }
+    out.push_back(s);
+  }
+}
+
 uint64_t LevelView::Digest() const {
   Hasher h;
   h.Add(sceneName_);
@@ -406,6 +429,13 @@ uint64_t LevelView::Digest() const {
       }
   for (const auto& ref : parts_->spots)
     if (FirstMoneyPos* s = ref.get()) h.Add(s->empty);
+  for (const auto& ref : parts_->nodes)
+    if (NodeController* n = ref.get())
+      for (const auto& helper : n->staff)
+        if (StaffController* s = helper.get()) {
+          h.Add(s->GetMoney());
+          h.Add(s->transform().position());
+        }
   return h.h;
 }
 

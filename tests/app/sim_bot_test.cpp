@@ -99,6 +99,12 @@ TEST_F(SimBot, ReportJsonCarriesEveryField) {
   EXPECT_TRUE(first["node"].is_null());
   EXPECT_TRUE(first["time"].is_number());
   EXPECT_EQ(first["restored"], false);
+  // A level without nodes hires nobody: the player carried everything.
+  const auto& staff = level["staff"];
+  EXPECT_TRUE(staff["hired"].empty());
+  EXPECT_EQ(staff["paidByStaff"], 0);
+  EXPECT_EQ(staff["paidByPlayer"], r.levels[0].playerPaid);
+  EXPECT_GT(r.levels[0].playerPaid, 0);
 
   // --report writes the same text, atomically, creating the folder.
   const std::string path = options.dataDir + "/reports/run.json";
@@ -146,9 +152,11 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
 //   stackyard sim --bot --until level-complete --levels 2 --seed 7 --data-dir <empty folder>
 // (any build type: the digest does not depend on it), put its "digest:" line and frame count
 // here, and say in the commit message what changed the economy.
+// Last changed on purpose by hired helpers (the bot hires them when they pay back) and the
+// level files' prices re-tuned for them.
 TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
-  constexpr uint64_t kStoredDigest = 0x5fa9f994328a7bbfull;
-  constexpr uint64_t kStoredFrames = 98614;
+  constexpr uint64_t kStoredDigest = 0xb98ba468cb5bc241ull;
+  constexpr uint64_t kStoredFrames = 92510;
   options.dataDir += "-" + std::to_string(::getpid());
   std::filesystem::remove_all(options.dataDir);
   sim.until = SimOptions::Until::LevelComplete;
@@ -159,6 +167,23 @@ TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
   EXPECT_EQ(r.scene, "World 1");
   EXPECT_EQ(r.frames, kStoredFrames) << r.Format();
   EXPECT_EQ(r.digest, kStoredDigest) << fmt::format("digest {:016x}\n", r.digest) << r.Format();
+
+  // The pacing the level files are tuned for: 8 to 15 minutes of World 0 and 15 to 30 of
+  // World 1 for a bot that hires helpers; every item the zones took was carried by the player
+  // or by a helper.
+  ASSERT_EQ(r.levels.size(), 2u);
+  const double minutes[2][2] = {{8.0, 15.0}, {15.0, 30.0}};
+  for (size_t i = 0; i < 2; ++i) {
+    const bot::LevelRecord& level = r.levels[i];
+    EXPECT_GE(level.totalTime, minutes[i][0] * 60.0) << level.scene;
+    EXPECT_LE(level.totalTime, minutes[i][1] * 60.0) << level.scene;
+    EXPECT_FALSE(level.staffHires.empty()) << level.scene;
+    int64_t prices = 0;
+    for (const bot::PurchaseRecord& p : level.purchases) prices += p.cost;
+    EXPECT_EQ(level.staffPaid + level.playerPaid, prices) << level.scene;
+    EXPECT_GT(level.staffShare(), 0.1) << level.scene;
+    EXPECT_LT(level.staffShare(), 0.6) << level.scene;
+  }
 }
 
 TEST_F(SimBot, WalksRoundAWallBetweenTheMoneyAndThePayZone) {

@@ -34,6 +34,8 @@ struct Widget;
 
 namespace game {
 
+using ::Navigator;
+
 // --- Installing the game ---
 
 struct InstallOptions {
@@ -137,6 +139,17 @@ struct Purchasable {
 // The upgrade panel's rows, as the panel lays them out.
 enum class UpgradeRow { MoveSpeed, CollectSpeed, Carry, Staff, Coin };
 
+// The hired helpers of one node.
+struct NodeStaff {
+  int hired = 0;
+  int cap = 0;           // the most its staff levels hire
+  int64_t paid = 0;      // money items its helpers have paid into pay zones so far
+  int carryLimit = 0;    // what one helper carries and how fast it walks
+  float moveSpeed = 0.0f;
+  bool open = false;     // the node is open (its helpers work, or will once hired)
+  bool finished = false;
+};
+
 struct UpgradeRowState {
   int level = 0;       // the true level: the save record's (the row's label may be older)
   int price = 0;       // items the next level costs, by the row's own price rule
@@ -207,6 +220,10 @@ class LevelView {
   // An ads manager is there to answer an ad button.
   static bool AdsAvailable();
 
+  // --- Hired helpers ---
+  // Per node, in node-id order.
+  void Staff(std::vector<NodeStaff>& out) const;
+
   // --- Level state ---
   // Everything the level sells, bought or not, in a stable order.
   void Purchasables(std::vector<Purchasable>& out) const;
@@ -223,7 +240,7 @@ class LevelView {
   // of its pay zones is paid.
   bool LevelComplete() const;
   // A hash of the economy (carried money, what each zone was paid, items on every pile, the
-  // player's position): equal runs give equal values.
+  // player's and the helpers' positions): equal runs give equal values.
   uint64_t Digest() const;
   // Changes whenever something worth waiting for happened: an item picked up or paid, a
   // purchase, an upgrade, a scene load.
