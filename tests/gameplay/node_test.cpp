@@ -58,6 +58,10 @@ TEST_F(NodeTest, AreasBoughtInAnyOrderCompleteTheNodeWithTheLastOne) {
   EXPECT_TRUE(Bought(Area(0, 1)));
   EXPECT_FALSE(Bought(Area(0, 0)));
   EXPECT_EQ(*Entry(0).areaUnlock, (std::vector<bool>{false, true}));
+  // What readers of the level (the bot's view) ask: the area's own answer, by its record.
+  EXPECT_TRUE(Area(0, 1).area->IsBought());
+  EXPECT_FALSE(Area(0, 0).area->IsBought());
+  EXPECT_FALSE(Area(1, 0).area->IsBought());
   EXPECT_FALSE(ZonesShown(0));
 
   PayArea(0, 0);
@@ -86,6 +90,7 @@ TEST_F(NodeTest, BothNextNodeZonesCountTowardOnePriceAndShowIt) {
   EXPECT_EQ(a.label->text, "$200/300");
   EXPECT_EQ(b.label->text, "$200/300");
   EXPECT_FALSE(Entry(0).nodeUnlock);
+  EXPECT_FALSE(Node(0).node->IsFinished());
 
   // Three carried, one needed: the other zone takes one and no more.
   PayAt(ZoneOf(b), 3);
@@ -94,6 +99,8 @@ TEST_F(NodeTest, BothNextNodeZonesCountTowardOnePriceAndShowIt) {
   EXPECT_EQ(a.label->text, "$300/300");
   EXPECT_EQ(b.label->text, "$300/300");
   EXPECT_TRUE(Entry(0).nodeUnlock);
+  EXPECT_TRUE(Node(0).node->IsFinished());
+  EXPECT_FALSE(Node(1).node->IsFinished());
   // The finished node opened the next one.
   EXPECT_TRUE(Node(1).content->activeInHierarchy());
   EXPECT_TRUE(Node(1).openModels[0]->activeSelf());
