@@ -221,7 +221,9 @@ bool HeadlessApp::WriteReport(const SimReport& report, const std::string& path) 
 }
 
 SimReport HeadlessApp::Run() {
-  eng::Engine engine(options_.ToEngineConfig(/*headless=*/true));
+  const eng::EngineConfig config = options_.ToEngineConfig(/*headless=*/true);
+  game::PrepareServices(config.packageIdentifier);
+  eng::Engine engine(config);
   SimReport report;
   report.frameTime = sim_.frameTime;
   report.bot = sim_.bot;

@@ -218,6 +218,8 @@ bool WindowApp::InstallScenes(eng::Engine& engine) {
 }
 
 int WindowApp::Run() {
+  // The JVM starts while the window and the renderer are made.
+  game::PrepareServices(options_.ToEngineConfig(/*headless=*/false).packageIdentifier);
   if (!Open()) {
     Close();
     return 1;

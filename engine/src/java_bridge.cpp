@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct BridgeState {
   std::string failure;  // why there is no JVM, once tried
 #if STACKYARD_JAVA_BRIDGE
   JavaVM* vm = nullptr;
+  std::thread starter;
 #endif
 };
 
@@ -98,6 +100,7 @@ bool JavaBridge::Available() {
   return false;
 }
 bool JavaBridge::Started() { return false; }
+void JavaBridge::StartInBackground() {}
 JavaClass JavaBridge::FindClass(std::string_view) { NoBridge(); }
 void JavaBridge::SetStatic(const JavaClass&, std::string_view, const JavaArg&) { NoBridge(); }
 std::string JavaBridge::ToString(const JavaObject&) { NoBridge(); }
@@ -605,6 +608,23 @@ std::pair<jfieldID, jobject> FindStaticField(const JniCall& call, jclass cls, st
 bool JavaBridge::Available() {
   std::string why;
   return CurrentEnv(&why) != nullptr;
+}
+
+void JavaBridge::StartInBackground() {
+  BridgeState& s = State();
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.tried || s.starter.joinable()) return;
+    // Kept in the never-destroyed state: a run that ends at once leaves it running, not aborted.
+    s.starter = std::thread([] {
+      std::string why;
+      if (JNIEnv* env = CurrentEnv(&why)) {
+        JavaVM* vm = nullptr;
+        env->GetJavaVM(&vm);
+        vm->DetachCurrentThread();
+      }
+    });
+  }
 }
 
 bool JavaBridge::Started() {

@@ -37,6 +37,11 @@ PublisherCredentials PublisherCredentialsFromEnvironment() {
   return c;
 }
 
+void PrepareServices(const std::string& packageIdentifier) {
+  sdk::ConfigureJavaClasses(packageIdentifier);
+  eng::JavaBridge::StartInBackground();
+}
+
 void StartServices(eng::Engine& engine, const PublisherCredentials& credentials) {
   engine.CreateObject("TarnAnalyticsManager")->AddComponent<TarnAnalyticsManager>();
 

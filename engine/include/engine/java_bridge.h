@@ -84,6 +84,9 @@ class JavaBridge {
   static bool Configure(const JavaBridgeConfig& config);
   // Starts the JVM if it is not running. False when there is none (see unavailableReason).
   static bool Available();
+  // Starts the JVM on a thread of its own, so that the front-end's own start-up (window, levels)
+  // runs meanwhile; the first call that needs the JVM waits for it. Configure first.
+  static void StartInBackground();
   // The JVM runs (this never starts it).
   static bool Started();
   // Why the JVM cannot run; empty while it runs or has not been tried.

@@ -77,6 +77,11 @@ struct PublisherCredentials {
 // An id that is no whole number is a warning and 0.
 PublisherCredentials PublisherCredentialsFromEnvironment();
 
+// Sets the Java bridge up for the app (the Java stand-ins, the package identifier) and starts
+// the JVM in the background, so that it is up by the time the services need it. Call first
+// thing, before the engine and the window are made.
+void PrepareServices(const std::string& packageIdentifier);
+
 // Creates the service layers' persistent objects in the scene just entered, where the boot scene
 // holds them: the analytics manager (SDK session, start reports; play time at pause and quit)
 // and the publisher's reports manager (the JVM starts, the game-start message goes out; the
