@@ -1,0 +1,163 @@
+#include "screens/debug_manager.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "ads/base_ads_manager.h"
+//ANALYTICS #include "analytics/tarn_ga.h"
+#include "engine/app_info.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/routine.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+
+namespace {
+
+eng::Ref<eng::Text> FieldText(eng::Transform* fields, std::string_view name) {
+  if (fields == nullptr) return {};
+  eng::Transform* child = fields->Find(name);
+  if (child == nullptr) return {};
+  return eng::Ref<eng::Text>(child->gameObject().GetComponent<eng::Text>());
+}
+
+void Write(const eng::Ref<eng::Text>& field, const std::string& text) {
+  if (eng::Text* t = field.get()) t->text = text;
+}
+
+}  // namespace
+
+std::string DebugManager::Clock(float seconds) { return fmt::format("{:.1f}", seconds); }
+
+std::string DebugManager::History(const std::deque<float>& intervals) {
+  std::string out;
+  for (float interval : intervals) out += Clock(interval) + "__";
+  return out;
+}
+
+void DebugManager::Awake() {
+  if (instance) {
+    eng::Engine::Get().Destroy(&gameObject());
+    return;
+  }
+  instance = eng::Ref<DebugManager>(this);
+  eng::Engine::Get().DontDestroyOnLoad(&gameObject());
+}
+
+void DebugManager::Start() {
+  if (eng::AppInfo::isDebugBuild())
+    if (eng::GameObject* open = button.get()) open->SetActive(true);
+  timeQueue_.clear();
+  // The value fields sit under child 2 of child 0.
+  eng::Transform* fields = nullptr;
+  if (eng::Transform* body = transform().childCount() > 0 ? transform().GetChild(0) : nullptr)
+    if (body->childCount() > 2) fields = body->GetChild(2);
+  afkTimeText_ = FieldText(fields, "AfkTime");
+  afkCdText_ = FieldText(fields, "AfkCd");
+  forceTimeText_ = FieldText(fields, "ForceTime");
+  forceCdText_ = FieldText(fields, "ForceCd");
+  interTimeText_ = FieldText(fields, "InterTime");
+  interCdText_ = FieldText(fields, "InterCd");
+  bannerTimeText_ = FieldText(fields, "BannerTime");
+  bannerHistText_ = FieldText(fields, "BannerHist");
+}
+
+void DebugManager::Update() {
+  const float dt = eng::Time::deltaTime();
+  interTime_ += dt;
+  Write(interTimeText_, Clock(interTime_));
+  if (trigger_) {
+    trigger_ = false;
+    Write(bannerHistText_, History(timeQueue_));
+  }
+  bannertime_ += dt;
+  Write(bannerTimeText_, Clock(bannertime_));
+}
+
+void DebugManager::setInterTime() {
+  interTime_ = 0.0f;
+  eng::Log::Info("InterTime");
+}
+
+void DebugManager::UpdateAFKTimeInterval(float timeafk) {
+  afkTime_ = timeafk;
+  Write(afkTimeText_, Clock(afkTime_));
+}
+
+void DebugManager::UpdateForceTimeInterval(float time) {
+  forceTime_ = time;
+  Write(forceTimeText_, Clock(forceTime_));
+}
+
+void DebugManager::resetForceTime() {
+  forceTime_ = 0.0f;
+  Write(forceTimeText_, Clock(0.0f));
+}
+
+void DebugManager::setBannerTime() {
+  timeQueue_.push_back(bannertime_);
+  bannertime_ = 0.0f;
+  trigger_ = true;
+  if (timeQueue_.size() > kBannerHistory) timeQueue_.pop_front();
+}
+
+void DebugManager::RefreshTuningValues() {
+  // Truncated toward zero, as the panel shows whole seconds.
+  afkCd_ = static_cast<int32_t>(std::trunc(BaseAdsManager::AFK_ADS));
+  forceCd_ = static_cast<int32_t>(std::trunc(BaseAdsManager::FORCE_ADS));
+  interCd_ = static_cast<int32_t>(std::trunc(BaseAdsManager::INTER_ADS));
+  Write(afkCdText_, std::to_string(afkCd_));
+  Write(forceCdText_, std::to_string(forceCd_));
+  Write(interCdText_, std::to_string(interCd_));
+}
+
+void DebugManager::RefreshProvider() {
+  if (eng::Engine::Get().Find("MAXAdsManager") == nullptr) return;
+  if (eng::Text* label = AdsProvider.get()) label->text = "MAX";
+}
+
+void DebugManager::onClickDebugPanel() {
+  eng::GameObject* panel = debugPanel.get();
+  if (panel == nullptr) return;
+  if (panel->activeSelf()) {
+    panel->SetActive(false);
+    return;
+  }
+  RefreshTuningValues();
+  RefreshProvider();
+  panel->SetActive(true);
+}
+
+void DebugManager::OnClickFps() {
+  if (eng::GameObject* counter = fps.get()) counter->SetActive(!counter->activeSelf());
+}
+
+void DebugManager::ShowReward() {
+  BaseAdsManager* ads = BaseAdsManager::INSTANCE.get();
+  if (ads == nullptr) {
+    eng::Log::Warning("no ads manager: the test reward is skipped");
+    return;
+  }
+  eng::Ref<DebugManager> self(this);
+  ads->ShowRewardAds(BaseAdsManager::RewardType::Test, [self] {
+    DebugManager* panel = self.get();
+    if (panel == nullptr) return;
+    eng::Text* label = panel->reward.get();
+    if (label == nullptr) return;
+    label->color = kRewardGrantedColor;
+    panel->StartRoutine([](eng::Ref<DebugManager> owner) -> eng::Routine {
+      co_await eng::Seconds{kRewardHighlightSeconds};
+      if (DebugManager* p = owner.get())
+        if (eng::Text* l = p->reward.get()) l->color = kRewardIdleColor;
+    }(self));
+  });
+}
+
+void DebugManager::Test() {
+  if (BaseAdsManager* ads = BaseAdsManager::INSTANCE.get()) ads->ShowForceInterstitial();
+}
+
+void DebugManager::AddGold() {
+  // ANALYTICS pending
+}

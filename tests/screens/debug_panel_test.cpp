@@ -1,0 +1,191 @@
+// The debug panel's clocks, banner history, tuning values, test reward and registration, and the
+// frame-rate counter, driven through the real frame loop.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "ads/base_ads_manager.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/text.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "screens/debug_manager.h"
+#include "screens/fps.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using sctest::ScreensTest;
+
+// An ads manager that grants every reward at once, on the caller's thread.
+class GrantingAds : public BaseAdsManager {
+ public:
+  int forced = 0;
+  void ShowForceInterstitial() override { ++forced; }
+
+ protected:
+  void PlayerRewardAds() override {
+    rewardType = RewardType::Null;
+    if (Callback granted = RewardCallback()) granted();
+  }
+};
+
+constexpr std::array<const char*, 8> kFields = {"AfkTime", "AfkCd", "ForceTime", "ForceCd",
+                                                 "InterTime", "InterCd", "BannerTime", "BannerHist"};
+
+struct Panel {
+  DebugManager* manager = nullptr;
+  eng::GameObject* panel = nullptr;
+  eng::GameObject* button = nullptr;
+  eng::Text* reward = nullptr;
+  eng::Text* provider = nullptr;
+
+  eng::Text* Field(std::string_view name) const {
+    return manager->transform().GetChild(0)->GetChild(2)->Find(name)->gameObject().GetComponent<eng::Text>();
+  }
+};
+
+eng::GameObject* Child(eng::GameObject& parent, std::string_view name) {
+  eng::GameObject* go = eng::GameObject::Create(name);
+  go->transform().SetParent(&parent.transform(), false);
+  return go;
+}
+
+// The layout the panel expects: its value fields under child 2 of child 0.
+Panel MakePanel(std::string_view name = "DebugManager") {
+  eng::BuildScope scope;
+  Panel p;
+  eng::GameObject* root = eng::GameObject::Create(name);
+  eng::GameObject* body = Child(*root, "Panel");
+  Child(*body, "Title");
+  Child(*body, "Buttons");
+  eng::GameObject* fields = Child(*body, "Fields");
+  for (const char* field : kFields) Child(*fields, field)->AddComponent<eng::Text>();
+  body->SetActive(false);
+  p.panel = body;
+  p.button = Child(*root, "Open");
+  p.button->SetActive(false);
+  p.reward = Child(*root, "Reward")->AddComponent<eng::Text>();
+  p.provider = Child(*root, "Provider")->AddComponent<eng::Text>();
+  p.provider->text = "none";
+  p.manager = root->AddComponent<DebugManager>();
+  p.manager->debugPanel = body;
+  p.manager->button = p.button;
+  p.manager->reward = p.reward;
+  p.manager->AdsProvider = p.provider;
+  return p;
+}
+
+class DebugPanelTest : public ScreensTest {};
+
+TEST_F(DebugPanelTest, ClocksCountGameTimeAndTheBannerHistoryKeepsTheLastThree) {
+  Panel p = MakePanel();
+  Step();
+  EXPECT_TRUE(p.button->activeSelf()) << "debug builds show the opening button";
+  // Banner refreshes after 30, 29.9, 31.2 and 30.4 s of game time.
+  for (float interval : {30.0f, 29.9f, 31.2f, 30.4f}) {
+    const float start = p.manager->bannerTime();
+    StepUntil([&] { return p.manager->bannerTime() - start >= interval - 0.5f * sctest::kFrame; }, 4000);
+    p.manager->setBannerTime();
+  }
+  EXPECT_EQ(p.Field("BannerHist")->text, "30.0__29.9__31.2__") << "the history is rebuilt at the next frame";
+  Step();
+  EXPECT_EQ(p.Field("BannerHist")->text, "29.9__31.2__30.4__");
+  EXPECT_EQ(p.manager->bannerIntervals().size(), 3u);
+
+  p.manager->setInterTime();
+  EXPECT_EQ(Count(eng::LogLevel::Info, "InterTime"), 1);
+  Step(90);
+  EXPECT_EQ(p.Field("InterTime")->text, "1.5");
+  p.manager->UpdateAFKTimeInterval(12.34f);
+  p.manager->UpdateForceTimeInterval(45.06f);
+  EXPECT_EQ(p.Field("AfkTime")->text, "12.3");
+  EXPECT_EQ(p.Field("ForceTime")->text, "45.1");
+  p.manager->resetForceTime();
+  EXPECT_EQ(p.Field("ForceTime")->text, "0.0");
+}
+
+TEST_F(DebugPanelTest, OpeningShowsTheTuningValuesTruncatedAndTheProvider) {
+  Panel p = MakePanel();
+  Step();
+  BaseAdsManager::AFK_ADS = 25.9f;
+  BaseAdsManager::FORCE_ADS = -7.5f;
+  BaseAdsManager::INTER_ADS = 30.0f;
+  p.manager->onClickDebugPanel();
+  EXPECT_TRUE(p.panel->activeSelf());
+  EXPECT_EQ(p.Field("AfkCd")->text, "25");
+  EXPECT_EQ(p.Field("ForceCd")->text, "-7") << "toward zero";
+  EXPECT_EQ(p.Field("InterCd")->text, "30");
+  EXPECT_EQ(p.provider->text, "none") << "no object named MAXAdsManager";
+  BaseAdsManager::AFK_ADS = 40.0f;
+  Step();
+  EXPECT_EQ(p.Field("AfkCd")->text, "25") << "refreshed only when the panel opens";
+  p.manager->onClickDebugPanel();
+  EXPECT_FALSE(p.panel->activeSelf());
+
+  eng::GameObject::Create("MAXAdsManager");
+  p.manager->onClickDebugPanel();
+  EXPECT_EQ(p.provider->text, "MAX");
+  EXPECT_EQ(p.Field("AfkCd")->text, "40");
+  BaseAdsManager::AFK_ADS = 20.0f;
+  BaseAdsManager::FORCE_ADS = 60.0f;
+}
+
+TEST_F(DebugPanelTest, TheTestRewardColoursItsLabelForTwoSecondsOfGameTime) {
+  Panel p = MakePanel();
+  eng::GameObject* adsObject = eng::GameObject::Create("Ads");
+  auto* ads = adsObject->AddComponent<GrantingAds>();
+  Step();
+  p.manager->ShowReward();
+  EXPECT_EQ(p.reward->color, DebugManager::kRewardGrantedColor);
+  // While an ad holds the game still the highlight waits.
+  eng::Time::SetTimeScale(0.0f);
+  Step(300);
+  EXPECT_EQ(p.reward->color, DebugManager::kRewardGrantedColor);
+  eng::Time::SetTimeScale(1.0f);
+  Step(119);
+  EXPECT_EQ(p.reward->color, DebugManager::kRewardGrantedColor);
+  Step(2);
+  EXPECT_EQ(p.reward->color, DebugManager::kRewardIdleColor);
+
+  p.manager->Test();
+  EXPECT_EQ(ads->forced, 1);
+}
+
+TEST_F(DebugPanelTest, ASecondPanelDestroysItsOwnObjectAndReportsGoToTheFirst) {
+  Panel first = MakePanel("First");
+  MakePanel("Second");
+  Step();
+  EXPECT_EQ(DebugManager::instance.get(), first.manager);
+  EXPECT_EQ(engine->Find("Second"), nullptr);
+  EXPECT_NE(engine->Find("First"), nullptr);
+  // The registered panel outlives a scene load.
+  EXPECT_TRUE(first.manager->gameObject().scene()->persistent());
+}
+
+TEST_F(DebugPanelTest, FrameRateIsTheMeanOverOneSecondOfRealTime) {
+  eng::GameObject* go = eng::GameObject::Create("FPS");
+  auto* text = go->AddComponent<eng::Text>();
+  auto* counter = go->AddComponent<FPS>();
+  counter->fpsText = text;
+  for (int i = 0; i < 45; ++i) engine->Step(0.02f);
+  EXPECT_EQ(text->text, "FPS:15.00") << "until the first interval ends";
+  // The interval ends on the frame whose real time reaches one second (give or take the float
+  // rounding of the clock).
+  int frames = 45;
+  while (text->text == "FPS:15.00" && frames < 55) {
+    engine->Step(0.02f);
+    ++frames;
+  }
+  EXPECT_EQ(text->text, "FPS:50.00");
+  EXPECT_NEAR(frames, 51, 1);
+  // Real time, so an ad's time scale of 0 does not stop it.
+  eng::Time::SetTimeScale(0.0f);
+  for (int i = 0; i < 26; ++i) engine->Step(0.04f);
+  EXPECT_EQ(text->text, "FPS:25.00");
+  eng::Time::SetTimeScale(1.0f);
+}
+
+}  // namespace
