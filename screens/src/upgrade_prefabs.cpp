@@ -17,12 +17,12 @@
 #include "screens/screen_prefabs.h"
 #include "screens/upgrade_bar.h"
 #include "screens/upgrade_controller.h"
+#include "ui_build.h"
 
 namespace screen_prefabs {
 
 namespace {
 
-constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr glm::vec4 kPanelBlue{0.14f, 0.17f, 0.24f, 0.96f};
 constexpr glm::vec4 kRowBlue{0.22f, 0.26f, 0.35f, 1.0f};
@@ -36,59 +36,7 @@ constexpr glm::vec4 kRingFill{0.35f, 0.85f, 0.45f, 1.0f};
 constexpr float kRingBackHeight = 0.015f;
 constexpr float kRingFillHeight = 0.025f;
 
-eng::GameObject* Child(eng::GameObject& parent, std::string_view name) {
-  eng::GameObject* go = eng::GameObject::Create(name);
-  go->transform().SetParent(&parent.transform(), false);
-  return go;
-}
-
-// A fixed-size overlay widget placed by an anchor of its parent.
-eng::RectTransform* Widget(eng::GameObject& go, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
-  auto* rect = go.AddComponent<eng::RectTransform>();
-  rect->SetAnchor(anchor);
-  rect->pivot = pivot;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return rect;
-}
-
-void Stretch(eng::GameObject& go) {
-  auto* rect = go.AddComponent<eng::RectTransform>();
-  rect->anchorMin = glm::vec2(0.0f);
-  rect->anchorMax = glm::vec2(1.0f);
-  rect->sizeDelta = glm::vec2(0.0f);
-}
-
-eng::Image* Fill(eng::GameObject& go, glm::vec4 color, bool takesPointer = true) {
-  auto* image = go.AddComponent<eng::Image>();
-  image->color = color;
-  image->raycastTarget = takesPointer;
-  return image;
-}
-
-eng::Text* Label(eng::GameObject& go, std::string_view text, float fontSize,
-                 eng::TextAlignment alignment = eng::TextAlignment::MiddleCenter) {
-  auto* t = go.AddComponent<eng::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->alignment = alignment;
-  t->color = kWhite;
-  return t;
-}
-
-// A text filling its parent widget.
-eng::Text* InnerLabel(eng::GameObject& parent, std::string_view text, float fontSize) {
-  eng::GameObject* go = Child(parent, "Text");
-  Stretch(*go);
-  return Label(*go, text, fontSize);
-}
-
-eng::Button* ButtonOn(eng::GameObject& go, glm::vec4 color) {
-  eng::Image* image = Fill(go, color);
-  auto* button = go.AddComponent<eng::Button>();
-  button->targetGraphic = image;
-  return button;
-}
+using namespace ui_build;
 
 eng::MeshVisual* Ring(eng::GameObject& go, float diameter, glm::vec4 color) {
   return eng::MeshVisual::Add(go, {.shape = eng::MeshShape::Ring, .size = {diameter, 0.0f, diameter}, .color = color});

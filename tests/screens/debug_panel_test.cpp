@@ -11,6 +11,9 @@
 #include "engine/text.h"
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "engine/input.h"
+#include "engine/rect_transform.h"
+#include "screens/boot_screen.h"
 #include "screens/debug_manager.h"
 #include "screens/fps.h"
 #include "screens_fixture.h"
@@ -186,6 +189,38 @@ TEST_F(DebugPanelTest, FrameRateIsTheMeanOverOneSecondOfRealTime) {
   for (int i = 0; i < 26; ++i) engine->Step(0.04f);
   EXPECT_EQ(text->text, "FPS:25.00");
   eng::Time::SetTimeScale(1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class DebugPanelPrefabTest : public sctest::ScreensTest {
+ protected:
+  void Click(eng::Button* button) {
+    const glm::vec2 p = button->GetComponent<eng::RectTransform>()->screenRect().center();
+    eng::Input::QueueScript({true, p});
+    eng::Input::QueueScript({false, p});
+    Step(2);
+  }
+};
+
+TEST_F(DebugPanelPrefabTest, TheBuiltPanelFindsItsFieldsAndItsButtonsWork) {
+  screen_prefabs::DebugPanelParts parts = screen_prefabs::BuildDebugPanel({});
+  Step();
+  EXPECT_TRUE(parts.open->gameObject().activeSelf()) << "debug builds show the opening button";
+  Click(parts.open);
+  ASSERT_TRUE(parts.panel->activeSelf());
+  const auto field = [&](std::string_view name) {
+    return parts.panel->transform().GetChild(2)->Find(name)->gameObject().GetComponent<eng::Text>()->text;
+  };
+  EXPECT_EQ(field("InterCd"), "30");
+  EXPECT_EQ(field("InterTime"), "0.1");
+  Click(parts.fpsToggle);
+  EXPECT_TRUE(parts.fpsRoot->activeSelf());
+  Click(parts.close);
+  EXPECT_FALSE(parts.panel->activeSelf());
+  EXPECT_TRUE(parts.fpsRoot->activeSelf()) << "the counter shows with the panel closed";
 }
 
 }  // namespace
