@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ads/base_ads_manager.h"
-//ANALYTICS #include "analytics/tarn_ga.h"
+#include "analytics/tarn_ga.h"
 #include "engine/app_info.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -159,5 +159,9 @@ void DebugManager::Test() {
 }
 
 void DebugManager::AddGold() {
-  // ANALYTICS pending
+  // Sample design events for checking the analytics pipe; no money is added.
+  TarnGA::IndependentEventRecord("YourEvent");
+  TarnGA::IndependentEventRecord("YourEvent", 1.0f);
+  TarnGA::IndependentEventRecord("Detail1", "Detail2");
+  TarnGA::IndependentEventRecord("Level8", "Number", 3.0f);
 }

@@ -3,19 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ads/base_ads_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
-#include "engine/text.h"
-#include "engine/time.h"
-#include "engine/transform.h"
 #include "engine/input.h"
 #include "engine/rect_transform.h"
+#include "engine/text.h"
+#include "engine/text_file.h"
+#include "engine/time.h"
+#include "engine/transform.h"
 #include "screens/boot_screen.h"
 #include "screens/debug_manager.h"
 #include "screens/fps.h"
+#include "sdk/game_analytics.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -221,6 +226,27 @@ TEST_F(DebugPanelPrefabTest, TheBuiltPanelFindsItsFieldsAndItsButtonsWork) {
   Click(parts.close);
   EXPECT_FALSE(parts.panel->activeSelf());
   EXPECT_TRUE(parts.fpsRoot->activeSelf()) << "the counter shows with the panel closed";
+}
+
+TEST_F(DebugPanelPrefabTest, AddGoldSendsTheFourSampleDesignEvents) {
+  sdk::GameAnalytics& ga = sdk::GameAnalytics::Instance();
+  ga.Reset();
+  ga.Initialize(dataDir);
+  screen_prefabs::DebugPanelParts parts = screen_prefabs::BuildDebugPanel({});
+  Step();
+  Click(parts.open);
+  Click(parts.addGold);
+  std::vector<std::string> ids;
+  std::istringstream lines(eng::ReadTextFile(ga.eventFile()).value_or(""));
+  for (std::string line; std::getline(lines, line);) {
+    nlohmann::json event = nlohmann::json::parse(line);
+    if (event.value("category", "") != "design") continue;
+    std::string id = event.value("event_id", "");
+    if (event.contains("value")) id += "=" + std::to_string(event["value"].get<int>());
+    ids.push_back(id);
+  }
+  ga.Reset();
+  EXPECT_EQ(ids, (std::vector<std::string>{"YourEvent", "YourEvent=1", "Detail1:Detail2", "Level8:Number=3"}));
 }
 
 }  // namespace
