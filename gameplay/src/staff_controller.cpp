@@ -228,10 +228,16 @@ void StaffController::Update() {
   const float dt = eng::Time::deltaTime();
   // Time stands still (an ad covers the game): so does the helper.
   if (!(dt > 0.0f)) return;
-  glm::vec3 goal(0.0f);
-  const void* key = nullptr;
-  if (Plan(goal, key))
-    Walk(goal, key, dt);
+  if (--replanIn_ <= 0) {
+    replanIn_ = kReplanFrames;
+    hasGoal_ = Plan(goal_, goalKey_);
+  } else if (hasGoal_ && FlatDistance(transform().position(), goal_) < kArrive) {
+    // There: what next is decided on the next frame.
+    hasGoal_ = false;
+    replanIn_ = 1;
+  }
+  if (hasGoal_)
+    Walk(goal_, goalKey_, dt);
   else
     Stand();
 }
@@ -245,6 +251,8 @@ void StaffController::Walk(glm::vec3 goal, const void* key, float dt) {
     avoidedUntil_ = eng::Time::time() + kAvoidSeconds;
     navigator_.Clear();
     SetTask(Task::Idle, nullptr);
+    hasGoal_ = false;
+    replanIn_ = 1;
     Stand();
     return;
   }

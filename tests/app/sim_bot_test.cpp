@@ -155,8 +155,8 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
 // Last changed on purpose by hired helpers (the bot hires them when they pay back) and the
 // level files' prices re-tuned for them.
 TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
-  constexpr uint64_t kStoredDigest = 0xb98ba468cb5bc241ull;
-  constexpr uint64_t kStoredFrames = 92510;
+  constexpr uint64_t kStoredDigest = 0x6c90b2d570d96eb0ull;
+  constexpr uint64_t kStoredFrames = 92480;
   options.dataDir += "-" + std::to_string(::getpid());
   std::filesystem::remove_all(options.dataDir);
   sim.until = SimOptions::Until::LevelComplete;

@@ -88,6 +88,14 @@ class StaffController : public eng::Component, public ICarryer {
   void Stand();
   void ChangeWalkingState(bool walking);
 
+  // A helper thinks again every few frames (or at once on arriving); in between it keeps
+  // walking to the goal it chose, so that many helpers cost little per frame.
+  static constexpr int kReplanFrames = 6;
+  int replanIn_ = 0;
+  bool hasGoal_ = false;
+  glm::vec3 goal_{0.0f};
+  const void* goalKey_ = nullptr;
+
   Task task_ = Task::Idle;
   eng::Ref<eng::Component> target_;
   glm::vec3 via_{0.0f};
