@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Both work on a fresh clone: they install
 # missing packages (scripts/bootstrap), configure through CMakePresets.json, build, then act.
-.PHONY: all run test bench clean bootstrap configure-dev configure-release build-dev build-release test-arm
+.PHONY: all run test test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm
 
 RUN_PRESET := release
 TEST_PRESET := dev
@@ -52,6 +52,12 @@ test-arm: build-dev
 	@cmake --preset arm64 -DSTACKYARD_HOST_BINARY=$(CURDIR)/build/$(TEST_PRESET)/stackyard >/dev/null
 	cmake --build --preset arm64
 	ctest --preset arm64 -j2 $(CTEST_ARGS)
+
+# The main-thread callback queue's stress test under the thread sanitizer (CI runs it).
+test-tsan-queue: bootstrap
+	@cmake --preset tsan -DSTACKYARD_BUILD_APP=OFF -DSTACKYARD_BUILD_BENCH=OFF >/dev/null
+	cmake --build --preset tsan --target ads_tests
+	TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/ads_tests --gtest_filter='CallbackQueueTest.*'
 
 clean:
 	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET) build/arm64

@@ -1,6 +1,9 @@
 #include "sdk/ad_network.h"
 
 #include <algorithm>
+#include <cctype>
+
+#include "engine/log.h"
 
 #include "engine/time.h"
 
@@ -56,8 +59,21 @@ std::optional<ScriptStep> AdNetwork::TakeFault(AdKind kind, std::initializer_lis
   return std::nullopt;
 }
 
+bool AdNetwork::IsValidSdkKey(std::string_view key) {
+  if (key.size() != 86) return false;
+  for (char c : key)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
 void AdNetwork::InitializeSdk() {
   if (initialized_ || initializing_) return;
+  if (!IsValidSdkKey(sdkKey_)) {
+    // As a real SDK: no valid key, no initialisation. The key itself is never written.
+    eng::Log::Warning("ad network: the SDK key is missing or not a key of 86 letters, digits and underscores; "
+                      "the SDK does not initialise");
+    return;
+  }
   initializing_ = true;
   initTimer_ = profile_.initLatency;
 }

@@ -13,6 +13,8 @@ namespace {
 using sdk::AdKind;
 using sdk::AdNetwork;
 
+const std::string kKey(86, 'k');
+
 
 // Records every event of every kind as "kind:event:unit" lines.
 struct Recorder {
@@ -174,6 +176,7 @@ TEST(AdNetwork, TheSameSeedGivesTheSameEventsAndInitialisationWaitsItsLatency) {
     Recorder r(n);
     int inits = 0;
     n.initialized += [&](const sdk::SdkConfiguration&) { ++inits; };
+    n.SetSdkKey(kKey);
     n.InitializeSdk();
     Advance(n, 0.9f);
     EXPECT_EQ(inits, 0);
@@ -198,11 +201,24 @@ TEST(AdNetwork, TheSameSeedGivesTheSameEventsAndInitialisationWaitsItsLatency) {
   EXPECT_GT(clicked, 0);
 }
 
+TEST(AdNetwork, InitialiseNeedsAValidKey) {
+  for (const std::string& key : {std::string(), std::string(85, 'k'), std::string(85, 'k') + "-"}) {
+    AdNetwork n;
+    int inits = 0;
+    n.initialized += [&](const sdk::SdkConfiguration&) { ++inits; };
+    n.SetSdkKey(key);
+    n.InitializeSdk();
+    Advance(n, 2.0f, 0.5f);
+    EXPECT_EQ(inits, 0) << key;
+  }
+}
+
 TEST(AdNetwork, InitialiseCanBeScriptedNeverToComplete) {
   AdNetwork n;
   n.Reset(Profile(R"({"initNeverCompletes": true})"), 1);
   int inits = 0;
   n.initialized += [&](const sdk::SdkConfiguration&) { ++inits; };
+  n.SetSdkKey(kKey);
   n.InitializeSdk();
   Advance(n, 10.0f, 0.5f);
   EXPECT_EQ(inits, 0);

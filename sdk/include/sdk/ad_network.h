@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -89,9 +90,10 @@ class AdNetwork {
 
   // --- Start-up ---
   void SetSdkKey(std::string key) { sdkKey_ = std::move(key); }
-  bool HasSdkKey() const { return !sdkKey_.empty(); }
+  static bool IsValidSdkKey(std::string_view key);
   bool IsInitialized() const { return initialized_; }
-  // Raises `initialized` after the profile's latency (never, if the profile says so).
+  // Raises `initialized` after the profile's latency (never, if the profile says so or the key
+  // is not valid).
   void InitializeSdk();
   Event<SdkConfiguration> initialized;
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/ads_info_setting.h"
 #include "engine/component.h"
 #include "engine/ref.h"
 
@@ -51,6 +52,11 @@ class BaseAdsManager : public eng::Component {
 
   // The reason of the pending reward request.
   static inline std::atomic<RewardType> rewardType{RewardType::Null};
+
+  // Applies the remote tuning values, in the order INTER_ADS, START_ADS_LV, AFK_ADS, FORCE_ADS.
+  // A text that does not parse as its key's number leaves that value as it is (a warning
+  // names the key and the text) and the other keys are still applied.
+  static void MyOnRemoteConfigsUpdateFunction();
 
   // Raised when an interstitial closes; listeners are set per scene object.
   std::function<void()> onCloseInterstitial;
@@ -105,6 +111,9 @@ class BaseAdsManager : public eng::Component {
   static std::string NameOf(RewardType type);
 
  protected:
+  // The settings asset taken at creation; the constructor defaults when there is none.
+  ::AdsInfoSetting AdsInfoSetting;
+
   std::string GetGAPlacementByRewardType() const;
   // A copy of the latest request's callback; safe from any thread.
   Callback RewardCallback() const;

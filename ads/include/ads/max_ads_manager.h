@@ -1,0 +1,161 @@
+#pragma once
+// The ads manager on the mediation SDK (the ad network stand-in of sdk/): interstitials behind
+// the loop gate and on the forced timer, rewarded ads handed to the main thread, the banner,
+// app-open ads, and a connectivity check.
+//
+// Rules:
+// - Start-up: the creation hook of the base runs InitSDK; the SDK's initialised event sets up,
+//   in order, app-open ads, interstitials, the loop gate, rewarded ads (unless the settings
+//   say noRewardAd) and the banner.
+// - Every timer counts game time, so nothing advances while an ad covers the game (time
+//   scale 0). Each displayed full-screen ad sets the time scale to 0 and pauses audio; its
+//   hidden event restores the first frame's time scale and the audio.
+// - Load failures of the interstitial and rewarded units share one back-off counter: 2, 4, 8,
+//   16, 32, then 64 s; a load of either unit resets it.
+// - Events for an ad unit other than this manager's are ignored, so a stray event from the SDK
+//   can neither restore the time scale under a showing ad nor grant a reward twice.
+// - The reward event may arrive on an SDK thread: its handler only queues the request's
+//   callback on ThreadedCallbackManager and resets two plain values; the callback runs on the
+//   main thread at the next frame, at most once per request.
+// - Handlers hold the manager through a Ref, so an event after the manager is gone is dropped.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ads/base_ads_manager.h"
+#include "engine/game_object.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+#include "sdk/ad_network.h"
+#include "sdk/game_analytics.h"
+
+class MAXAdsManager : public BaseAdsManager {
+ public:
+  // --- Set per scene object ---
+  eng::Ref<eng::GameObject> noInternetPanel;
+  // The mediation SDK key: a setting (boot scene data or the environment), never logged.
+  std::string SDK_KEY_STR;
+  std::string openScreenAppId;
+  std::string interstitialAdsAppId;
+  std::string bannerAppid;
+  std::string rewardedAppId;
+  // The address the connectivity check asks; a setting.
+  std::string connectivityUrl = "https://www.example.com/";
+
+  std::string GaSdkName() const override { return "applovin"; }
+  void InitSDK() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+
+  // --- Interstitials ---
+  void ShowNormalInterstitial() override;
+  void ShowInterstitialDirectly() override;
+  void StartLoopInterstitial();
+  void ResetLoopInterstitial() { _loopInterstitialTimer = 0; }
+  void ProcessLoopInterstitial();
+  void StartTouchInterstitial();
+  void ResetTouchInterstitial() { _touchInterstitialTimer = 0; }
+  void ProcessTouchInterstitial();
+  void ShowForceInterstitial() override;
+  void StopForceInterstitial() override;
+  void InitializeInterstitialAds();
+
+  // --- Rewarded ---
+  void InitializeRewardedAds();
+  bool RewardedAdsIsReady() override;
+
+  // --- App-open, banner ---
+  void InitialOpenAppAds();
+  void ShowAdIfReady();
+  void NotShowOpenAd() override;
+  void InitializeBannerAds();
+  void ShowBanner() override;
+  void HideBanner() override;
+
+  // A routine for the caller to start: a HEAD request to connectivityUrl with a 5 s time-out on
+  // a worker thread, polled each frame; syncResult(true) for a 200 answer, false otherwise.
+  eng::Routine CheckInternetConnection(std::function<void(bool)> syncResult);
+
+  // Read-outs for the debug panel, the front-ends and tests.
+  float loopInterstitialTimer() const { return _loopInterstitialTimer; }
+  float touchInterstitialTimer() const { return _touchInterstitialTimer; }
+  int32_t retryAttemptCount() const { return retryAttempt; }
+  bool forcedModeOn() const { return resetforce; }
+  bool forcedPeriodCounting() const { return crunning; }
+  bool appOpenWindowOpen() const { return canOpenAd; }
+  bool bannerWanted() const { return noBanner; }
+  // Seconds of the next load retry asked for, for tests of the back-off.
+  float lastRetryDelay() const { return lastRetryDelay_; }
+
+ protected:
+  void ShowInterstitial() override;
+  void PlayerRewardAds() override;
+
+ private:
+  sdk::AdNetwork& Sdk() const { return sdk::AdNetwork::Instance(); }
+  // Registers a handler of one SDK event for this manager's unit of that kind.
+  template <class... A>
+  void On(sdk::Event<std::string, A...>& event, std::string MAXAdsManager::*unit,
+          void (MAXAdsManager::*handler)(const A&...));
+  void SetAdsId();
+  void OnSdkInitialized();
+  void GetCountDown();
+  // 2^min(6, retryAttempt) seconds after a failure; then the load, if the manager is still there.
+  void RetryLater(void (MAXAdsManager::*load)());
+  void CoverGame();
+  void UncoverGame();
+  void ReportAd(sdk::GAAdAction action, sdk::GAAdType type, std::string_view placement) const;
+
+  void LoadInterstitial();
+  void OnInterstitialLoadedEvent(const sdk::AdInfo& info);
+  void OnInterstitialFailedEvent(const sdk::AdError& error);
+  void OnInterstitialDisplayedEvent(const sdk::AdInfo& info);
+  void OnInterstitialClickedEvent(const sdk::AdInfo& info);
+  void OnInterstitialDismissedEvent(const sdk::AdInfo& info);
+  void InterstitialFailedToDisplayEvent(const sdk::AdError& error, const sdk::AdInfo& info);
+  void StopForceInterstitialByReward();
+  eng::Routine ForceInterTimer();
+  void SetCountDownShown(bool shown);
+
+  void LoadRewardedAd();
+  void ProcessGetReward(RewardType reward);
+  void OnRewardedAdLoadedEvent(const sdk::AdInfo& info);
+  void OnRewardedAdLoadFailedEvent(const sdk::AdError& error);
+  void OnRewardedAdDisplayedEvent(const sdk::AdInfo& info);
+  void OnRewardedAdClickedEvent(const sdk::AdInfo& info);
+  void OnRewardedAdRevenuePaidEvent(const sdk::AdInfo& info);
+  void OnRewardedAdHiddenEvent(const sdk::AdInfo& info);
+  void OnRewardedAdFailedToDisplayEvent(const sdk::AdError& error, const sdk::AdInfo& info);
+  void OnRewardedAdReceivedRewardEvent(const sdk::Reward& reward, const sdk::AdInfo& info);
+
+  void OnAppOpenLoadedEvent(const sdk::AdInfo& info);
+  void OnAppOpenLoadFailedEvent(const sdk::AdError& error);
+  void OnAppOpenDismissedEvent(const sdk::AdInfo& info);
+  void OnAppOpenDisplayedEvent(const sdk::AdInfo& info);
+
+  void OnBannerAdLoadedEvent(const sdk::AdInfo& info);
+  void OnBannerAdLoadFailedEvent(const sdk::AdError& error);
+  void OnBannerAdClickedEvent(const sdk::AdInfo& info);
+  void OnBannerAdRevenuePaidEvent(const sdk::AdInfo& info);
+  void OnBannerAdExpandedEvent(const sdk::AdInfo& info);
+  void OnBannerAdCollapsedEvent(const sdk::AdInfo& info);
+
+  // Interstitial timers.
+  bool _startLoopInterstitialAds = false;
+  float LoopInterstitialCD = 0;
+  float _loopInterstitialTimer = 0;
+  bool _startTouchInterstitialAds = false;
+  float _touchInterstitialTimer = 0;
+  int32_t retryAttempt = 0;
+  bool crunning = false;
+  bool resetforce = false;
+  eng::RoutineHandle forceInter;
+  eng::Ref<eng::GameObject> countDown;
+  float lastRetryDelay_ = 0;
+
+  // App-open and banner.
+  bool canOpenAd = true;
+  bool appopened = false;
+  bool noBanner = true;
+};

@@ -1,0 +1,260 @@
+// The mediation manager on the ad network stand-in: start-up order, the shared back-off, the
+// loop gate, the forced timer's countdown, rewarded requests under the network's faults, the
+// banner and app-open windows.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "ads/threaded_callback_manager.h"
+#include "ads_fixture.h"
+#include "engine/audio.h"
+#include "engine/image.h"
+#include "engine/text.h"
+#include "engine/transform.h"
+
+namespace {
+
+using adstest::AdsTest;
+using sdk::AdKind;
+using RewardType = BaseAdsManager::RewardType;
+
+TEST_F(AdsTest, StartUpFillsEmptyIdsFromTheAssetAndSetsUpEveryKindOnceTheSdkIsReady) {
+  eng::GameObject* go = eng::GameObject::Create("MAXAdsManager");
+  go->SetActive(false);
+  auto* own = go->AddComponent<MAXAdsManager>();
+  own->interstitialAdsAppId = "own-interstitial";
+  std::string error;
+  sdk::AdNetwork::Instance().Reset(*sdk::ReadAdProfile(adstest::kQuickProfile, &error), 1);
+  own->SDK_KEY_STR = std::string(86, 'K');
+  go->SetActive(true);
+  ads = own;
+  const AdsInfoSetting* setting = TarnAdsBase::Setting();
+  ASSERT_NE(setting, nullptr);
+  EXPECT_EQ(own->interstitialAdsAppId, "own-interstitial");  // set per object: kept
+  EXPECT_EQ(own->rewardedAppId, setting->rewardId);
+  EXPECT_EQ(own->bannerAppid, setting->bannerId);
+  EXPECT_EQ(own->openScreenAppId, setting->appOpenId);
+  EXPECT_EQ(network().stats(AdKind::Interstitial).requests, 0u);  // not before the SDK reports
+  Ready();
+  EXPECT_EQ(log.Count("applovin SDK Init Success!"), 1);
+  EXPECT_EQ(log.Count("InitializeBannerAds Success!"), 1);
+  for (AdKind k : {AdKind::Interstitial, AdKind::Rewarded, AdKind::Banner, AdKind::AppOpen})
+    EXPECT_GE(network().stats(k).requests, 1u) << sdk::AdKindName(k);
+  EXPECT_TRUE(network().IsReady(AdKind::Interstitial, "own-interstitial"));
+  for (const auto& line : log.lines()) EXPECT_EQ(line.text.find(std::string(86, 'K')), std::string::npos);
+}
+
+TEST_F(AdsTest, TheBackOffIsSharedByTheInterstitialAndRewardedUnits) {
+  // Seven interstitial failures, then fills; later one failure of each unit in turn.
+  Install(R"({"initLatency": 0, "interstitial": {"loadLatency": 0}, "rewarded": {"loadLatency": 100000},
+    "script": [{"kind": "interstitial", "fault": "load-fail", "count": 7}]})");
+  Step();  // the SDK reports back and the first loads go out
+  std::vector<float> delays;
+  auto record = [&](const std::string&, const sdk::AdError&) { delays.push_back(ads->lastRetryDelay()); };
+  network().events(AdKind::Interstitial).loadFailed += record;
+  network().events(AdKind::Rewarded).loadFailed += record;
+  ASSERT_TRUE(StepUntil([&] { return network().IsReady(AdKind::Interstitial, ads->interstitialAdsAppId); }, 20000, 0.5f));
+  EXPECT_EQ(delays, (std::vector<float>{2, 4, 8, 16, 32, 64, 64}));
+  EXPECT_EQ(ads->retryAttemptCount(), 0);  // the fill reset it
+}
+
+TEST_F(AdsTest, FailuresOfBothUnitsCountUpOneSequence) {
+  Install(R"({"initLatency": 0, "interstitial": {"loadLatency": 0, "adLength": 0.1}, "rewarded": {"loadLatency": 0, "adLength": 0.1},
+    "script": [{"kind": "interstitial", "fault": "load-fail", "count": 2}, {"kind": "rewarded", "fault": "load-fail"}]})");
+  Step();
+  std::vector<std::string> order;
+  network().events(AdKind::Interstitial).loadFailed += [&](const std::string&, const sdk::AdError&) {
+    order.push_back("i" + std::to_string(static_cast<int>(ads->lastRetryDelay())));
+  };
+  network().events(AdKind::Rewarded).loadFailed += [&](const std::string&, const sdk::AdError&) {
+    order.push_back("r" + std::to_string(static_cast<int>(ads->lastRetryDelay())));
+  };
+  Step(600, 0.05f);
+  // Both first loads fail in the same frame, the interstitial first; its retry fails again.
+  EXPECT_EQ(order, (std::vector<std::string>{"i2", "r4", "i8"}));
+}
+
+TEST_F(AdsTest, TheLoopGateLetsALevelChangeInterstitialThroughOnlyAfterTheLimit) {
+  Install();
+  Ready();
+  const struct {
+    int frames;  // of 0.25 s after the gate restarts
+    bool shown;
+  } cases[] = {{40, false}, {120, false}, {122, true}};  // 10 s, exactly 30 s, 30.5 s
+  for (const auto& c : cases) {
+    ads->ResetLoopInterstitial();
+    ads->StartLoopInterstitial();
+    Step(c.frames, 0.25f);
+    const uint64_t before = network().stats(AdKind::Interstitial).shows;
+    ads->ShowNormalInterstitial();
+    EXPECT_EQ(network().stats(AdKind::Interstitial).shows - before, c.shown ? 1u : 0u) << c.frames;
+    EXPECT_EQ(ads->loopInterstitialTimer(), c.shown ? 0.0f : 0.25f * static_cast<float>(c.frames)) << c.frames;
+    StepUntil([&] { return !network().CurrentAd() && network().IsReady(AdKind::Interstitial, ads->interstitialAdsAppId); });
+  }
+  // A new INTER_ADS restarts the gate at the next frame.
+  Step(160, 0.25f);
+  BaseAdsManager::INTER_ADS = 45.0f;
+  Step(1, 0.25f);
+  EXPECT_EQ(ads->loopInterstitialTimer(), 0.25f);
+}
+
+TEST_F(AdsTest, AShownInterstitialStopsTheGameAndItsCloseRestoresTheFirstFramesTimeScale) {
+  eng::Time::SetTimeScale(0.75f);
+  Install();
+  Ready();
+  eng::Time::SetTimeScale(1.5f);  // changed later: not what comes back
+  std::vector<std::string> closed;
+  ads->onCloseInterstitial = [&] { closed.push_back(network().IsReady(AdKind::Interstitial, ads->interstitialAdsAppId) ? "loaded" : "loading"); };
+  ads->ShowInterstitialDirectly();
+  Step(2);
+  EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+  EXPECT_TRUE(eng::Audio::paused());
+  const float gate = ads->loopInterstitialTimer();
+  const float gameTime = eng::Time::time();
+  ASSERT_TRUE(StepUntil([&] { return !closed.empty(); }));
+  EXPECT_EQ(ads->loopInterstitialTimer(), gate);  // stood still under the ad
+  EXPECT_EQ(eng::Time::time(), gameTime);
+  EXPECT_EQ(eng::Time::timeScale(), 0.75f);
+  EXPECT_FALSE(eng::Audio::paused());
+  EXPECT_EQ(closed, (std::vector<std::string>{"loading"}));  // the next load was asked for first
+  EXPECT_EQ(log.Count("关闭插页广告"), 1);
+}
+
+TEST_F(AdsTest, TheForcedTimerCountsDownItsLastFiveSecondsThenShowsAndStartsOver) {
+  Install(R"({"initLatency": 0, "interstitial": {"loadLatency": 0, "adLength": 1}})");
+  Ready();
+  BaseAdsManager::FORCE_ADS = 60.0f;
+  eng::GameObject* overlay = &eng::Engine::Get().Find("CountDown")->transform().GetChild(0)->gameObject();
+  auto* fill = overlay->transform().GetChild(0)->gameObject().GetComponent<eng::Image>();
+  auto* seconds = overlay->transform().GetChild(1)->GetChild(1)->gameObject().GetComponent<eng::Text>();
+  Step(1, 0.25f);
+  // The first pass runs at once and adds the last frame's time: t = 0.25; then 0.25 a frame.
+  ads->ShowForceInterstitial();
+  EXPECT_EQ(log.Count("Force Start"), 1);
+  ads->ShowForceInterstitial();  // a period is counting: nothing changes
+  EXPECT_EQ(log.Count("Force Start"), 1);
+  Step(219, 0.25f);  // t = 55, not past it
+
+  EXPECT_FALSE(overlay->activeSelf());
+  Step(1, 0.25f);  // t = 55.25
+  EXPECT_TRUE(overlay->activeSelf());
+  EXPECT_EQ(seconds->text, "5");
+  EXPECT_NEAR(fill->fillAmount, 0.05f, 1e-5f);
+  Step(15, 0.25f);  // t = 59
+  EXPECT_EQ(seconds->text, "1");
+  Step(3, 0.25f);  // t = 59.75
+  EXPECT_EQ(seconds->text, "1");
+  EXPECT_EQ(network().stats(AdKind::Interstitial).shows, 0u);
+  Step(1, 0.25f);  // t = 60 passes 59.9: the ad, and a new period
+  EXPECT_FALSE(overlay->activeSelf());
+  EXPECT_EQ(log.Count("Force Start"), 2);
+  EXPECT_TRUE(ads->forcedPeriodCounting());
+  EXPECT_EQ(ads->loopInterstitialTimer(), 0.0f);
+  Step(1, 0.25f);
+  EXPECT_EQ(network().stats(AdKind::Interstitial).shows, 1u);
+
+  // Stopped during a countdown: the overlay goes at once and no ad comes.
+  ASSERT_TRUE(StepUntil([&] { return overlay->activeSelf(); }, 400, 0.25f));
+  ads->StopForceInterstitial();
+  EXPECT_FALSE(overlay->activeSelf());
+  Step(40, 0.25f);
+  EXPECT_EQ(network().stats(AdKind::Interstitial).shows, 1u);
+  EXPECT_FALSE(ads->forcedModeOn());
+}
+
+// One rewarded request for Upgrade under each of the network's reward faults.
+TEST_F(AdsTest, ARewardIsGrantedAtMostOnceOnTheMainThreadWhateverTheNetworkDoes) {
+  const struct {
+    const char* fault;
+    int runs;
+  } cases[] = {{"", 1}, {"reward-twice", 1}, {"reward-after-hidden", 1}, {"reward-never", 0},
+               {"close-before-reward", 0}, {"stray-events", 1}};
+  for (const auto& c : cases) {
+    std::string profile = R"({"initLatency": 0, "rewarded": {"loadLatency": 0, "adLength": 1})";
+    if (*c.fault) profile += std::string(R"(, "script": [{"kind": "rewarded", "fault": ")") + c.fault + "\"}]";
+    Install(profile + "}");
+    Ready();
+    eng::Time::SetTimeScale(1.0f);
+    Step();
+    ASSERT_TRUE(ads->RewardedAdsIsReady()) << c.fault;
+    int runs = 0;
+    bool onMain = true;
+    const std::thread::id main = std::this_thread::get_id();
+    ads->ShowRewardAds(RewardType::Upgrade, [&] {
+      ++runs;
+      onMain = onMain && std::this_thread::get_id() == main;
+    });
+    bool coveredThroughout = true;
+    Step();  // the displayed event
+    StepUntil([&] {
+      if (network().CurrentAd()) coveredThroughout = coveredThroughout && eng::Time::timeScale() == 0.0f;
+      return !network().CurrentAd();
+    });
+    Step(3);
+    EXPECT_EQ(runs, c.runs) << c.fault;
+    EXPECT_TRUE(onMain) << c.fault;
+    EXPECT_TRUE(coveredThroughout) << c.fault;  // a stray hidden event does not uncover the game
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f) << c.fault;
+    EXPECT_FALSE(eng::Audio::paused()) << c.fault;
+    EXPECT_EQ(BaseAdsManager::rewardType, c.runs ? RewardType::Null : RewardType::Upgrade) << c.fault;
+    // The manager of the next case is a new one.
+    eng::Object::Destroy(&ads->gameObject());
+    for (auto* go : engine.allObjects())
+      if (go->name() == "CountDown" || go->name() == "ThreadedCallbackManager") eng::Object::Destroy(go);
+    Step();
+  }
+}
+
+TEST_F(AdsTest, ARewardRequestWithNoAdReadyOnlyLogsAndRestartsTheForcedPeriod) {
+  Install(R"({"initLatency": 0, "rewarded": {"fillRate": 0}})");
+  Ready();
+  BaseAdsManager::FORCE_ADS = 60.0f;
+  ads->ShowForceInterstitial();
+  Step(30, 0.5f);
+  log.Clear();
+  bool ran = false;
+  ads->ShowRewardAds(RewardType::Upgrade, [&] { ran = true; });
+  Step(10);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(log.Count("Reward is Loaded? :False Upgrade"), 1);
+  EXPECT_EQ(log.Count("Show reward ads success!Upgrade"), 1);
+  EXPECT_EQ(log.Count("Force Start"), 1);  // the period began again from 0
+  EXPECT_TRUE(ads->forcedPeriodCounting());
+}
+
+TEST_F(AdsTest, TheBannerShowsFiveSecondsAfterEachSceneLoadWhileWanted) {
+  Install();
+  Ready();
+  engine.LoadNow(1);
+  Step(240, 1.0f / 60);  // 4 s
+  EXPECT_FALSE(network().banner().shown);
+  Step(70, 1.0f / 60);
+  EXPECT_TRUE(network().banner().shown);
+  EXPECT_EQ(network().banner().position, sdk::BannerPosition::BottomCenter);
+  EXPECT_EQ(log.Count("Show Banner Success!"), 1);
+
+  engine.LoadNow(2);
+  ads->HideBanner();
+  Step(330, 1.0f / 60);
+  EXPECT_FALSE(network().banner().shown);
+  EXPECT_EQ(log.Count("Show Banner Success!"), 2);
+}
+
+TEST_F(AdsTest, AnAppOpenAdIsShownInTheStartWindowAndOnceOnEachReturn) {
+  Install();
+  Ready();
+  // The first app-open ad loaded inside the start window: shown; the window is then closed.
+  EXPECT_EQ(network().stats(AdKind::AppOpen).shows, 1u);
+  EXPECT_FALSE(ads->appOpenWindowOpen());
+  ASSERT_TRUE(StepUntil([&] { return !network().CurrentAd(); }));
+  Step(3);
+  ASSERT_TRUE(network().IsReady(AdKind::AppOpen, ads->openScreenAppId));  // loaded after the close: waits
+  EXPECT_EQ(network().stats(AdKind::AppOpen).shows, 1u);
+  engine.SendApplicationPause(true);
+  engine.SendApplicationPause(false);
+  EXPECT_EQ(log.Count("App Open Show1111"), 1);
+  Step();
+  EXPECT_EQ(network().stats(AdKind::AppOpen).shows, 2u);
+}
+
+}  // namespace
