@@ -5,13 +5,27 @@
 // build scope.
 #include "engine/button.h"
 #include "engine/game_object.h"
+#include "engine/image.h"
 #include "engine/text.h"
 #include "screens/boot_file.h"
 
 class DebugManager;
 class FPS;
+class GameInit;
+class LoadingProgress;
 
 namespace screen_prefabs {
+
+struct BootScreenParts {
+  eng::GameObject* root = nullptr;  // "GameInit", a root of the boot scene
+  GameInit* gameInit = nullptr;
+  eng::GameObject* splash = nullptr;  // the screen behind the bar
+  LoadingProgress* progress = nullptr;
+  eng::Image* fill = nullptr;    // the bar's first child
+  eng::Text* percent = nullptr;  // the bar's second child
+};
+// The splash with the loading bar, and "GameInit", which loads the game scene behind them.
+BootScreenParts BuildBootScreen(const BootDef& def);
 
 struct DebugPanelParts {
   eng::GameObject* root = nullptr;   // "DebugManager", persistent from its creation hook
