@@ -12,6 +12,9 @@ struct AppOptions {
   std::string dataDir;            // empty: $STACKYARD_DATA_DIR, else the per-user default
   std::optional<uint64_t> seed;   // empty: the engine's default seed
   std::string logFile;            // empty: log to stderr only
+  bool ads = true;                // the ads layer on the simulated ad network
+  std::string adsProfile;         // the network's profile; empty: assets/ads_profile.json
+  std::string remoteConfig;       // remote configuration values read at start; empty: none
 
   eng::EngineConfig ToEngineConfig(bool headless) const;
 };

@@ -131,6 +131,12 @@ std::string SimReport::Format() const {
     if (bot) out += fmt::format("upgrade levels: {}, ads taken: {}, detours: {}\n", upgrades, ads, detours);
     out += fmt::format("digest: {:016x}\n", digest);
   }
+  for (const game::AdKindFigures& k : adKinds)
+    if (k.requests > 0 || k.shows > 0)
+      out += fmt::format("ads {:<12} requests {}, fills {}, shows {}, failures {}, rewards {}, revenue {:.4f}\n", k.kind,
+                         k.requests, k.fills, k.shows, k.failures, k.rewards, k.revenue);
+  if (!adKinds.empty())
+    out += fmt::format("time under ads: {:.2f} s (game time under ads: {:.2f} s)\n", adSeconds, gameTimeUnderAds);
   if (!publisher.empty()) out += PublisherSummary(publisher);
   if (!message.empty()) out += fmt::format("{}\n", message);
   return out;
@@ -191,6 +197,13 @@ std::string SimReport::Json() const {
   j["upgrades"] = upgrades;
   j["ads"] = ads;
   j["detours"] = detours;
+  ordered_json adList = ordered_json::array();
+  for (const game::AdKindFigures& k : adKinds)
+    adList.push_back({{"kind", k.kind}, {"requests", k.requests}, {"fills", k.fills}, {"shows", k.shows},
+                      {"failures", k.failures}, {"rewards", k.rewards}, {"revenue", k.revenue}});
+  j["adKinds"] = std::move(adList);
+  j["adSeconds"] = adSeconds;
+  j["gameTimeUnderAds"] = gameTimeUnderAds;
   j["digest"] = fmt::format("{:016x}", digest);
   j["message"] = message.empty() ? ordered_json(nullptr) : ordered_json(message);
   j["publisher"] = publisher.empty() ? ordered_json(nullptr) : ordered_json::parse(publisher, nullptr, false);
@@ -256,6 +269,16 @@ SimReport HeadlessApp::Run() {
 
   if (sim_.startUp) sim_.startUp();
   engine.LoadNow(0);
+  game::AdsOptions ads;
+  ads.enabled = options_.ads;
+  ads.profileFile = options_.adsProfile;
+  ads.remoteConfigFile = options_.remoteConfig;
+  ads.seed = config.seed;
+  if (!game::StartAds(engine, ads, &error)) {
+    report.outcome = SimReport::Outcome::LoadFailed;
+    report.message = error;
+    return report;
+  }
   game::StartServices(engine, game::PublisherCredentialsFromEnvironment());
 
   const double bound = untilLevels && !sim_.secondsGiven ? SimOptions::kDefaultLevelBound : sim_.seconds;
@@ -264,8 +287,15 @@ SimReport HeadlessApp::Run() {
 
   auto start = std::chrono::steady_clock::now();
   for (uint64_t i = 0; i < frames; ++i) {
-    if (player) player->BeforeStep();
+    // A full-screen ad covers the game: nobody can touch it until the ad closes by itself.
+    const bool covered = game::AdShowing().has_value();
+    const double before = engine.time();
+    if (player && !covered) player->BeforeStep();
     engine.Step(sim_.frameTime);
+    if (covered) {
+      report.adSeconds += sim_.frameTime;
+      report.gameTimeUnderAds += engine.time() - before;
+    }
     ++report.frames;
     const double now = engine.time();
     recorder.AfterStep(now);
@@ -329,6 +359,7 @@ SimReport HeadlessApp::Run() {
     report.upgrades = player->upgradesBought();
     report.ads = player->adsTaken();
   }
+  report.adKinds = game::AdFigures();
   engine.SendApplicationQuit();
   report.publisher = game::PublisherRecord();
   return report;

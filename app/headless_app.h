@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_options.h"
+#include "game/game.h"
 #include "bot/level_recorder.h"
 #include "engine/scene.h"
 
@@ -69,6 +70,12 @@ struct SimReport {
   uint64_t detours = 0;  // the bot's detours around obstacles
   uint64_t upgrades = 0; // upgrade levels gained while the bot had the panel open (money or ads)
   uint64_t ads = 0;      // ad buttons the bot clicked
+  // What the ad network did, per ad kind, and how long full-screen ads covered the game:
+  // `adSeconds` of frame time, during which `gameTimeUnderAds` of game time passed (none, as the
+  // game stands still under an ad).
+  std::vector<game::AdKindFigures> adKinds;
+  double adSeconds = 0;
+  double gameTimeUnderAds = 0;
   std::string message;   // why the run stopped when it failed (stall, load error)
   // The publisher's reporting SDK's record on the Java side, read after the quit (JSON text,
   // credentials masked); empty without a JVM.

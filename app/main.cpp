@@ -22,6 +22,12 @@ int main(int argc, char** argv) {
                  "$XDG_DATA_HOME/stackyard or ~/.local/share/stackyard)");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
   cli.add_option("--log-file", options.logFile, "Append the log to this file as well");
+  cli.add_option("--ads-profile", options.adsProfile,
+                 "The simulated ad network's profile (JSON); default: assets/ads_profile.json");
+  cli.add_option("--remote-config", options.remoteConfig,
+                 "Remote configuration values to apply at start (JSON object of key: value)");
+  bool noAds = false;
+  cli.add_flag("--no-ads", noAds, "Run without the ads layer");
 
   app::WindowOptions window;
   std::string windowSize = "540x960";
@@ -100,6 +106,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   if (seedOption->count() > 0) options.seed = seed;
+  options.ads = !noAds;
   if (!options.logFile.empty() && !eng::Log::SetFile(options.logFile)) {
     fmt::print(stderr, "stackyard: cannot open the log file {}\n", options.logFile);
     return 1;

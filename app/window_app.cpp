@@ -262,6 +262,15 @@ int WindowApp::Run() {
   if (window_.bot) player = std::make_unique<bot::Bot>(world);
 
   engine->LoadNow(0);
+  game::AdsOptions ads;
+  ads.enabled = options_.ads;
+  ads.profileFile = options_.adsProfile;
+  ads.remoteConfigFile = options_.remoteConfig;
+  ads.seed = engine->config().seed;
+  if (std::string error; !game::StartAds(*engine, ads, &error)) {
+    fmt::print(stderr, "play: {}\n", error);
+    return 2;
+  }
   game::StartServices(*engine, game::PublisherCredentialsFromEnvironment());
   WindowInput input(*engine);
   if (window_.benchItems > 0) {

@@ -159,6 +159,8 @@ TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
   constexpr uint64_t kStoredFrames = 92480;
   options.dataDir += "-" + std::to_string(::getpid());
   std::filesystem::remove_all(options.dataDir);
+  // The economy alone: ads cover the game for a while and shift when the bot acts.
+  options.ads = false;
   sim.until = SimOptions::Until::LevelComplete;
   sim.levels = 2;
   SimReport r = Run();

@@ -108,8 +108,35 @@ TEST_F(SimWorld, WithAdsTheBotTakesTheAdButtonWhenItCannotPay) {
 
   // Without an ads manager the ad buttons are left alone.
   std::filesystem::remove_all(options.dataDir);
+  options.ads = false;
   SimReport none = Run();
   EXPECT_EQ(none.ads, 0u);
+}
+
+TEST_F(SimWorld, WithAdsOnTheSameSeedGivesTheSameReport) {
+  // The default profile: the app-open ad at start, rewarded ads for upgrades, the banner and
+  // the interstitial of the level change; the reward comes on the network's own thread.
+  sim.botAds = true;
+  sim.until = SimOptions::Until::LevelComplete;
+  sim.levels = 1;
+  sim.seconds = 1200.0;
+  sim.secondsGiven = true;
+  auto once = [&] {
+    std::filesystem::remove_all(options.dataDir);
+    SimReport r = Run();
+    r.wallSeconds = 0;  // the one figure that may differ
+    return r;
+  };
+  const SimReport a = once();
+  const SimReport b = once();
+  ASSERT_EQ(a.outcome, SimReport::Outcome::LevelsComplete) << a.Format();
+  EXPECT_EQ(a.Format(), b.Format());
+  EXPECT_EQ(a.digest, b.digest);
+  ASSERT_EQ(a.adKinds.size(), 4u);
+  EXPECT_GT(a.adKinds[1].rewards, 0u) << a.Format();  // rewarded upgrades taken
+  EXPECT_EQ(a.adKinds[3].requests, 1u) << a.Format();  // the app-open ad of the start window
+  EXPECT_GT(a.adSeconds, 0.0);
+  EXPECT_LT(a.gameTimeUnderAds, 0.1);  // the game stood still under the ads
 }
 
 }  // namespace

@@ -88,6 +88,48 @@ void PrepareServices(const std::string& packageIdentifier);
 // game-quit message follows at quit). Call once per engine, right after entering the first scene.
 void StartServices(eng::Engine& engine, const PublisherCredentials& credentials);
 
+// --- Advertising ---
+
+struct AdsOptions {
+  bool enabled = true;
+  std::string profileFile;       // the ad network's profile; empty: assets/ads_profile.json
+  std::string remoteConfigFile;  // remote configuration values read after start-up; empty: none
+  uint64_t seed = 1;             // the network's chances (its own stream of this seed)
+};
+// Creates the ads layer's persistent objects (the callback queue, the countdown overlay, the ads
+// manager) where the boot scene will, before the other services: the ads manager initialises
+// the analytics SDK first, as at the game's start. False with *error (and no ads layer) when
+// the profile or the remote configuration cannot be read.
+bool StartAds(eng::Engine& engine, const AdsOptions& options, std::string* error);
+// Reads remote configuration values from a file now (the window's key); false with *error.
+bool ReloadRemoteConfig(const std::string& path, std::string* error);
+
+// A full-screen ad covering the game, for the front-ends to draw (and the bot to wait out).
+struct AdOnScreen {
+  std::string kind;  // "interstitial", "rewarded", "appOpen"
+  float length = 0;
+  float elapsed = 0;
+};
+std::optional<AdOnScreen> AdShowing();
+// The viewer's close button: a rewarded ad closed before its end earns nothing.
+void CloseAd();
+// The banner strip, when it shows.
+struct BannerOnScreen {
+  bool top = false;
+  glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
+};
+std::optional<BannerOnScreen> BannerShowing();
+// The countdown overlay of the forced interstitial is a widget tree of its own ("CountDown"),
+// drawn like the rest of the overlay.
+
+// What the ad network did, per kind, for the report.
+struct AdKindFigures {
+  std::string kind;
+  uint64_t requests = 0, fills = 0, shows = 0, failures = 0, rewards = 0;
+  double revenue = 0;
+};
+std::vector<AdKindFigures> AdFigures();
+
 // What the publisher's reporting SDK recorded on the Java side (every call with its Java types,
 // the messages posted with their fields, the credentials masked), as JSON text; empty when
 // there is no JVM.

@@ -21,7 +21,8 @@ idle() {
   echo "idle-ticks $1 $((b - a))" >>"$work/idle"
 }
 
-STACKYARD_DATA_DIR="$work/game" "$bin" play --bot --window 270x480 --quit-after 14 >"$work/game.out" 2>&1 &
+# Without ads: the app-open ad shown on each return would hold the game time still.
+STACKYARD_DATA_DIR="$work/game" "$bin" play --no-ads --bot --window 270x480 --quit-after 14 >"$work/game.out" 2>&1 &
 game=$!
 win=$(xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
 sleep 3

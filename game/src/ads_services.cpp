@@ -1,0 +1,63 @@
+#include <string>
+
+#include "ads/ads_layer.h"
+#include "game/game.h"
+#include "sdk/ad_network.h"
+#include "sdk/game_analytics.h"
+
+namespace game {
+
+bool StartAds(eng::Engine& /*engine*/, const AdsOptions& options, std::string* error) {
+  // The network forgets the last game's handlers and figures even when ads are off.
+  sdk::AdNetwork::Instance().Reset({}, options.seed);
+  if (!options.enabled) return true;
+  AdsLayer::Options layer;
+  layer.seed = options.seed;
+  if (options.profileFile.empty()) {
+    layer.profile = AdsLayer::DefaultProfile();
+  } else {
+    std::string why;
+    std::optional<sdk::AdProfile> profile = sdk::LoadAdProfile(options.profileFile, &why);
+    if (!profile) {
+      if (error) *error = "ad network profile " + why;
+      return false;
+    }
+    layer.profile = std::move(*profile);
+  }
+  AdsLayer::Install(layer);
+  if (!options.remoteConfigFile.empty() && !ReloadRemoteConfig(options.remoteConfigFile, error)) return false;
+  return true;
+}
+
+bool ReloadRemoteConfig(const std::string& path, std::string* error) {
+  std::string why;
+  if (sdk::GameAnalytics::Instance().LoadRemoteConfigs(path, &why)) return true;
+  if (error) *error = "remote configuration " + why;
+  return false;
+}
+
+std::optional<AdOnScreen> AdShowing() {
+  std::optional<sdk::AdNetwork::Showing> ad = sdk::AdNetwork::Instance().CurrentAd();
+  if (!ad) return std::nullopt;
+  return AdOnScreen{std::string(sdk::AdKindName(ad->kind)), ad->length, ad->elapsed};
+}
+
+void CloseAd() { sdk::AdNetwork::Instance().CloseCurrentAd(); }
+
+std::optional<BannerOnScreen> BannerShowing() {
+  const sdk::AdNetwork::BannerState& b = sdk::AdNetwork::Instance().banner();
+  if (!b.created || !b.loaded || !b.shown) return std::nullopt;
+  return BannerOnScreen{b.position == sdk::BannerPosition::TopCenter,
+                        glm::vec4(b.color[0], b.color[1], b.color[2], b.color[3])};
+}
+
+std::vector<AdKindFigures> AdFigures() {
+  std::vector<AdKindFigures> out;
+  for (sdk::AdKind k : {sdk::AdKind::Interstitial, sdk::AdKind::Rewarded, sdk::AdKind::Banner, sdk::AdKind::AppOpen}) {
+    const sdk::KindStats& s = sdk::AdNetwork::Instance().stats(k);
+    out.push_back({std::string(sdk::AdKindName(k)), s.requests, s.fills, s.shows, s.failures, s.rewards, s.revenue});
+  }
+  return out;
+}
+
+}  // namespace game
