@@ -286,6 +286,27 @@ bool LoadReflection(JNIEnv* env) {
   return true;
 }
 
+// This thread's environment; a thread new to the JVM is attached as a daemon, so that it never
+// holds the process open. Null when it cannot be attached.
+JNIEnv* ThreadEnv(JavaVM* vm) {
+  // A thread the bridge attached is detached when it ends: the JVM must not outlive its record
+  // of a thread that is gone.
+  struct Detacher {
+    JavaVM* vm = nullptr;
+    ~Detacher() {
+      if (vm) vm->DetachCurrentThread();
+    }
+  };
+  thread_local Detacher detacher;
+  JNIEnv* env = nullptr;
+  const jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion);
+  if (rc == JNI_EDETACHED && vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) {
+    detacher.vm = vm;
+    return env;
+  }
+  return rc == JNI_OK ? env : nullptr;
+}
+
 // Loads libjvm and starts (or joins) the process's JVM. Called under the state's lock, once.
 bool Start(BridgeState& s) {
   s.tried = true;
@@ -326,8 +347,7 @@ bool Start(BridgeState& s) {
       s.failure = "the JVM in " + path + " did not start (JNI_CreateJavaVM returned " + std::to_string(rc) + ")";
       return false;
     }
-  } else if (vm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion) == JNI_EDETACHED &&
-             vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+  } else if (!(env = ThreadEnv(vm))) {
     s.failure = "cannot attach to the running JVM";
     return false;
   }
@@ -353,14 +373,8 @@ JNIEnv* CurrentEnv(std::string* why) {
   if (failedNow)
     Log::Warning("Java bridge: no JVM ({}); calls into Java fail and the game runs on without them", *why);
   if (!vm) return nullptr;
-  JNIEnv* env = nullptr;
-  const jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion);
-  if (rc == JNI_EDETACHED && vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
-    return env;
-  if (rc != JNI_OK) {
-    *why = "cannot attach this thread to the JVM";
-    return nullptr;
-  }
+  JNIEnv* env = ThreadEnv(vm);
+  if (!env) *why = "cannot attach this thread to the JVM";
   return env;
 }
 
@@ -372,12 +386,7 @@ JNIEnv* EnvIfRunning() {
     std::lock_guard lock(s.mutex);
     vm = s.vm;
   }
-  JNIEnv* env = nullptr;
-  if (!vm) return nullptr;
-  const jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion);
-  if (rc == JNI_EDETACHED && vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
-    return env;
-  return rc == JNI_OK ? env : nullptr;
+  return vm ? ThreadEnv(vm) : nullptr;
 }
 
 // One bridge call: its JNI environment and a local frame popped when the call ends, however it

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -114,6 +115,18 @@ TEST_F(JavaBridgeTest, ErrorsEndTheCallWithAJavaError) {
 TEST_F(JavaBridgeTest, GuardLogsTheErrorAndReportsFailure) {
   EXPECT_FALSE(JavaBridge::Guard("test", [] { JavaBridge::FindClass("no.such.Class"); }));
   EXPECT_TRUE(JavaBridge::Guard("test", [] {}));
+}
+
+TEST_F(JavaBridgeTest, OtherThreadsAreAttachedForTheirCallsAndDetachedWhenTheyEnd) {
+  JavaClass thread = JavaBridge::FindClass("java.lang.Thread");
+  const int32_t before = JavaBridge::CallStatic<int32_t>(thread, "activeCount");
+  for (int i = 0; i < 8; ++i) {
+    std::thread worker([&] { JavaBridge::SetStatic(vixo, "AppId", int64_t{i}); });
+    worker.join();
+    EXPECT_EQ(JavaBridge::GetStatic<int64_t>(vixo, "AppId"), i);
+  }
+  // A thread still attached after it ended would still count here.
+  EXPECT_EQ(JavaBridge::CallStatic<int32_t>(thread, "activeCount"), before);
 }
 
 // Every call makes local references (strings, classes, reflection objects). Were any kept past
