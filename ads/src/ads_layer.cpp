@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ads/ad_screen.h"
 #include "ads/max_ads_manager.h"
 #include "ads/threaded_callback_manager.h"
 #include "engine/canvas.h"
@@ -82,6 +83,7 @@ MAXAdsManager* AdsLayer::Install(const Options& options) {
   sdk::GameAnalytics::Instance().Reset();
   eng::GameObject::Create("ThreadedCallbackManager")->AddComponent<ThreadedCallbackManager>();
   BuildCountDown();
+  AdScreen::Create();
   // The fields set per scene object are filled before the creation hook runs, as a scene
   // object's are: the component is added to an inactive object, then the object is activated.
   eng::GameObject* go = eng::GameObject::Create("MAXAdsManager");
