@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
   cli.require_subcommand(0, 1);
   // Global options may also follow the subcommand: `stackyard sim --seed 7`.
   cli.fallthrough();
+  cli.footer(
+      "Environment: STACKYARD_VIXO_APP_ID, STACKYARD_VIXO_APP_KEY and STACKYARD_VIXO_APP_SECRET are the\n"
+      "publisher's credentials (never logged); STACKYARD_JVM_LIBRARY names the libjvm.so to load and\n"
+      "STACKYARD_JAVA_CLASSPATH adds to the JVM's class path.");
 
   app::AppOptions options;
   uint64_t seed = 0;
