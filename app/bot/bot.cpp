@@ -151,7 +151,7 @@ void Bot::BeforeStep() {
     }
     Act(now);
   }
-  pointer_.Apply();
+  pointer_.Apply(world_.joystickPressed());
   steeredLast_ = pointer_.last().held && !pointer_.tapping() && intent_.kind == Intent::Kind::Walk;
 }
 

@@ -29,7 +29,7 @@ glm::vec2 PointerDriver::SteeringAnchor() const {
   return size * 0.5f;
 }
 
-void PointerDriver::Apply() {
+void PointerDriver::Apply(bool joystickHeld) {
   switch (tap_) {
     case TapPhase::Release:
       // Lift the finger first, so that the press below is a new one.
@@ -50,7 +50,7 @@ void PointerDriver::Apply() {
       ++taps_;
       break;
     case TapPhase::None:
-      if (wish_ == glm::vec2(0.0f)) {
+      if (wish_ == glm::vec2(0.0f) || (steering_ && sample_.held && !joystickHeld)) {
         steering_ = false;
         sample_.held = false;
       } else if (!steering_ || !sample_.held) {

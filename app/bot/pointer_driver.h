@@ -31,8 +31,10 @@ class PointerDriver {
   // Frames whose sample produced a click release (for tests and the report).
   uint64_t taps() const { return taps_; }
 
-  // Sets the pointer sample for the frame about to be stepped.
-  void Apply();
+  // Sets the pointer sample for the frame about to be stepped. `joystickHeld`: the joystick
+  // still holds the press made for steering; when the game let it go (a camera tour takes over),
+  // the finger is lifted and presses anew, as a person would.
+  void Apply(bool joystickHeld = true);
   const eng::PointerSample& last() const { return sample_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "render/scene_collector.h"
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
@@ -25,6 +26,16 @@ float Or(float v, float fallback) { return v > 0.0f ? v : fallback; }
 
 glm::mat4 Place(const glm::mat4& world, const glm::vec3& centre, const glm::vec3& scale) {
   return glm::scale(glm::translate(world, centre), scale);
+}
+
+// Every other item of a stack a shade darker: the parity of the item's height on its stack.
+glm::vec4 StackShade(const eng::GameObject& go, const eng::MeshVisual& v) {
+  if (v.shadeStep <= 0.0f) return v.color;
+  const eng::Transform* item = go.transform().parent();
+  if (!item) return v.color;
+  const long step = std::lround(item->localPosition.y / v.shadeStep);
+  if (step % 2 == 0) return v.color;
+  return {glm::vec3(v.color) * SceneCollector::kStackShade, v.color.a};
 }
 
 }  // namespace
@@ -173,7 +184,18 @@ void SceneCollector::Collect(const eng::Engine& engine, SceneDrawList& out) {
           lean = w * glm::rotate(glm::mat4(1.0f), glm::radians(kLeanDegrees * blend), glm::vec3(1, 0, 0)) *
                  glm::inverse(w);
         }
-        characters_.push_back({go, lean, go->transform().Find("Head") != nullptr});
+        // What the character carries sways from side to side with the walk and trails a little,
+        // more the higher it sits.
+        glm::mat4 sway(1.0f);
+        if (blend > 0.0f) {
+          const glm::mat4 w = WorldOf(go->transform());
+          const float phase = glm::two_pi<float>() * kSwayHertz * engine.time();
+          glm::mat4 shear(1.0f);
+          shear[1][0] = kSwayPerUnit * blend * std::sin(phase);
+          shear[1][2] = -kTrailPerUnit * blend;
+          sway = w * shear * glm::inverse(w);
+        }
+        characters_.push_back({go, lean, sway, go->transform().Find("Head") != nullptr});
       }
     }
   }
@@ -195,7 +217,9 @@ void SceneCollector::Collect(const eng::Engine& engine, SceneDrawList& out) {
     if (character && character->object == p.object && v.shape == eng::MeshShape::Capsule && !character->ownHead)
       AddFigure(out, v, posed);
     else
-      Add(out, key, Place(posed, v.offset, MeshScale(v)), v.color);
+      Add(out, key, Place(character && character->object != p.object ? character->sway * posed : posed, v.offset,
+                          MeshScale(v)),
+          StackShade(*p.object, v));
 
     if (v.castShadow) {
       const glm::vec3 centre = glm::vec3(world * glm::vec4(v.offset, 1.0f));

@@ -73,6 +73,13 @@ class SceneCollector {
  public:
   // The walk blend leans a character this far forward at full speed.
   static constexpr float kLeanDegrees = 10.0f;
+  // What a walking character carries sways this far sideways, and trails this far back, per
+  // unit of height at full speed; the sway swings this many times a second.
+  static constexpr float kSwayPerUnit = 0.035f;
+  static constexpr float kTrailPerUnit = 0.025f;
+  static constexpr float kSwayHertz = 1.6f;
+  // Every other item of a stack (MeshVisual::shadeStep) is drawn this much darker.
+  static constexpr float kStackShade = 0.72f;
   // The ground is the plane y = 0; shadows lie on it.
   static constexpr float kGroundHeight = 0.0f;
 
@@ -91,6 +98,7 @@ class SceneCollector {
   struct Character {
     const eng::GameObject* object;
     glm::mat4 lean;  // world-space lean about the feet
+    glm::mat4 sway;  // world-space shear of what it carries
     bool ownHead;
   };
   const Character* CharacterOf(const eng::GameObject& go) const;

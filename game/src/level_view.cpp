@@ -64,6 +64,7 @@ struct LevelView::Parts {
   eng::Ref<LevelManager> levelManager;
   eng::Ref<UIManager> ui;
   eng::Ref<UpgradeAreaController> upgradeZone;
+  eng::Ref<Joystick> joystick;
 
   // Everything the level sells, in a stable order: each node's areas and then the node, in id
   // order, then the pay zones that sell no area of a node.
@@ -142,6 +143,8 @@ void LevelView::Gather() {
         parts_->ui = u;
       else if (auto* uz = dynamic_cast<UpgradeAreaController*>(raw))
         parts_->upgradeZone = uz;
+      else if (auto* j = dynamic_cast<Joystick*>(raw))
+        parts_->joystick = j;
     }
   }
   if (LevelManager* level = parts_->levelManager.get()) parts_->nodes = level->nodeControllers;
@@ -218,6 +221,11 @@ int LevelView::carried() const {
 int LevelView::carryLimit() const {
   PlayerController* p = LivePlayer(parts_->player);
   return p ? p->moneyMax : 0;
+}
+
+bool LevelView::joystickPressed() const {
+  Joystick* j = parts_->joystick.get();
+  return !j || j->isPressed();
 }
 
 bool LevelView::canMove() const {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "gameplay/joystick.h"
 #include "gameplay/player_controller.h"
 
 namespace {
@@ -41,6 +43,10 @@ void CameraController::LateUpdate() {
 
 void CameraController::SetPlayerCanMove(bool canMove) {
   if (PlayerController* player = PlayerController::Instance()) player->canMove = canMove;
+  // A finger steering when the camera takes over is let go: once the camera gives control back
+  // the character does not walk off on a press made for where it stood before.
+  if (!canMove)
+    for (Joystick* stick : eng::Engine::Get().FindObjectsOfType<Joystick>()) stick->ExitPress();
 }
 
 void CameraController::CameraMove(eng::Transform& target, float duration) {

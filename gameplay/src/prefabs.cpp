@@ -17,6 +17,7 @@
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/buy_node_controller.h"
 #include "gameplay/carrier_tags.h"
+#include "gameplay/carry_limit_tag.h"
 #include "gameplay/first_money_area_controller.h"
 #include "gameplay/first_money_pos.h"
 #include "gameplay/joystick.h"
@@ -38,12 +39,15 @@ using build::Visual;
 using build::Yaw;
 
 constexpr glm::vec4 kMoneyGreen{0.30f, 0.75f, 0.35f, 1.0f};
+constexpr glm::vec4 kPaperBand{0.96f, 0.93f, 0.80f, 1.0f};
+constexpr float kBillThickness = 0.12f;
 constexpr glm::vec4 kDiamondCyan{0.45f, 0.85f, 0.95f, 1.0f};
 constexpr glm::vec4 kHotDogOrange{0.90f, 0.55f, 0.25f, 1.0f};
 constexpr glm::vec4 kZoneGrey{0.85f, 0.85f, 0.85f, 0.6f};
 constexpr glm::vec4 kPayZoneGold{0.95f, 0.80f, 0.25f, 0.7f};
 constexpr glm::vec4 kNextNodeBlue{0.35f, 0.60f, 0.95f, 0.7f};
 constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kMaxTagRed{1.0f, 0.30f, 0.22f, 1.0f};
 // A label floating in the world above a zone; the renderer draws world texts facing the camera.
 eng::Text* WorldLabel(eng::GameObject& parent, glm::vec3 localPosition) {
   eng::GameObject* go = Child(parent, "Label", localPosition);
@@ -55,8 +59,13 @@ eng::Text* WorldLabel(eng::GameObject& parent, glm::vec3 localPosition) {
 
 void BuildItem(eng::GameObject& go) {
   auto* mc = go.AddComponent<MoneyController>();
-  eng::GameObject* money = Child(go, "Money", glm::vec3(0.0f, 0.075f, 0.0f));
-  Visual(*money, eng::MeshShape::Box, glm::vec3(0.8f, 0.15f, 0.35f), kMoneyGreen);
+  // A bundle of bills thinner than the stacking step, with a paper band round its middle and
+  // every other bundle of a stack a shade darker, so that each one reads on a tall stack.
+  eng::GameObject* money = Child(go, "Money", glm::vec3(0.0f, 0.5f * kBillThickness, 0.0f));
+  Visual(*money, eng::MeshShape::Box, glm::vec3(0.8f, kBillThickness, 0.35f), kMoneyGreen)->shadeStep =
+      PlayerController::kStackSpacing;
+  Visual(*money, eng::MeshShape::Box, glm::vec3(0.16f, kBillThickness + 0.006f, 0.356f), kPaperBand)->shadeStep =
+      PlayerController::kStackSpacing;
   eng::GameObject* diamond = Child(go, "Diamond", glm::vec3(0.0f, 0.15f, 0.0f));
   Visual(*diamond, eng::MeshShape::Sphere, glm::vec3(0.3f), kDiamondCyan);
   eng::GameObject* hotdog = Child(go, "HotDog", glm::vec3(0.0f, 0.1f, 0.0f));
@@ -111,6 +120,12 @@ PlayerParts BuildPlayer(const PlayerDef& def) {
   player->carryHotDog = &Child(*go, "carryHotDog", def.carryAnchor)->transform();
   player->diamondMax = def.diamondMax;
   player->hotDogMax = def.hotDogMax;
+
+  auto* maxTag = go->AddComponent<CarryLimitTag>();
+  maxTag->carrier = player;
+  maxTag->label = WorldLabel(*go, def.carryAnchor);
+  maxTag->label->color = kMaxTagRed;
+  maxTag->label->fontSize = 34.0f;
 
   parts.root = go;
   parts.player = player;

@@ -108,7 +108,8 @@ CameraRigParts BuildCameraRig(const CameraRigDef& def, PlayerController* player)
   parts.camera = Child(*parts.root, "Main Camera");
   parts.camera->set_tag(Tags::MainCamera);
   parts.camera->transform().localPosition = def.cameraOffset;
-  parts.camera->transform().localRotation = eng::LookRotation(-def.cameraOffset);
+  parts.camera->transform().localRotation =
+      eng::LookRotation(glm::vec3(0.0f, 0.0f, def.lookAhead) - def.cameraOffset);
   auto* camera = parts.camera->AddComponent<eng::Camera>();
   camera->fieldOfView = def.fieldOfView;
   return parts;

@@ -255,3 +255,28 @@ TEST_F(SceneCollectorTest, TextsOnWorldObjectsAreLabelsAndOverlayTextsAreNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneCollectorTest, EveryOtherItemOfAStackIsAShadeDarker) {
+  // Four items stacked 0.15 apart (their visuals on children), and one shape that does not shade.
+  eng::GameObject* stack = eng::GameObject::Create("stack");
+  for (int i = 0; i < 4; ++i) {
+    eng::GameObject* item = Child(*stack, "item", glm::vec3(0, 0.15f * static_cast<float>(i), 0));
+    Visual(*Child(*item, "Money"), MeshShape::Box, {0.8f, 0.12f, 0.35f}, kGreen)->shadeStep = 0.15f;
+  }
+  Visual(*Child(*Child(*stack, "plain", glm::vec3(0, 0.15f, 0)), "Money"), MeshShape::Sphere, glm::vec3(0.3f), kGreen);
+  Collect();
+  std::vector<float> greens;
+  for (const MeshBatch& b : scene.opaque)
+    for (const auto& inst : b.instances)
+      if (b.key.shape == MeshShape::Box) greens.push_back(inst.color.g);
+      else EXPECT_FLOAT_EQ(inst.color.g, kGreen.g) << "no shade step, no shade";
+  ASSERT_EQ(greens.size(), 4u);
+  EXPECT_FLOAT_EQ(greens[0], kGreen.g);
+  EXPECT_FLOAT_EQ(greens[1], kGreen.g * SceneCollector::kStackShade);
+  EXPECT_FLOAT_EQ(greens[2], kGreen.g);
+  EXPECT_FLOAT_EQ(greens[3], kGreen.g * SceneCollector::kStackShade);
+}
+
+}  // namespace

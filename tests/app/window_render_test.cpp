@@ -75,10 +75,20 @@ bool MoneyGreen(Rgb c) { return c.g > 120 && c.r < 0.6 * c.g && c.b < 0.65 * c.g
 bool PlayerBlue(Rgb c) {
   return (c.b > 140 && c.g < 0.62 * c.b && c.r < 0.45 * c.b) || (c.b > 200 && c.b - c.g > 55 && c.b - c.r > 85);
 }
+// The same green in the shade of every other bill of a stack.
+bool BillGreen(Rgb c) { return c.g > 80 && c.r < 0.6 * c.g && c.b < 0.65 * c.g; }
 bool TextWhite(Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }
 bool OutlineDark(Rgb c) { return c.r < 90 && c.g < 90 && c.b < 120; }
 bool Grey(Rgb c) { return std::abs(c.r - c.b) < 30 && std::abs(c.r - c.g) < 30 && c.r < 215; }
 bool Sand(Rgb c) { return c.r - c.b > 50 && c.r > 180; }
+
+// Halfway between the darkest and the lightest green of a column's money pixels.
+int LightGreenThreshold(const Picture& p, int x, int y0, int y1) {
+  int lo = 255, hi = 0;
+  for (int y = y0; y < y1; ++y)
+    if (const Rgb c = p.at(x, y); BillGreen(c)) lo = std::min(lo, c.g), hi = std::max(hi, c.g);
+  return (lo + hi) / 2;
+}
 
 class WindowRender : public testing::Test {
  protected:
@@ -119,7 +129,7 @@ TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) 
   // Money items lie about and ride on the player's back by now.
   EXPECT_GT(p.Count(0, 0, 540, 960, MoneyGreen), 400);
 
-  // The camera rig keeps the player in the middle of the view.
+  // The camera rig keeps the player in the lower middle of the view, the yard ahead.
   double sx = 0, sy = 0;
   int blue = 0;
   for (int y = 0; y < p.height(); ++y)
@@ -130,8 +140,28 @@ TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) 
         ++blue;
       }
   ASSERT_GT(blue, 120);
-  EXPECT_NEAR(sx / blue, 270.0, 540 * 0.1);
-  EXPECT_NEAR(sy / blue, 480.0, 960 * 0.1);
+  const int px = static_cast<int>(sx / blue), py = static_cast<int>(sy / blue);
+  EXPECT_NEAR(px, 270.0, 540 * 0.1);
+  EXPECT_GT(py, 480 + 960 / 10) << "the player stands in the lower half";
+  EXPECT_LT(py, 960 - 960 / 8) << "with room in front of the lower edge";
+
+  // The stack on the player's back reads bill by bill: down the greenest column above the
+  // player, lighter and darker greens alternate.
+  int bestColumn = -1, bestCount = 0;
+  for (int x = px - 60; x <= px + 60; ++x) {
+    const int n = p.Count(x, py - 260, x + 1, py, BillGreen);
+    if (n > bestCount) bestCount = n, bestColumn = x;
+  }
+  ASSERT_GT(bestCount, 20) << "no stack above the player at " << px << "," << py;
+  int changes = 0, last = -1;
+  for (int y = py - 260; y < py; ++y) {
+    const Rgb c = p.at(bestColumn, y);
+    if (!BillGreen(c)) continue;
+    const int shade = c.g > LightGreenThreshold(p, bestColumn, py - 260, py) ? 1 : 0;
+    if (last >= 0 && shade != last) ++changes;
+    last = shade;
+  }
+  EXPECT_GE(changes, 6) << "bills along column " << bestColumn;
 }
 
 TEST_F(WindowRender, AWorldPointIsDrawnOnThePixelTheViewProjectsItTo) {

@@ -208,3 +208,28 @@ TEST_F(CameraTest, SmoothDampWithNoSmoothTimeLandsOnTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraTest, APressSteeringWhenATourStartsIsLetGoUntilTheNextPress) {
+  auto* stick = eng::GameObject::Create("Joystick")->AddComponent<Joystick>();
+  const glm::vec2 at{100.0f, 100.0f};
+  Pointer(true, at);
+  Step();
+  ASSERT_TRUE(stick->isPressed());
+
+  rig->ChangeFllowTargetAndBack(Spot({8.0f, 0.0f, 8.0f}), 0.5f, 0.25f);
+  EXPECT_FALSE(stick->isPressed());
+  // Still held through the whole tour and after it: the old press does not come back.
+  for (int i = 0; i < 80; ++i) Pointer(true, at);
+  Step(80);
+  EXPECT_TRUE(player->canMove);
+  EXPECT_FALSE(stick->isPressed());
+  // A new press steers again.
+  Pointer(false, at);
+  Pointer(true, at);
+  Step(2);
+  EXPECT_TRUE(stick->isPressed());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <locale>
 
 #include "engine/resources.h"
+#include "gameplay/carry_limit_tag.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/money_controller.h"
 #include "gameplay/player_controller.h"
@@ -120,6 +121,28 @@ TEST_F(CarrierTest, LimitStopsZonesAndAnUpgradeFreesSlots) {
   EXPECT_FALSE(player->Max(ItemType::Money));
   PickUp(30);
   EXPECT_TRUE(player->Max(ItemType::Money));
+}
+
+TEST_F(CarrierTest, MaxShowsOverTheStackWhileAtTheLimit) {
+  const CarryLimitTag* tag = player->GetComponent<CarryLimitTag>();
+  ASSERT_NE(tag, nullptr);
+  const eng::Text* label = tag->label.get();
+  ASSERT_NE(label, nullptr);
+  player->UpgradeMoneyCarry(0);
+  PickUp(49);
+  Step();
+  EXPECT_EQ(label->text, "");
+  PickUp(1);
+  Step();
+  EXPECT_EQ(label->text, "MAX");
+  EXPECT_GT(label->transform().position().y, player->carryMoney->position().y + 50 * PlayerController::kStackSpacing);
+  player->UseMoney(1);
+  Step();
+  EXPECT_EQ(label->text, "");
+  PickUp(1);
+  player->UpgradeMoneyCarry(1);  // a bigger limit: room again
+  Step();
+  EXPECT_EQ(label->text, "");
 }
 
 TEST_F(CarrierTest, OtherKindsAreAnsweredWithoutError) {

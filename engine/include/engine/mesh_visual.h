@@ -18,6 +18,9 @@ struct MeshVisualDef {
   glm::vec3 offset{0.0f};  // local offset of the shape's centre
   glm::vec4 color{1.0f};   // RGBA as it should look on screen (display colour, not linear)
   bool castShadow = false; // blob shadow under moving things
+  // Above 0: stacked things read one by one. The shape is drawn a shade darker when its parent
+  // sits an odd number of these steps up from its own parent (every other item of a stack).
+  float shadeStep = 0.0f;
 };
 
 class MeshVisual : public Component, public MeshVisualDef {

@@ -230,6 +230,8 @@ class LevelView {
   int carried() const;
   int carryLimit() const;
   bool canMove() const;
+  // The joystick holds a press; true when the scene has no joystick to hold one.
+  bool joystickPressed() const;
   float moveSpeed() const;
   float carrySpeed() const;
   // The move speed the level's rule gives at an upgrade level.

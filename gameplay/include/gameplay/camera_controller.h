@@ -1,7 +1,8 @@
 #pragma once
 // The camera rig of a level: it sits on the player while the player walks, and can be sent on a
 // pan (a glide to a point with a triangular speed profile) or a tour (pan to a target, watch it,
-// pan back). The player cannot steer while a pan or a tour runs. Only the rig object moves; the
+// pan back). The player cannot steer while a pan or a tour runs, and a press steering when one
+// starts is let go (the joystick waits for a new press). Only the rig object moves; the
 // visible camera's offset and angle below it are scene data.
 #include <glm/glm.hpp>
 

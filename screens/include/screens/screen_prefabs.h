@@ -33,8 +33,10 @@ namespace screen_prefabs {
 
 // --- Camera rig ---------------------------------------------------------------------------------
 struct CameraRigDef {
-  // The visible camera relative to the rig, looking at the rig's origin.
+  // The visible camera relative to the rig, looking at a point lookAhead units ahead (+Z) of
+  // the rig's origin: the player stands in the lower middle of the screen with the yard ahead.
   glm::vec3 cameraOffset{0.0f, 21.0f, -13.5f};
+  float lookAhead = 7.0f;
   float fieldOfView = 50.0f;
 };
 struct CameraRigParts {
