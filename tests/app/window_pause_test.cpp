@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,8 +18,11 @@ bool Have(const char* tool) { return std::system((std::string("command -v ") + t
 std::string RunScript() {
   const std::string script = std::string(STACKYARD_TESTS_DIR) + "/app/scripts/focus_pause.sh";
   const std::string level = std::string(STACKYARD_TESTS_DIR) + "/app/fixtures/render_level.json";
+  // A folder of its own: several checkouts may run this test on one machine at once.
+  std::string work = testing::TempDir() + "stackyard-focus-pause-XXXXXX";
+  if (!mkdtemp(work.data())) return "cannot make a temporary folder";
   const std::string command = "timeout 90 xvfb-run -a -s '-screen 0 600x1000x24' '" + script + "' '" STACKYARD_BINARY
-                              "' '" + level + "' '" + testing::TempDir() + "stackyard_focus_pause' 2>&1";
+                              "' '" + level + "' '" + work + "' 2>&1";
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return out;
@@ -26,6 +30,8 @@ std::string RunScript() {
   size_t n;
   while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
   pclose(pipe);
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
   return out;
 }
 
