@@ -1,6 +1,7 @@
 // `stackyard sim` with the bot, as a user runs it: exit codes, the report on stdout and in a
 // JSON file, the progress line, and the option errors.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
@@ -26,10 +27,12 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// Each run gets a fresh data folder, so no save leaks from one run into the next.
+// Each run gets a fresh data folder, so no save leaks from one run into the next; the process id
+// keeps apart the cases ctest runs at once, each in a process of its own.
 SimRun Sim(const std::string& args) {
   static int serial = 0;
-  const std::string dir = testing::TempDir() + "stackyard_sim_cli_" + std::to_string(++serial);
+  const std::string dir =
+      testing::TempDir() + "stackyard_sim_cli_" + std::to_string(::getpid()) + "_" + std::to_string(++serial);
   std::filesystem::remove_all(dir);
   const std::string errFile = dir + ".stderr";
   const std::string command = "STACKYARD_DATA_DIR='" + dir + "' timeout 120 '" STACKYARD_BINARY "' sim " + args +
