@@ -151,7 +151,7 @@ void Bot::BeforeStep() {
     }
     Act(now);
   }
-  pointer_.Apply(world_.joystickPressed());
+  pointer_.Apply(world_.joystickPressed() || !world_.hasJoystick());
   steeredLast_ = pointer_.last().held && !pointer_.tapping() && intent_.kind == Intent::Kind::Walk;
 }
 

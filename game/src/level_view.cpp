@@ -224,9 +224,11 @@ int LevelView::carryLimit() const {
 }
 
 bool LevelView::joystickPressed() const {
-  Joystick* j = parts_->joystick.get();
-  return !j || j->isPressed();
+  const Joystick* j = parts_->joystick.get();
+  return j && j->isPressed();
 }
+
+bool LevelView::hasJoystick() const { return parts_->joystick.get() != nullptr; }
 
 bool LevelView::canMove() const {
   PlayerController* p = LivePlayer(parts_->player);
@@ -483,10 +485,6 @@ float LevelView::UpgradeZoneOpenSeconds() { return UpgradeAreaController::kOpenS
 float LevelView::MoveSpeedFor(int level) { return LevelManager::MoveSpeedFor(level); }
 glm::vec2 LevelView::JoystickDirection() { return Joystick::direction; }
 void LevelView::ResetJoystick() { Joystick::direction = glm::vec2(0.0f); }
-bool LevelView::joystickPressed() const {
-  const Joystick* stick = engine_.FindObjectOfType<Joystick>();
-  return stick && stick->isPressed();
-}
 bool LevelView::AdsAvailable() { return BaseAdsManager::INSTANCE != nullptr; }
 
 namespace {

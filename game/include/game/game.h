@@ -230,16 +230,15 @@ class LevelView {
   int carried() const;
   int carryLimit() const;
   bool canMove() const;
-  // The joystick holds a press; true when the scene has no joystick to hold one.
-  bool joystickPressed() const;
   float moveSpeed() const;
   float carrySpeed() const;
   // The move speed the level's rule gives at an upgrade level.
   static float MoveSpeedFor(int level);
   // Where the joystick steers the player (x right, y forward), zero when released.
   static glm::vec2 JoystickDirection();
-  // A press is steering the level's joystick.
+  // A press is steering the level's joystick; whether the level has one.
   bool joystickPressed() const;
+  bool hasJoystick() const;
   // Clears the joystick's direction, which outlives an engine (tests run one after another).
   static void ResetJoystick();
 
