@@ -223,12 +223,18 @@ int LevelView::carryLimit() const {
   return p ? p->moneyMax : 0;
 }
 
+// The joystick gathered with the level, or one made since.
+static const Joystick* LevelJoystick(const eng::Ref<Joystick>& gathered, const eng::Engine& engine) {
+  if (const Joystick* j = gathered.get()) return j;
+  return engine.FindObjectOfType<Joystick>();
+}
+
 bool LevelView::joystickPressed() const {
-  const Joystick* j = parts_->joystick.get();
+  const Joystick* j = LevelJoystick(parts_->joystick, engine_);
   return j && j->isPressed();
 }
 
-bool LevelView::hasJoystick() const { return parts_->joystick.get() != nullptr; }
+bool LevelView::hasJoystick() const { return LevelJoystick(parts_->joystick, engine_) != nullptr; }
 
 bool LevelView::canMove() const {
   PlayerController* p = LivePlayer(parts_->player);

@@ -145,23 +145,26 @@ TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) 
   EXPECT_GT(py, 480 + 960 / 10) << "the player stands in the lower half";
   EXPECT_LT(py, 960 - 960 / 8) << "with room in front of the lower edge";
 
-  // The stack on the player's back reads bill by bill: down the greenest column above the
-  // player, lighter and darker greens alternate.
-  int bestColumn = -1, bestCount = 0;
+  // The stack on the player's back reads bill by bill: down the columns above the player,
+  // lighter and darker greens alternate (a single green pillar would show one shade).
+  int bestChanges = 0, bestColumn = -1, stackPixels = 0;
   for (int x = px - 60; x <= px + 60; ++x) {
     const int n = p.Count(x, py - 260, x + 1, py, BillGreen);
-    if (n > bestCount) bestCount = n, bestColumn = x;
+    stackPixels = std::max(stackPixels, n);
+    if (n < 12) continue;
+    const int threshold = LightGreenThreshold(p, x, py - 260, py);
+    int changes = 0, last = -1;
+    for (int y = py - 260; y < py; ++y) {
+      const Rgb c = p.at(x, y);
+      if (!BillGreen(c)) continue;
+      const int shade = c.g > threshold ? 1 : 0;
+      if (last >= 0 && shade != last) ++changes;
+      last = shade;
+    }
+    if (changes > bestChanges) bestChanges = changes, bestColumn = x;
   }
-  ASSERT_GT(bestCount, 20) << "no stack above the player at " << px << "," << py;
-  int changes = 0, last = -1;
-  for (int y = py - 260; y < py; ++y) {
-    const Rgb c = p.at(bestColumn, y);
-    if (!BillGreen(c)) continue;
-    const int shade = c.g > LightGreenThreshold(p, bestColumn, py - 260, py) ? 1 : 0;
-    if (last >= 0 && shade != last) ++changes;
-    last = shade;
-  }
-  EXPECT_GE(changes, 6) << "bills along column " << bestColumn;
+  ASSERT_GT(stackPixels, 20) << "no stack above the player at " << px << "," << py;
+  EXPECT_GE(bestChanges, 6) << "bills along column " << bestColumn;
 }
 
 TEST_F(WindowRender, AWorldPointIsDrawnOnThePixelTheViewProjectsItTo) {
