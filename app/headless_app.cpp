@@ -136,6 +136,9 @@ std::string SimReport::Format() const {
       out += fmt::format("ads {:<12} requests {}, fills {}, shows {}, failures {}, rewards {}, revenue {:.4f}\n", k.kind,
                          k.requests, k.fills, k.shows, k.failures, k.rewards, k.revenue);
   if (!adKinds.empty())
+    out += fmt::format("interstitials at level changes: {} asked, {} let through by the gate\n",
+                       levelChangeInterstitials.asked, levelChangeInterstitials.shown);
+  if (!adKinds.empty())
     out += fmt::format("time under ads: {:.2f} s (game time under ads: {:.2f} s)\n", adSeconds, gameTimeUnderAds);
   if (!publisher.empty()) out += PublisherSummary(publisher);
   if (!message.empty()) out += fmt::format("{}\n", message);
@@ -203,6 +206,7 @@ std::string SimReport::Json() const {
                       {"failures", k.failures}, {"rewards", k.rewards}, {"revenue", k.revenue}});
   j["adKinds"] = std::move(adList);
   j["adSeconds"] = adSeconds;
+  j["levelChangeInterstitials"] = {{"asked", levelChangeInterstitials.asked}, {"shown", levelChangeInterstitials.shown}};
   j["gameTimeUnderAds"] = gameTimeUnderAds;
   j["digest"] = fmt::format("{:016x}", digest);
   j["message"] = message.empty() ? ordered_json(nullptr) : ordered_json(message);
@@ -360,6 +364,7 @@ SimReport HeadlessApp::Run() {
     report.ads = player->adsTaken();
   }
   report.adKinds = game::AdFigures();
+  report.levelChangeInterstitials = game::LevelChangeInterstitials();
   engine.SendApplicationQuit();
   report.publisher = game::PublisherRecord();
   return report;

@@ -76,6 +76,7 @@ struct SimReport {
   std::vector<game::AdKindFigures> adKinds;
   double adSeconds = 0;
   double gameTimeUnderAds = 0;
+  game::GateFigures levelChangeInterstitials;
   std::string message;   // why the run stopped when it failed (stall, load error)
   // The publisher's reporting SDK's record on the Java side, read after the quit (JSON text,
   // credentials masked); empty without a JVM.

@@ -164,7 +164,9 @@ void MAXAdsManager::ProcessLoopInterstitial() {
 }
 
 void MAXAdsManager::ShowNormalInterstitial() {
+  ++gatedRequests_;
   if (!(LoopInterstitialCD < _loopInterstitialTimer)) return;
+  ++gatedShown_;
   _loopInterstitialTimer = 0;
   ShowInterstitial();
 }

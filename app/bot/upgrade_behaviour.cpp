@@ -182,6 +182,9 @@ std::optional<Intent> UpgradeBehaviour::Decide(const BotContext& context) {
     if (!panelSeen_) {
       panelSeen_ = true;
       adTried_ = {};
+      // A visit counts as the ad visit too: a panel whose ad buttons do not show (no ad ready,
+      // or the row offers money) must not draw the bot straight back.
+      lastAdVisit_ = context.time;
     }
     // Count the purchases the last clicks made.
     int signature = 0;

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "ads/ads_layer.h"
+#include "ads/max_ads_manager.h"
 #include "game/game.h"
 #include "sdk/ad_network.h"
 #include "sdk/game_analytics.h"
@@ -49,6 +50,12 @@ std::optional<BannerOnScreen> BannerShowing() {
   if (!b.created || !b.loaded || !b.shown) return std::nullopt;
   return BannerOnScreen{b.position == sdk::BannerPosition::TopCenter,
                         glm::vec4(b.color[0], b.color[1], b.color[2], b.color[3])};
+}
+
+GateFigures LevelChangeInterstitials() {
+  auto* ads = dynamic_cast<MAXAdsManager*>(BaseAdsManager::INSTANCE.get());
+  if (ads == nullptr) return {};
+  return {ads->gatedRequests(), ads->gatedShown()};
 }
 
 std::vector<AdKindFigures> AdFigures() {

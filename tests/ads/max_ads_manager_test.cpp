@@ -89,6 +89,7 @@ TEST_F(AdsTest, TheLoopGateLetsALevelChangeInterstitialThroughOnlyAfterTheLimit)
     ads->ShowNormalInterstitial();
     EXPECT_EQ(network().stats(AdKind::Interstitial).shows - before, c.shown ? 1u : 0u) << c.frames;
     EXPECT_EQ(ads->loopInterstitialTimer(), c.shown ? 0.0f : 0.25f * static_cast<float>(c.frames)) << c.frames;
+    EXPECT_EQ(ads->gatedShown(), c.shown ? 1 : 0);
     StepUntil([&] { return !network().CurrentAd() && network().IsReady(AdKind::Interstitial, ads->interstitialAdsAppId); });
   }
   // A new INTER_ADS restarts the gate at the next frame.

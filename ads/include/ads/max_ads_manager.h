@@ -85,6 +85,9 @@ class MAXAdsManager : public BaseAdsManager {
   bool forcedPeriodCounting() const { return crunning; }
   bool appOpenWindowOpen() const { return canOpenAd; }
   bool bannerWanted() const { return noBanner; }
+  // Level-change interstitials asked for, and those the loop gate let through.
+  int32_t gatedRequests() const { return gatedRequests_; }
+  int32_t gatedShown() const { return gatedShown_; }
   // Seconds of the next load retry asked for, for tests of the back-off.
   float lastRetryDelay() const { return lastRetryDelay_; }
 
@@ -153,6 +156,8 @@ class MAXAdsManager : public BaseAdsManager {
   eng::RoutineHandle forceInter;
   eng::Ref<eng::GameObject> countDown;
   float lastRetryDelay_ = 0;
+  int32_t gatedRequests_ = 0;
+  int32_t gatedShown_ = 0;
 
   // App-open and banner.
   bool canOpenAd = true;

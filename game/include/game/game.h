@@ -129,6 +129,12 @@ struct AdKindFigures {
   double revenue = 0;
 };
 std::vector<AdKindFigures> AdFigures();
+// Interstitials asked for at level changes, and those the loop gate let through.
+struct GateFigures {
+  int asked = 0;
+  int shown = 0;
+};
+GateFigures LevelChangeInterstitials();
 
 // What the publisher's reporting SDK recorded on the Java side (every call with its Java types,
 // the messages posted with their fields, the credentials masked), as JSON text; empty when
