@@ -23,6 +23,7 @@
 #include "bot/bot_world.h"
 #include "engine/app_info.h"
 #include "engine/engine.h"
+#include "engine/services.h"
 #include "engine/ui.h"
 #include "game/game.h"
 #include "render/renderer.h"
@@ -185,6 +186,23 @@ void WindowApp::HandleEvent(const SDL_Event& event, WindowInput& input) {
     case SDL_MOUSEBUTTONUP:
       if (window_.bot) break;
       if (event.button.button == SDL_BUTTON_LEFT) input.Release(PointerAt(event.button.x, event.button.y));
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.repeat) break;
+      if (event.key.keysym.sym == SDLK_F5) {
+        // The remote configuration again: the file given at start, else the data folder's.
+        const std::string path = options_.remoteConfig.empty()
+                                     ? eng::Engine::Get().services().dataDir() + "/remote_config.json"
+                                     : options_.remoteConfig;
+        std::string error;
+        if (game::ReloadRemoteConfig(path, &error))
+          fmt::print(stderr, "play: remote configuration read from {}\n", path);
+        else
+          fmt::print(stderr, "play: {}\n", error);
+      } else if (event.key.keysym.sym == SDLK_F6) {
+        // The debug panel's test button, until the panel exists.
+        game::StartForcedInterstitials();
+      }
       break;
     case SDL_MOUSEMOTION:
       if (window_.bot) break;

@@ -64,11 +64,13 @@ eng::GameObject* AdsLayer::BuildCountDown() {
   auto* ring = fill->AddComponent<eng::Image>();
   ring->color = {1.0f, 0.78f, 0.2f, 0.95f};
   ring->fillMethod = eng::FillMethod::Radial;
+  ring->sprite = "ring";
   ring->fillAmount = 0.0f;
   ring->raycastTarget = false;
   eng::GameObject* label = Child(*overlay, "Label", {120.0f, 120.0f});
   auto* disc = Child(*label, "Disc", {120.0f, 120.0f})->AddComponent<eng::Image>();
   disc->color = {0.1f, 0.1f, 0.12f, 0.85f};
+  disc->sprite = "circle";
   disc->raycastTarget = false;
   auto* seconds = Child(*label, "Seconds", {120.0f, 120.0f})->AddComponent<eng::Text>();
   seconds->fontSize = 56.0f;

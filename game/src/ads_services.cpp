@@ -37,6 +37,10 @@ bool ReloadRemoteConfig(const std::string& path, std::string* error) {
   return false;
 }
 
+void StartForcedInterstitials() {
+  if (BaseAdsManager* ads = BaseAdsManager::INSTANCE.get()) ads->ShowForceInterstitial();
+}
+
 std::optional<AdOnScreen> AdShowing() {
   std::optional<sdk::AdNetwork::Showing> ad = sdk::AdNetwork::Instance().CurrentAd();
   if (!ad) return std::nullopt;

@@ -101,6 +101,8 @@ struct AdsOptions {
 // the analytics SDK first, as at the game's start. False with *error (and no ads layer) when
 // the profile or the remote configuration cannot be read.
 bool StartAds(eng::Engine& engine, const AdsOptions& options, std::string* error);
+// Turns the forced interstitials on, as the debug panel's test button does.
+void StartForcedInterstitials();
 // Reads remote configuration values from a file now (the window's key); false with *error.
 bool ReloadRemoteConfig(const std::string& path, std::string* error);
 
