@@ -22,6 +22,9 @@
 #include "bot/bot.h"
 #include "bot/bot_world.h"
 #include "engine/app_info.h"
+#include "engine/audio.h"
+#include "engine/audio_device.h"
+#include "engine/audio_mixer.h"
 #include "engine/engine.h"
 #include "engine/services.h"
 #include "engine/ui.h"
@@ -202,6 +205,8 @@ void WindowApp::HandleEvent(const SDL_Event& event, WindowInput& input) {
       } else if (event.key.keysym.sym == SDLK_F6) {
         // The debug panel's test button, until the panel exists.
         game::StartForcedInterstitials();
+      } else if (mixer_) {
+        HandleSoundKey(event.key.keysym.sym);
       }
       break;
     case SDL_MOUSEMOTION:
@@ -224,6 +229,29 @@ void WindowApp::WaitWhilePaused(WindowInput& input, const std::function<bool()>&
                               : SDL_WaitEvent(&event);
     if (got) HandleEvent(event, input);
   }
+}
+
+void WindowApp::HandleSoundKey(int key) {
+  switch (key) {
+    case SDLK_m:
+      mixer_->SetMuted(!mixer_->muted());
+      fmt::print("play: sound {}\n", mixer_->muted() ? "muted" : "on");
+      break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      mixer_->SetVolume(mixer_->volume() - 0.1f);
+      fmt::print("play: volume {:.0f} %\n", mixer_->volume() * 100.0f);
+      break;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      mixer_->SetVolume(mixer_->volume() + 0.1f);
+      fmt::print("play: volume {:.0f} %\n", mixer_->volume() * 100.0f);
+      break;
+    default:
+      return;
+  }
+  std::fflush(stdout);
 }
 
 bool WindowApp::InstallScenes(eng::Engine& engine) {
@@ -279,6 +307,20 @@ int WindowApp::Run() {
   std::unique_ptr<bot::Bot> player;
   if (window_.bot) player = std::make_unique<bot::Bot>(world);
 
+  // Sound: synthesised now, played on the audio device's thread; a machine without sound output
+  // plays silent.
+  eng::AudioMixer mixer;
+  eng::AudioDevice audio;
+  game::AddEffects(*engine, &mixer);
+  if (std::string why; audio.Open(mixer, &why)) {
+    eng::AudioMixer::SetMain(&mixer);
+    mixer_ = &mixer;
+    fmt::print("play: sound on ({}); M mutes, - and = set the volume\n", audio.driver());
+  } else {
+    fmt::print("play: no sound: {}\n", why);
+  }
+  std::fflush(stdout);
+
   engine->LoadNow(0);
   game::AdsOptions ads;
   ads.enabled = options_.ads;
@@ -325,6 +367,7 @@ int WindowApp::Run() {
     if (input.paused() && !bench && running_ && !timeUp(Clock::now())) {
       fmt::print("play: paused at {:.2f} s of game time\n", engine->time());
       std::fflush(stdout);
+      mixer.SetPaused(true);  // the app away: silent, sounds wait
       WaitWhilePaused(input, [&] { return timeUp(Clock::now()); },
                       [&] { return window_.quitAfter - std::chrono::duration<double>(Clock::now() - start).count(); });
       // The time spent away is not game time: the next frame is an ordinary one.
@@ -347,6 +390,8 @@ int WindowApp::Run() {
     last = now;
     if (player) player->BeforeStep();
     engine->Step(dt);
+    // The engine's global audio pause (a full-screen ad) silences the mixer.
+    mixer.SetPaused(eng::Audio::paused());
     ++frames;
     if (engine->quitRequested()) return false;
     renderer->Prepare(*engine, d.width, d.height, dt);
@@ -398,6 +443,9 @@ int WindowApp::Run() {
   }
 
   engine->SendApplicationQuit();
+  audio.Close();
+  eng::AudioMixer::SetMain(nullptr);
+  mixer_ = nullptr;
   const render::RenderStats drawn = renderer->stats();
   player.reset();
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -19,6 +19,7 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace eng {
+class AudioMixer;
 class Engine;
 }
 
@@ -86,6 +87,7 @@ class WindowApp {
   void Close();
   bool InstallScenes(eng::Engine& engine);
   void HandleEvent(const SDL_Event& event, WindowInput& input);
+  void HandleSoundKey(int key);
   void WaitWhilePaused(WindowInput& input, const std::function<bool()>& timeUp,
                        const std::function<double()>& secondsLeft);
   glm::vec2 PointerAt(int x, int y) const;
@@ -98,6 +100,7 @@ class WindowApp {
   void* glContext_ = nullptr;
   bool sdlStarted_ = false;
   bool running_ = false;
+  eng::AudioMixer* mixer_ = nullptr;  // while a sound device plays it
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
+#include "engine/particle_system.h"
 #include "engine/rect_transform.h"
 #include "engine/text.h"
 
@@ -160,6 +161,7 @@ void SceneCollector::Collect(const eng::Engine& engine, SceneDrawList& out) {
   out.Clear();
   visuals_.clear();
   characters_.clear();
+  particleSystems_.clear();
   // Objects may have moved since the last frame.
   path_.clear();
 
@@ -176,6 +178,8 @@ void SceneCollector::Collect(const eng::Engine& engine, SceneDrawList& out) {
         // Texts under an overlay tree are widgets; the rest float in the world.
         if (!text->text.empty() && go->GetComponentInParent<eng::RectTransform>() == nullptr)
           out.labels.push_back({text, go->transform().position()});
+      } else if (const auto* particles = dynamic_cast<const eng::ParticleSystem*>(c)) {
+        particleSystems_.push_back(particles);
       } else if (const auto* animator = dynamic_cast<const eng::Animator*>(c)) {
         const float blend = std::clamp(animator->GetFloat(kBlendParameter), 0.0f, 1.0f);
         glm::mat4 lean(1.0f);
@@ -232,6 +236,17 @@ void SceneCollector::Collect(const eng::Engine& engine, SceneDrawList& out) {
       const float lift = std::max(centre.y - 0.5f * size.y * scale.y - kGroundHeight, 0.0f);
       out.shadows.push_back({glm::vec3(centre.x, kGroundHeight, centre.z), 0.6f * footprint + 0.1f,
                              std::clamp(1.0f - lift / 4.0f, 0.3f, 1.0f)});
+    }
+  }
+
+  // Particles: one instance each of its shape, turned by its spin, shrinking at the end of its life.
+  for (const eng::ParticleSystem* ps : particleSystems_) {
+    for (const eng::Particle& p : *ps) {
+      const float k = p.Scale();
+      if (k <= 0.0f) continue;
+      const glm::mat4 model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), p.position), p.angle, p.spinAxis),
+                                         p.size * k);
+      Add(out, MeshKey{p.shape, 0}, model, p.color);
     }
   }
 }

@@ -21,6 +21,7 @@
 namespace eng {
 class Engine;
 class GameObject;
+class ParticleSystem;
 class Text;
 class Transform;
 }  // namespace eng
@@ -110,6 +111,7 @@ class SceneCollector {
 
   std::vector<Pending> visuals_;
   std::vector<Character> characters_;
+  std::vector<const eng::ParticleSystem*> particleSystems_;
   struct PathEntry {
     const eng::Transform* node;
     glm::mat4 world;

@@ -1,6 +1,8 @@
 #include "game/game.h"
 
 #include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/particle_system.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/build_list.h"
 #include "gameplay/level_file.h"
@@ -8,6 +10,8 @@
 #include "gameplay/money_creater.h"
 #include "gameplay/node_controller.h"
 #include "gameplay/sample_level.h"
+#include "screens/effects_director.h"
+#include "screens/game_sounds.h"
 #include "screens/level_screens.h"
 
 namespace game {
@@ -54,6 +58,15 @@ std::vector<eng::SceneDef> SampleLevelScenes(SampleLevelDef def) {
 
 std::optional<SampleLevelDef> LoadSampleLevel(const std::string& path, std::string* error) {
   return ::LoadSampleLevel(path, error);
+}
+
+void AddEffects(eng::Engine& engine, eng::AudioMixer* mixer) {
+  const GameSounds sounds = mixer ? GameSounds::Make(*mixer) : GameSounds{};
+  engine.AddSceneLoaded([sounds](eng::Scene&, eng::LoadSceneMode) {
+    eng::GameObject* go = eng::GameObject::Create("Effects");
+    go->AddComponent<eng::ParticleSystem>();
+    go->AddComponent<EffectsDirector>()->sounds = sounds;
+  });
 }
 
 int FillPiles(eng::Engine& engine, int items) {

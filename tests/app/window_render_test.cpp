@@ -6,7 +6,13 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "render/scene_view.h"
@@ -100,8 +106,27 @@ class WindowRender : public testing::Test {
 TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) {
   const std::string shot = testing::TempDir() + "stackyard_world0_bot.png";
   std::filesystem::remove(shot);
-  const RunResult r = RunPlay("--bot --screenshot '" + shot + "' --after 20 --quit");
+  // The sound goes to a file (SDL's disk driver) instead of a sound card, to be read back below.
+  const std::string sound = testing::TempDir() + "stackyard_world0_bot.raw";
+  std::filesystem::remove(sound);
+  const RunResult r = RunPlay("--bot --screenshot '" + shot + "' --after 20 --quit",
+                              "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "' xvfb-run -a");
   ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("play: sound on (disk)"), std::string::npos) << r.output;
+  {
+    // Mono 32-bit floats: the pick-ups and pays of twenty seconds of play are heard, below full scale.
+    std::ifstream in(sound, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    const auto heard = std::count_if(samples.begin(), samples.end(), [](float v) { return std::fabs(v) > 1e-3f; });
+    float peak = 0.0f;
+    for (float v : samples) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(samples.size(), 44100u * 15) << "about twenty seconds of output";
+    EXPECT_GT(heard, 44100 / 2) << "half a second of sounds at least";
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.05f);
+  }
   EXPECT_NE(r.output.find("play: screenshot "), std::string::npos) << r.output;
   Picture p(shot);
   ASSERT_TRUE(p.ok()) << shot;

@@ -25,6 +25,7 @@
 #include "gameplay/navigator.h"  // the walking the bot shares with hired helpers
 
 namespace eng {
+class AudioMixer;
 class Button;
 class Component;
 class Engine;
@@ -59,6 +60,12 @@ std::optional<SampleLevelDef> LoadSampleLevel(const std::string& path, std::stri
 // screen), buys every area and lays `items` items on the generators' piles, round-robin, as if
 // nobody had collected for a long while. Returns the number of items lying on the piles then.
 int FillPiles(eng::Engine& engine, int items);
+
+// What a window adds to play: synthesises the game's sounds into `mixer` (before its device
+// starts; may be null: silent) and, from the next scene loaded on, puts the effects into every
+// scene (particles, buildings rising, "+100" over pay zones, the sounds of what happens). They
+// only show and sound: the game plays the same with them as without.
+void AddEffects(eng::Engine& engine, eng::AudioMixer* mixer);
 
 // Whether the renderer draws a widget: the joystick's base and knob show only while a press
 // steers it.

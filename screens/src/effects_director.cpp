@@ -1,0 +1,301 @@
+#include "screens/effects_director.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio_mixer.h"
+#include "engine/button.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/particle_system.h"
+#include "engine/time.h"
+#include "gameplay/area_controller.h"
+#include "gameplay/buy_area_controller.h"
+#include "gameplay/buy_node_controller.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/money_creater.h"
+#include "gameplay/node_controller.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/ui_manager.h"
+#include "save/save_manager.h"
+
+namespace {
+
+constexpr glm::vec4 kCoinGold{1.0f, 0.80f, 0.20f, 1.0f};
+constexpr glm::vec4 kCoinDeep{0.95f, 0.62f, 0.10f, 1.0f};
+constexpr glm::vec4 kConfetti[] = {{0.95f, 0.30f, 0.35f, 1.0f}, {0.30f, 0.70f, 0.95f, 1.0f},
+                                   {1.0f, 0.85f, 0.25f, 1.0f}, {0.45f, 0.85f, 0.40f, 1.0f}};
+constexpr glm::vec4 kFloatGreen{0.55f, 1.0f, 0.55f, 1.0f};
+
+// Out-back easing: overshoots by about a tenth, then settles on 1.
+float OutBack(float t) {
+  constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
+  const float u = t - 1.0f;
+  return 1.0f + c3 * u * u * u + c1 * u * u;
+}
+
+}  // namespace
+
+float EffectsDirector::RiseScale(float t) { return t >= 1.0f ? 1.0f : std::max(0.0f, OutBack(std::max(t, 0.0f))); }
+
+void EffectsDirector::Start() { Gather(); }
+
+void EffectsDirector::Gather() {
+  gathered_ = true;
+  eng::Engine& engine = eng::Engine::Get();
+  particles_ = gameObject().GetComponent<eng::ParticleSystem>();
+  // Looked up quietly: the boot scene has none of the level's parts.
+  player_ = engine.FindObjectOfType<PlayerController>();
+  save_ = engine.FindObjectOfType<SaveManager>();
+  carried_ = player_ ? player_->GetMoney() : 0;
+  if (UIManager* ui = engine.FindObjectOfType<UIManager>()) nextLevelScreen_ = ui->nextLevelUI;
+  levelDone_ = nextLevelScreen_ && nextLevelScreen_->activeInHierarchy();
+  upgrades_ = UpgradeLevels();
+
+  size_t visuals = 0;
+  if (LevelManager* level = engine.FindObjectOfType<LevelManager>()) {
+    for (const auto& n : level->nodeControllers) {
+      NodeController* node = n.get();
+      if (!node) continue;
+      nodes_.push_back({node, node->IsFinished()});
+      for (const auto& z : node->buyAreas)
+        if (BuyNodeController* zone = z.get()) nodeZones_.push_back({zone, zone->text ? zone->text->text : ""});
+      for (const auto& a : node->areas) {
+        AreaController* area = a.get();
+        if (!area) continue;
+        areas_.push_back({area, area->IsBought()});
+        if (BuyAreaController* zone = area->buyArea.get()) zones_.push_back({zone, zone->spend});
+        if (eng::GameObject* model = area->modle.get()) visuals += model->components().size();
+      }
+    }
+  }
+  // Room for every building rising at once.
+  parts_.reserve(visuals);
+  for (MoneyCreater* c : engine.FindObjectsOfType<MoneyCreater>()) generators_.push_back({c, c->moneyStack.size()});
+
+  // "+100" labels, waiting hidden.
+  for (Floater& f : floaters_) {
+    eng::GameObject* go = eng::GameObject::Create("Floater");
+    go->transform().SetParent(&transform(), false);
+    auto* text = go->AddComponent<eng::Text>();
+    text->fontSize = 30.0f;
+    text->alignment = eng::TextAlignment::MiddleCenter;
+    text->color = kFloatGreen;
+    f.text = text;
+  }
+
+  eng::Ref<EffectsDirector> self(this);
+  for (eng::Button* b : engine.FindObjectsOfType<eng::Button>())
+    b->onClick.AddListener([self] {
+      if (EffectsDirector* d = self.get()) d->Sound(d->sounds.click);
+    });
+}
+
+int32_t EffectsDirector::UpgradeLevels() const {
+  const SaveManager* save = save_.get();
+  if (!save) return 0;
+  int32_t sum = save->MoveSpeedLevel() + save->CollectSpeedLevel() + save->CarryLevel();
+  if (save->data.nodes)
+    for (const auto& node : *save->data.nodes) sum += node.staffLevel + node.coinLevel;
+  return sum;
+}
+
+void EffectsDirector::Sound(int clip, float gain, float pitch) {
+  if (eng::AudioMixer* mixer = eng::AudioMixer::main()) mixer->Play(clip, gain, pitch);
+}
+
+void EffectsDirector::Burst(glm::vec3 at, bool confetti, int count) {
+  eng::ParticleSystem* ps = particles_.get();
+  if (!ps) return;
+  eng::ParticleBurst b;
+  b.origin = at;
+  b.count = count;
+  if (confetti) {
+    b.radius = 0.8f;
+    b.speed = 8.0f;
+    b.spreadDegrees = 40.0f;
+    b.life = 1.6f;
+    b.gravity = 7.0f;
+    b.spin = 12.0f;
+    b.shape = eng::MeshShape::Box;
+    b.size = {0.22f, 0.03f, 0.12f};
+    for (int i = 0; i < 4; ++i) b.colors[i] = kConfetti[i];
+    b.colorCount = 4;
+  } else {
+    b.radius = 1.0f;
+    b.speed = 7.0f;
+    b.spreadDegrees = 30.0f;
+    b.life = 1.1f;
+    b.gravity = 14.0f;
+    b.spin = 10.0f;
+    b.shape = eng::MeshShape::Cylinder;
+    b.size = {0.35f, 0.06f, 0.35f};
+    b.colors[0] = kCoinGold;
+    b.colors[1] = kCoinDeep;
+    b.colorCount = 2;
+  }
+  ps->Emit(b);
+}
+
+void EffectsDirector::Rise(AreaController& area) {
+  eng::GameObject* model = area.modle.get();
+  if (!model) return;
+  for (const auto& c : model->components()) {
+    auto* v = dynamic_cast<eng::MeshVisual*>(c.get());
+    if (!v) continue;
+    // A building still rising from an earlier purchase keeps its full size on record.
+    auto same = std::find_if(parts_.begin(), parts_.end(), [v](const Part& p) { return p.visual.get() == v; });
+    if (same != parts_.end()) {
+      same->age = 0.0f;
+      continue;
+    }
+    if (parts_.size() < parts_.capacity()) parts_.push_back({v, v->size, v->offset, 0.0f});
+  }
+  Animate(0.0f);
+}
+
+void EffectsDirector::PopIn(MoneyCreater& creater) {
+  if (creater.moneyStack.empty()) return;
+  eng::GameObject* item = creater.moneyStack.back().get();
+  if (!item) return;
+  // The item's shown kind: its one active child, whose visuals all pop together.
+  for (eng::Transform* child : item->transform().children()) {
+    if (!child->gameObject().activeSelf()) continue;
+    for (const auto& c : child->gameObject().components()) {
+      auto* v = dynamic_cast<eng::MeshVisual*>(c.get());
+      if (!v) continue;
+      Pop& p = pops_[nextPop_++ % pops_.size()];
+      // The slot's last visual goes back to its full size before the slot is reused.
+      if (eng::MeshVisual* old = p.visual.get(); old && p.age < kPopSeconds) old->size = p.size;
+      p = {v, v->size, 0.0f};
+      v->size = p.size * 0.01f;
+    }
+    return;
+  }
+}
+
+void EffectsDirector::Float(glm::vec3 at, int32_t items) {
+  Floater& f = floaters_[nextFloater_++ % floaters_.size()];
+  eng::Text* text = f.text.get();
+  if (!text) return;
+  char buffer[16];
+  const auto end = fmt::format_to_n(buffer, sizeof buffer, "+{}00", items).out;
+  text->text.assign(buffer, end);
+  f.from = at + glm::vec3(0.0f, 1.0f, 0.0f);
+  f.age = 0.0f;
+  text->transform().SetPosition(f.from);
+}
+
+void EffectsDirector::Animate(float dt) {
+  for (size_t i = 0; i < parts_.size();) {
+    Part& p = parts_[i];
+    p.age += dt;
+    eng::MeshVisual* v = p.visual.get();
+    const float t = p.age / kRiseSeconds;
+    if (!v || t >= 1.0f) {
+      if (v) v->size = p.size, v->offset = p.offset;
+      p = parts_.back();
+      parts_.pop_back();
+      continue;
+    }
+    // Up from the ground with a bounce; a little narrower while it shoots up.
+    const float s = RiseScale(t);
+    const glm::vec3 k{0.7f + 0.3f * s, s, 0.7f + 0.3f * s};
+    v->size = p.size * k;
+    v->offset = p.offset * k;
+    ++i;
+  }
+  for (Pop& p : pops_) {
+    if (p.age >= kPopSeconds) continue;
+    p.age += dt;
+    eng::MeshVisual* v = p.visual.get();
+    if (!v) {
+      p.age = kPopSeconds;
+      continue;
+    }
+    v->size = p.size * RiseScale(std::min(p.age / kPopSeconds, 1.0f));
+  }
+  for (Floater& f : floaters_) {
+    eng::Text* text = f.text.get();
+    if (!text || text->text.empty()) continue;
+    f.age += dt;
+    if (f.age >= kFloatSeconds) {
+      text->text.clear();
+      continue;
+    }
+    const float u = f.age / kFloatSeconds;
+    text->transform().SetPosition(f.from + glm::vec3(0.0f, kFloatRise * (1.0f - (1.0f - u) * (1.0f - u)), 0.0f));
+    text->color.a = u < 0.6f ? 1.0f : 1.0f - (u - 0.6f) / 0.4f;
+  }
+}
+
+void EffectsDirector::Update() {
+  if (!gathered_) Gather();
+  const float dt = eng::Time::deltaTime();
+  Animate(dt);
+
+  if (PlayerController* player = player_.get()) {
+    const int32_t carried = player->GetMoney();
+    if (carried > carried_) Sound(sounds.pickUp, 0.8f, 1.0f + 0.004f * static_cast<float>(carried % 50));
+    carried_ = carried;
+  }
+  for (Zone& z : zones_) {
+    BuyAreaController* zone = z.zone.get();
+    if (!zone || zone->spend == z.spend) continue;
+    if (zone->spend > z.spend) {
+      Float(zone->transform().position(), zone->spend - z.spend);
+      const float filled = zone->cost > 0 ? static_cast<float>(zone->spend) / static_cast<float>(zone->cost) : 1.0f;
+      Sound(sounds.pay, 0.8f, 0.8f + 0.9f * std::min(filled, 1.0f));
+    }
+    z.spend = zone->spend;
+  }
+  for (NodeZone& z : nodeZones_) {
+    BuyNodeController* zone = z.zone.get();
+    const eng::Text* label = zone ? zone->text.get() : nullptr;
+    if (!label || label->text == z.label) continue;
+    z.label = label->text;  // short labels: no allocation
+    Float(zone->transform().position(), 1);
+    Sound(sounds.pay, 0.8f, 1.2f);
+  }
+  for (Area& a : areas_) {
+    AreaController* area = a.area.get();
+    if (!area) continue;
+    const bool bought = area->IsBought();
+    if (bought && !a.bought) {
+      Rise(*area);
+      Burst(area->transform().position() + glm::vec3(0.0f, 0.5f, 0.0f), false, 36);
+      Sound(sounds.unlock);
+    }
+    a.bought = bought;
+  }
+  for (Generator& g : generators_) {
+    MoneyCreater* c = g.creater.get();
+    if (!c) continue;
+    const size_t items = c->moneyStack.size();
+    if (items > g.items) PopIn(*c);
+    g.items = items;
+  }
+  for (Node& n : nodes_) {
+    NodeController* node = n.node.get();
+    if (!node) continue;
+    const bool finished = node->IsFinished();
+    if (finished && !n.finished) {
+      const glm::vec3 at = player_ ? player_->transform().position() : node->transform().position();
+      Burst(at + glm::vec3(0.0f, 2.0f, 0.0f), true, 60);
+      Sound(sounds.unlock, 1.0f, 1.5f);
+    }
+    n.finished = finished;
+  }
+  const bool done = nextLevelScreen_ && nextLevelScreen_->activeInHierarchy();
+  if (done && !levelDone_) {
+    const glm::vec3 at = player_ ? player_->transform().position() : glm::vec3(0.0f);
+    for (int i = 0; i < 3; ++i) Burst(at + glm::vec3(2.5f * static_cast<float>(i - 1), 1.0f, 1.5f), true, 70);
+    Sound(sounds.fanfare);
+  }
+  levelDone_ = done;
+  const int32_t upgrades = UpgradeLevels();
+  if (upgrades > upgrades_) Sound(sounds.upgrade);
+  upgrades_ = upgrades;
+}
