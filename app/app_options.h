@@ -15,6 +15,8 @@ struct AppOptions {
   bool ads = true;                // the ads layer on the simulated ad network
   std::string adsProfile;         // the network's profile; empty: assets/ads_profile.json
   std::string remoteConfig;       // remote configuration values read at start; empty: none
+  bool verbose = false;           // keep the log on in a release build too
+  bool debugPanel = false;        // the debug panel's opening button in a release build too
 
   eng::EngineConfig ToEngineConfig(bool headless) const;
 };

@@ -53,6 +53,22 @@ std::string PublisherSummary(const std::string& record) {
   return fmt::format("publisher messages: {}{}\n", j["messages"].size(), ids.empty() ? "" : " (" + ids + ")");
 }
 
+// Notes the boot screen's milestones as they pass.
+void WatchBoot(eng::Engine& engine, const std::string& bootScene, double now, SimReport::BootTimeline& boot) {
+  if (engine.activeScene().name() != bootScene) {
+    boot.gameScene = now;
+    return;
+  }
+  const game::LoadingScreen screen = game::ReadLoadingScreen();
+  if (!screen.showing) return;
+  boot.loadingScreen = true;
+  if (!boot.bar30 && screen.fill >= 0.3f) boot.bar30 = now;
+  if (!boot.bar98 && screen.fill >= 0.98f) boot.bar98 = now;
+  if (!boot.bar100 && screen.fill >= 1.0f) boot.bar100 = now;
+}
+
+std::string Seconds(const std::optional<double>& t) { return t ? fmt::format("{:.2f} s", *t) : "-"; }
+
 }  // namespace
 
 const char* SimReport::OutcomeName(Outcome o) {
@@ -140,6 +156,17 @@ std::string SimReport::Format() const {
                        levelChangeInterstitials.asked, levelChangeInterstitials.shown);
   if (!adKinds.empty())
     out += fmt::format("time under ads: {:.2f} s (game time under ads: {:.2f} s)\n", adSeconds, gameTimeUnderAds);
+  if (boot.loadingScreen)
+    out += fmt::format("boot: bar 30% at {}, 98% at {}, full at {}; the game scene at {}\n", Seconds(boot.bar30),
+                       Seconds(boot.bar98), Seconds(boot.bar100), Seconds(boot.gameScene));
+  if (debug.present) {
+    std::string history;
+    for (float interval : debug.bannerIntervals) history += fmt::format("{:.1f}__", interval);
+    out += fmt::format("debug panel: since interstitial {:.1f} s, touch timer {:.1f} s, forced timer {:.1f} s, "
+                       "since banner {:.1f} s, banner history {}\n",
+                       debug.interTime, debug.afkTime, debug.forceTime, debug.bannerTime,
+                       history.empty() ? "-" : history);
+  }
   if (!publisher.empty()) out += PublisherSummary(publisher);
   if (!message.empty()) out += fmt::format("{}\n", message);
   return out;
@@ -211,6 +238,20 @@ std::string SimReport::Json() const {
   j["digest"] = fmt::format("{:016x}", digest);
   j["message"] = message.empty() ? ordered_json(nullptr) : ordered_json(message);
   j["publisher"] = publisher.empty() ? ordered_json(nullptr) : ordered_json::parse(publisher, nullptr, false);
+  const auto when = [](const std::optional<double>& t) { return t ? ordered_json(*t) : ordered_json(nullptr); };
+  j["boot"] = {{"loadingScreen", boot.loadingScreen},
+               {"bar30", when(boot.bar30)},
+               {"bar98", when(boot.bar98)},
+               {"bar100", when(boot.bar100)},
+               {"gameScene", when(boot.gameScene)}};
+  if (debug.present)
+    j["debugPanel"] = {{"interTime", debug.interTime},
+                       {"afkTime", debug.afkTime},
+                       {"forceTime", debug.forceTime},
+                       {"bannerTime", debug.bannerTime},
+                       {"bannerIntervals", debug.bannerIntervals}};
+  else
+    j["debugPanel"] = nullptr;
   return j.dump(2) + "\n";
 }
 
@@ -251,6 +292,9 @@ SimReport HeadlessApp::Run() {
   game::InstallOptions install;
   install.sampleLevelFile = sim_.sampleLevelFile;
   install.scenes = sim_.scenes;
+  install.skipBoot = sim_.skipBoot;
+  install.debugPanel = options_.debugPanel;
+  install.keepLog = options_.verbose || !options_.logFile.empty();
   if (!game::Install(engine, install, &error)) {
     report.outcome = SimReport::Outcome::LoadFailed;
     report.message = error;
@@ -273,6 +317,7 @@ SimReport HeadlessApp::Run() {
 
   if (sim_.startUp) sim_.startUp();
   engine.LoadNow(0);
+  const std::string bootScene = engine.activeScene().name();
   game::AdsOptions ads;
   ads.enabled = options_.ads;
   ads.profileFile = options_.adsProfile;
@@ -283,7 +328,6 @@ SimReport HeadlessApp::Run() {
     report.message = error;
     return report;
   }
-  game::StartServices(engine, game::PublisherCredentialsFromEnvironment());
 
   const double bound = untilLevels && !sim_.secondsGiven ? SimOptions::kDefaultLevelBound : sim_.seconds;
   const uint64_t frames = FramesFor(bound, sim_.frameTime);
@@ -303,6 +347,7 @@ SimReport HeadlessApp::Run() {
     ++report.frames;
     const double now = engine.time();
     recorder.AfterStep(now);
+    if (!report.boot.gameScene) WatchBoot(engine, bootScene, now, report.boot);
     if (engine.quitRequested()) {
       report.quitByGame = true;
       report.outcome = SimReport::Outcome::GameQuit;
@@ -365,6 +410,7 @@ SimReport HeadlessApp::Run() {
   }
   report.adKinds = game::AdFigures();
   report.levelChangeInterstitials = game::LevelChangeInterstitials();
+  report.debug = game::ReadDebugClocks();
   engine.SendApplicationQuit();
   report.publisher = game::PublisherRecord();
   return report;

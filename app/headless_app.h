@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "bot/level_recorder.h"
 #include "engine/scene.h"
+#include "game/game.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ struct SimOptions {
   bool secondsGiven = false;        // with Until::LevelComplete, `seconds` is a bound only then
   float frameTime = 1.0f / 60.0f;   // unscaled length of every frame
   bool bot = false;                 // play with the bot
+  bool skipBoot = false;            // go to the saved level at once, without the loading screen
   bool botUpgrades = true;          // the bot buys upgrades
   bool botStaff = true;             // hired helpers among them
   bool botAds = false;              // the bot takes the upgrade rows' ad buttons when it cannot pay
@@ -81,6 +83,14 @@ struct SimReport {
   // The publisher's reporting SDK's record on the Java side, read after the quit (JSON text,
   // credentials masked); empty without a JVM.
   std::string publisher;
+  // When the boot screen's bar first showed 30 %, 98 % and full, and when the game scene took
+  // over, in seconds of game time; empty when it did not happen (or the boot was skipped).
+  struct BootTimeline {
+    bool loadingScreen = false;  // the run started behind the loading screen
+    std::optional<double> bar30, bar98, bar100, gameScene;
+  } boot;
+  // The debug panel's clocks at the end.
+  game::DebugClocks debug;
 
   // How many times faster than real time the frames ran.
   double SpeedUp() const;

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
                  "Directory for saves and preferences (default: $STACKYARD_DATA_DIR, else "
                  "$XDG_DATA_HOME/stackyard or ~/.local/share/stackyard)");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
-  cli.add_option("--log-file", options.logFile, "Append the log to this file as well");
+  cli.add_option("--log-file", options.logFile, "Append the log to this file as well (keeps the log on in a release build)");
+  cli.add_flag("--verbose", options.verbose, "Keep the log on in a release build (release builds turn it off once the loading screen shows)");
+  cli.add_flag("--debug-panel", options.debugPanel, "Show the debug panel's opening button in a release build too");
   cli.add_option("--ads-profile", options.adsProfile,
                  "The simulated ad network's profile (JSON); default: assets/ads_profile.json");
   cli.add_option("--remote-config", options.remoteConfig,
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
   std::string until = "seconds";
   bool progressOn = false, progressOff = false;
   auto* botFlag = simCommand->add_flag("--bot", sim.bot, "Play with the bot, through the pointer");
+  simCommand->add_flag("--skip-boot", sim.skipBoot,
+                       "Go to the saved level at once instead of through the loading screen (about 5 s of game time)");
   bool noUpgrades = false;
   simCommand->add_flag("--no-bot-upgrades", noUpgrades, "The bot leaves the upgrade zone alone")->needs(botFlag);
   bool noStaff = false;

@@ -258,6 +258,8 @@ bool WindowApp::InstallScenes(eng::Engine& engine) {
   std::string error;
   game::InstallOptions install;
   install.sampleLevelFile = window_.sampleLevel;
+  install.debugPanel = options_.debugPanel;
+  install.keepLog = options_.verbose || !options_.logFile.empty();
   if (game::Install(engine, install, &error)) return true;
   fmt::print(stderr, "play: {}\n", error);
   return false;
@@ -331,7 +333,6 @@ int WindowApp::Run() {
     fmt::print(stderr, "play: {}\n", error);
     return 2;
   }
-  game::StartServices(*engine, game::PublisherCredentialsFromEnvironment());
   WindowInput input(*engine);
   if (window_.benchItems > 0) {
     const int laid = game::FillPiles(*engine, window_.benchItems);

@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include <memory>
+
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
@@ -10,43 +12,55 @@
 #include "gameplay/money_creater.h"
 #include "gameplay/node_controller.h"
 #include "gameplay/sample_level.h"
+#include "screens/boot_file.h"
+#include "screens/game_init.h"
 #include "screens/effects_director.h"
 #include "screens/game_sounds.h"
 #include "screens/level_screens.h"
+#include "services.h"
 
 namespace game {
 
 namespace {
 
 // Boot, World 0 and World 1, each level with every higher layer's part of it.
-bool InstallBuildList(eng::Engine& engine, std::string* error) {
+std::optional<std::vector<eng::SceneDef>> GameBuildList(std::shared_ptr<const BootDef> boot, bool skipBoot,
+                                                        std::string* error) {
   BuildListOptions options;
+  options.boot = BootScene(std::move(boot), skipBoot);
   options.levelAddOns.push_back(screen_prefabs::AddLevelScreens);
-  std::optional<std::vector<eng::SceneDef>> scenes = MakeGameBuildList(error, std::move(options));
-  if (!scenes) {
-    std::vector<eng::SceneDef> boot;
-    boot.push_back({"Boot", [](eng::Scene&) {}});
-    engine.SetBuildList(std::move(boot));
-    return false;
-  }
-  engine.SetBuildList(std::move(*scenes));
-  return true;
+  return MakeGameBuildList(error, std::move(options));
 }
 
 }  // namespace
 
 bool Install(eng::Engine& engine, const InstallOptions& options, std::string* error) {
-  if (!options.scenes.empty()) {
-    engine.SetBuildList(options.scenes);
-    return true;
+  GameInit::keepLogInRelease = options.keepLog;
+  std::optional<std::vector<eng::SceneDef>> scenes;
+  std::optional<BootDef> boot = LoadBootFile(BootFilePath(), error);
+  auto def = std::make_shared<const BootDef>(boot ? WithEnvironment(std::move(*boot)) : BootDef{});
+  if (!boot) {
+    // Nothing to boot into: a bare boot scene, so the engine still has a scene to show.
+  } else if (!options.scenes.empty()) {
+    scenes = options.scenes;
+  } else if (!options.sampleLevelFile.empty()) {
+    if (std::optional<SampleLevelDef> sample = ::LoadSampleLevel(options.sampleLevelFile, error))
+      scenes = SampleLevelScenes(std::move(*sample));
+    else
+      return false;
+  } else {
+    scenes = GameBuildList(def, options.skipBoot, error);
   }
-  if (!options.sampleLevelFile.empty()) {
-    std::optional<SampleLevelDef> def = ::LoadSampleLevel(options.sampleLevelFile, error);
-    if (!def) return false;
-    engine.SetBuildList(SampleLevelScenes(std::move(*def)));
-    return true;
+  if (!scenes) {
+    std::vector<eng::SceneDef> bare;
+    bare.push_back({"Boot", [](eng::Scene&) {}});
+    engine.SetBuildList(std::move(bare));
+    return false;
   }
-  return InstallBuildList(engine, error);
+  // The first scene holds the service objects, whichever scene it is.
+  scenes->front().build = WithServices(std::move(scenes->front().build), def, options.debugPanel);
+  engine.SetBuildList(std::move(*scenes));
+  return true;
 }
 
 std::vector<eng::SceneDef> SampleLevelScenes(SampleLevelDef def) {

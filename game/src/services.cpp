@@ -1,59 +1,84 @@
-#include <cerrno>
-#include <cstdlib>
-
 #include "analytics/tarn_analytics_manager.h"
 #include "analytics/vixo_ga_manager.h"
 #include "engine/app_info.h"
 #include "engine/engine.h"
+#include "engine/image.h"
 #include "engine/java_bridge.h"
 #include "engine/log.h"
+#include "engine/text.h"
 #include "game/game.h"
+#include "screens/boot_screen.h"
+#include "screens/debug_manager.h"
+#include "screens/game_init.h"
+#include "screens/loading_progress.h"
 #include "sdk/java_classes.h"
+#include "services.h"
 
 namespace game {
-
-namespace {
-
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
-}
-
-}  // namespace
-
-PublisherCredentials PublisherCredentialsFromEnvironment() {
-  PublisherCredentials c;
-  if (const std::string id = Env("STACKYARD_VIXO_APP_ID"); !id.empty()) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(id.c_str(), &end, 10);
-    if (errno != 0 || end == id.c_str() || *end != '\0')
-      eng::Log::Warning("STACKYARD_VIXO_APP_ID is not a whole number: the app id stays 0");
-    else
-      c.appId = v;
-  }
-  c.appKey = Env("STACKYARD_VIXO_APP_KEY");
-  c.appSecret = Env("STACKYARD_VIXO_APP_SECRET");
-  return c;
-}
 
 void PrepareServices(const std::string& packageIdentifier) {
   sdk::ConfigureJavaClasses(packageIdentifier);
   eng::JavaBridge::StartInBackground();
 }
 
-void StartServices(eng::Engine& engine, const PublisherCredentials& credentials) {
-  engine.CreateObject("TarnAnalyticsManager")->AddComponent<TarnAnalyticsManager>();
+void StartServices(const BootDef& def, bool debugPanel) {
+  eng::Engine::Get().CreateObject("TarnAnalyticsManager")->AddComponent<TarnAnalyticsManager>();
 
   sdk::ConfigureJavaClasses(eng::AppInfo::packageIdentifier());
   // One JVM serves every engine of the process (tests run several games): the Java side's
   // record starts afresh with each game, so a report holds its own run only.
   sdk::ResetJavaRecord();
-  eng::BuildScope scope;  // the settings are in place before the creation hook runs
-  auto* vixo = engine.CreateObject("VixoGAManager")->AddComponent<VixoGAManager>();
-  vixo->appId = credentials.appId;
-  vixo->appKey = credentials.appKey;
-  vixo->appSecret = credentials.appSecret;
+  {
+    eng::BuildScope scope;  // the settings are in place before the creation hook runs
+    auto* vixo = eng::Engine::Get().CreateObject("VixoGAManager")->AddComponent<VixoGAManager>();
+    vixo->appId = def.publisher.appId;
+    vixo->appKey = def.publisher.appKey;
+    vixo->appSecret = def.publisher.appSecret;
+  }
+  DebugPanelDef panel = def.debugPanel;
+  panel.openButton = panel.openButton || debugPanel;
+  screen_prefabs::BuildDebugPanel(panel);
+}
+
+eng::SceneBuilder WithServices(eng::SceneBuilder first, std::shared_ptr<const BootDef> def, bool debugPanel) {
+  return [first = std::move(first), def = std::move(def), debugPanel](eng::Scene& scene) {
+    StartServices(*def, debugPanel);
+    if (first) first(scene);
+  };
+}
+
+eng::SceneBuilder BootScene(std::shared_ptr<const BootDef> def, bool skipBoot) {
+  return [def = std::move(def), skipBoot](eng::Scene&) {
+    if (skipBoot) {
+      eng::SceneManager::LoadScene(GameInit::kGameSceneIndex);
+      return;
+    }
+    screen_prefabs::BuildBootScreen(*def);
+  };
+}
+
+DebugClocks ReadDebugClocks() {
+  DebugClocks clocks;
+  const DebugManager* panel = DebugManager::instance.get();
+  if (panel == nullptr) return clocks;
+  clocks.present = true;
+  clocks.interTime = panel->interTime();
+  clocks.afkTime = panel->afkTime();
+  clocks.bannerTime = panel->bannerTime();
+  clocks.forceTime = panel->forceTime();
+  clocks.bannerIntervals.assign(panel->bannerIntervals().begin(), panel->bannerIntervals().end());
+  return clocks;
+}
+
+LoadingScreen ReadLoadingScreen() {
+  LoadingScreen screen;
+  if (!eng::Engine::Exists()) return screen;
+  const LoadingProgress* bar = eng::Engine::Get().FindObjectOfType<LoadingProgress>();
+  if (bar == nullptr) return screen;
+  screen.showing = true;
+  if (const eng::Image* fill = bar->fill.get()) screen.fill = fill->fillAmount;
+  if (const eng::Text* text = bar->num.get()) screen.text = text->text;
+  return screen;
 }
 
 std::string PublisherRecord() {

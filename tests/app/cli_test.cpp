@@ -47,7 +47,13 @@ TEST(StackyardCli, VersionPrintsNameAndVersion) {
 }
 
 TEST(StackyardCli, SimStepsTheRequestedGameTime) {
-  RunResult r = RunStackyard("sim --seconds 2");
+  // Two seconds into the start the loading screen still shows.
+  RunResult boot = RunStackyard("sim --seconds 2");
+  ASSERT_EQ(boot.exitCode, 0) << boot.output;
+  EXPECT_NE(boot.output.find("scene: Boot\n"), std::string::npos) << boot.output;
+  EXPECT_NE(boot.output.find("boot: bar 30% at -, 98% at -, full at -; the game scene at -\n"), std::string::npos) << boot.output;
+
+  RunResult r = RunStackyard("sim --seconds 2 --skip-boot");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("scene: World 0\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("frames: 120\n"), std::string::npos) << r.output;

@@ -28,8 +28,9 @@ TEST(HeadlessApp, RunEntersTheFirstSceneAndAdvancesGameTime) {
   app::SimOptions sim;
   sim.seconds = 1.5;
   sim.frameTime = 1.0f / 60.0f;
+  sim.skipBoot = true;
   app::SimReport report = app::HeadlessApp(options, sim).Run();
-  // The boot scene goes on to the first level.
+  // The boot scene goes on to the first level at once.
   EXPECT_EQ(report.scene, "World 0");
   EXPECT_EQ(report.frames, 90u);
   EXPECT_NEAR(report.gameTime, 1.5, 1e-4);

@@ -128,6 +128,7 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
     return Run();
   };
   // The game's own levels, five seconds: the same report twice.
+  sim.skipBoot = true;
   sim.seconds = 5.0;
   SimReport a = fresh();
   SimReport b = fresh();
@@ -156,7 +157,8 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
 // level files' prices re-tuned for them.
 TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
   constexpr uint64_t kStoredDigest = 0x6c90b2d570d96eb0ull;
-  constexpr uint64_t kStoredFrames = 92480;
+  // The run starts behind the loading screen, which holds the game scene for 5 s (300 frames).
+  constexpr uint64_t kStoredFrames = 92780;
   options.dataDir += "-" + std::to_string(::getpid());
   std::filesystem::remove_all(options.dataDir);
   // The economy alone: ads cover the game for a while and shift when the bot acts.

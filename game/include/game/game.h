@@ -44,12 +44,23 @@ struct InstallOptions {
   std::string sampleLevelFile;
   // Tests: these scenes instead of the game's build list.
   std::vector<eng::SceneDef> scenes;
+  // Go from the boot scene to the game scene at once, without the loading screen (quick bot
+  // runs); the service objects are created all the same.
+  bool skipBoot = false;
+  // Show the debug panel's opening button in a release build too (debug builds always do).
+  bool debugPanel = false;
+  // Keep the log on in a release build too (the boot screen switches it off there): the user
+  // asked for a log file or for --verbose.
+  bool keepLog = false;
 };
 
 // Installs the scenes to play: the game's build list (Boot, World 0, World 1 from the level
 // files, each level with every layer's part of it), a sample level file, or the given scenes.
-// False, with the one message naming the bad file in *error, when a level file cannot be used;
-// the boot scene alone is installed then, so the engine still has a scene to show.
+// The boot scene is read from assets/scenes/boot.json: the loading screen, and the settings of
+// the service objects. The first scene, whichever it is, holds the service objects (see
+// StartServices), so they are alive from the first frame on.
+// False, with the one message naming the bad file in *error, when the boot file or a level file
+// cannot be used; a bare boot scene is installed then, so the engine still has a scene to show.
 bool Install(eng::Engine& engine, const InstallOptions& options, std::string* error);
 // A build list of one sample level.
 std::vector<eng::SceneDef> SampleLevelScenes(SampleLevelDef def);
@@ -73,27 +84,32 @@ bool ShowWidget(const eng::Widget& widget);
 
 // --- The service layers ---
 
-// The publisher's reporting credentials: settings, never code, and never logged. The environment
-// gives them: STACKYARD_VIXO_APP_ID (a whole number), STACKYARD_VIXO_APP_KEY and
-// STACKYARD_VIXO_APP_SECRET; unset ones stay 0 or empty, as on a scene object left unset.
-struct PublisherCredentials {
-  int64_t appId = 0;
-  std::string appKey;
-  std::string appSecret;
-};
-// An id that is no whole number is a warning and 0.
-PublisherCredentials PublisherCredentialsFromEnvironment();
 
 // Sets the Java bridge up for the app (the Java stand-ins, the package identifier) and starts
 // the JVM in the background, so that it is up by the time the services need it. Call first
 // thing, before the engine and the window are made.
 void PrepareServices(const std::string& packageIdentifier);
 
-// Creates the service layers' persistent objects in the scene just entered, where the boot scene
-// holds them: the analytics manager (SDK session, start reports; play time at pause and quit)
-// and the publisher's reports manager (the JVM starts, the game-start message goes out; the
-// game-quit message follows at quit). Call once per engine, right after entering the first scene.
-void StartServices(eng::Engine& engine, const PublisherCredentials& credentials);
+// The service layers' persistent objects, which the first scene holds (Install puts them there):
+// the analytics manager (SDK session, start reports; play time at pause and quit), the
+// publisher's reports manager (the game-start message; the game-quit message at quit) and the
+// debug panel with its frame-rate counter, each with its settings from the boot scene file.
+
+// What the debug panel shows, for the headless report; present is false without a panel.
+struct DebugClocks {
+  bool present = false;
+  float interTime = 0, afkTime = 0, bannerTime = 0, forceTime = 0;
+  std::vector<float> bannerIntervals;  // oldest first
+};
+DebugClocks ReadDebugClocks();
+
+// The loading screen while the boot scene shows it; showing is false otherwise.
+struct LoadingScreen {
+  bool showing = false;
+  float fill = 0;    // the bar, 0 to 1
+  std::string text;  // the percentage text
+};
+LoadingScreen ReadLoadingScreen();
 
 // --- Advertising ---
 

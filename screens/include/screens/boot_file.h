@@ -15,11 +15,11 @@
 //                switch it on at the panel's first frame)
 //   adsManager   name "MAXAdsManager" (the debug panel finds the manager by it);
 //                interstitialId, rewardedId, bannerId, appOpenId "": the ad unit ids (empty takes
-//                the settings asset's); sdkKey "" and sdkKeyEnv "STACKYARD_AD_SDK_KEY";
+//                the settings asset's); sdkKey "" and sdkKeyEnv "STACKYARD_ADS_SDK_KEY";
 //                connectivityUrl "https://www.example.com/" (http or https)
-//   publisher    appId 0 (integer >= 0) and appIdEnv "STACKYARD_PUBLISHER_APP_ID"; appKey "" and
-//                appKeyEnv "STACKYARD_PUBLISHER_APP_KEY"; appSecret "" and appSecretEnv
-//                "STACKYARD_PUBLISHER_APP_SECRET"
+//   publisher    appId 0 (integer >= 0) and appIdEnv "STACKYARD_VIXO_APP_ID"; appKey "" and
+//                appKeyEnv "STACKYARD_VIXO_APP_KEY"; appSecret "" and appSecretEnv
+//                "STACKYARD_VIXO_APP_SECRET"
 // Secrets (the SDK key, the publisher's key and secret) are better left out of the file: the
 // environment variable named by each *Env key, when set and not empty, replaces the file's value.
 // Secrets are never written to the log.
@@ -53,17 +53,17 @@ struct AdsManagerSettings {
   std::string name = "MAXAdsManager";
   std::string interstitialId, rewardedId, bannerId, appOpenId;
   std::string sdkKey;
-  std::string sdkKeyEnv = "STACKYARD_AD_SDK_KEY";
+  std::string sdkKeyEnv = "STACKYARD_ADS_SDK_KEY";
   std::string connectivityUrl = "https://www.example.com/";
 };
 
 struct PublisherSettings {
   int64_t appId = 0;
-  std::string appIdEnv = "STACKYARD_PUBLISHER_APP_ID";
+  std::string appIdEnv = "STACKYARD_VIXO_APP_ID";
   std::string appKey;
-  std::string appKeyEnv = "STACKYARD_PUBLISHER_APP_KEY";
+  std::string appKeyEnv = "STACKYARD_VIXO_APP_KEY";
   std::string appSecret;
-  std::string appSecretEnv = "STACKYARD_PUBLISHER_APP_SECRET";
+  std::string appSecretEnv = "STACKYARD_VIXO_APP_SECRET";
 };
 
 struct BootDef {
