@@ -295,6 +295,10 @@ SimReport HeadlessApp::Run() {
   install.skipBoot = sim_.skipBoot;
   install.debugPanel = options_.debugPanel;
   install.keepLog = options_.verbose || !options_.logFile.empty();
+  install.ads.enabled = options_.ads;
+  install.ads.profileFile = options_.adsProfile;
+  install.ads.remoteConfigFile = options_.remoteConfig;
+  install.ads.seed = config.seed;
   if (!game::Install(engine, install, &error)) {
     report.outcome = SimReport::Outcome::LoadFailed;
     report.message = error;
@@ -318,16 +322,6 @@ SimReport HeadlessApp::Run() {
   if (sim_.startUp) sim_.startUp();
   engine.LoadNow(0);
   const std::string bootScene = engine.activeScene().name();
-  game::AdsOptions ads;
-  ads.enabled = options_.ads;
-  ads.profileFile = options_.adsProfile;
-  ads.remoteConfigFile = options_.remoteConfig;
-  ads.seed = config.seed;
-  if (!game::StartAds(engine, ads, &error)) {
-    report.outcome = SimReport::Outcome::LoadFailed;
-    report.message = error;
-    return report;
-  }
 
   const double bound = untilLevels && !sim_.secondsGiven ? SimOptions::kDefaultLevelBound : sim_.seconds;
   const uint64_t frames = FramesFor(bound, sim_.frameTime);

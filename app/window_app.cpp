@@ -260,6 +260,10 @@ bool WindowApp::InstallScenes(eng::Engine& engine) {
   install.sampleLevelFile = window_.sampleLevel;
   install.debugPanel = options_.debugPanel;
   install.keepLog = options_.verbose || !options_.logFile.empty();
+  install.ads.enabled = options_.ads;
+  install.ads.profileFile = options_.adsProfile;
+  install.ads.remoteConfigFile = options_.remoteConfig;
+  install.ads.seed = engine.config().seed;
   if (game::Install(engine, install, &error)) return true;
   fmt::print(stderr, "play: {}\n", error);
   return false;
@@ -324,15 +328,6 @@ int WindowApp::Run() {
   std::fflush(stdout);
 
   engine->LoadNow(0);
-  game::AdsOptions ads;
-  ads.enabled = options_.ads;
-  ads.profileFile = options_.adsProfile;
-  ads.remoteConfigFile = options_.remoteConfig;
-  ads.seed = engine->config().seed;
-  if (std::string error; !game::StartAds(*engine, ads, &error)) {
-    fmt::print(stderr, "play: {}\n", error);
-    return 2;
-  }
   WindowInput input(*engine);
   if (window_.benchItems > 0) {
     const int laid = game::FillPiles(*engine, window_.benchItems);

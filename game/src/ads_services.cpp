@@ -2,32 +2,48 @@
 
 #include "ads/ads_layer.h"
 #include "ads/max_ads_manager.h"
+#include "engine/text_file.h"
 #include "game/game.h"
 #include "sdk/ad_network.h"
 #include "sdk/game_analytics.h"
+#include "services.h"
 
 namespace game {
 
-bool StartAds(eng::Engine& /*engine*/, const AdsOptions& options, std::string* error) {
-  // The network forgets the last game's handlers and figures even when ads are off.
-  sdk::AdNetwork::Instance().Reset({}, options.seed);
-  if (!options.enabled) return true;
-  AdsLayer::Options layer;
-  layer.seed = options.seed;
+std::optional<PreparedAds> PrepareAds(const AdsOptions& options, std::string* error) {
+  PreparedAds ads;
+  ads.enabled = options.enabled;
+  ads.layer.seed = options.seed;
+  if (!options.enabled) return ads;
   if (options.profileFile.empty()) {
-    layer.profile = AdsLayer::DefaultProfile();
+    ads.layer.profile = AdsLayer::DefaultProfile();
   } else {
     std::string why;
     std::optional<sdk::AdProfile> profile = sdk::LoadAdProfile(options.profileFile, &why);
     if (!profile) {
       if (error) *error = "ad network profile " + why;
-      return false;
+      return std::nullopt;
     }
-    layer.profile = std::move(*profile);
+    ads.layer.profile = std::move(*profile);
   }
-  AdsLayer::Install(layer);
-  if (!options.remoteConfigFile.empty() && !ReloadRemoteConfig(options.remoteConfigFile, error)) return false;
-  return true;
+  if (!options.remoteConfigFile.empty()) {
+    std::optional<std::string> text = eng::ReadTextFile(options.remoteConfigFile);
+    std::string why = "cannot be read";
+    if (text) ads.remoteConfig = sdk::ReadRemoteConfig(*text, &why);
+    if (!ads.remoteConfig) {
+      if (error) *error = "remote configuration " + options.remoteConfigFile + ": " + why;
+      return std::nullopt;
+    }
+  }
+  return ads;
+}
+
+void StartAds(const PreparedAds& ads) {
+  // The network forgets the last game's handlers and figures even when ads are off.
+  sdk::AdNetwork::Instance().Reset({}, ads.layer.seed);
+  if (!ads.enabled) return;
+  AdsLayer::Install(ads.layer);
+  if (ads.remoteConfig) sdk::GameAnalytics::Instance().SetRemoteConfigs(*ads.remoteConfig);
 }
 
 bool ReloadRemoteConfig(const std::string& path, std::string* error) {

@@ -39,7 +39,8 @@ bool Install(eng::Engine& engine, const InstallOptions& options, std::string* er
   std::optional<std::vector<eng::SceneDef>> scenes;
   std::optional<BootDef> boot = LoadBootFile(BootFilePath(), error);
   auto def = std::make_shared<const BootDef>(boot ? WithEnvironment(std::move(*boot)) : BootDef{});
-  if (!boot) {
+  std::optional<PreparedAds> ads = boot ? PrepareAds(options.ads, error) : std::nullopt;
+  if (!boot || !ads) {
     // Nothing to boot into: a bare boot scene, so the engine still has a scene to show.
   } else if (!options.scenes.empty()) {
     scenes = options.scenes;
@@ -58,7 +59,7 @@ bool Install(eng::Engine& engine, const InstallOptions& options, std::string* er
     return false;
   }
   // The first scene holds the service objects, whichever scene it is.
-  scenes->front().build = WithServices(std::move(scenes->front().build), def, options.debugPanel);
+  scenes->front().build = WithServices(std::move(scenes->front().build), def, std::move(*ads), options.debugPanel);
   engine.SetBuildList(std::move(*scenes));
   return true;
 }

@@ -40,8 +40,10 @@ void StartServices(const BootDef& def, bool debugPanel) {
   screen_prefabs::BuildDebugPanel(panel);
 }
 
-eng::SceneBuilder WithServices(eng::SceneBuilder first, std::shared_ptr<const BootDef> def, bool debugPanel) {
-  return [first = std::move(first), def = std::move(def), debugPanel](eng::Scene& scene) {
+eng::SceneBuilder WithServices(eng::SceneBuilder first, std::shared_ptr<const BootDef> def, PreparedAds ads,
+                               bool debugPanel) {
+  return [first = std::move(first), def = std::move(def), ads = std::move(ads), debugPanel](eng::Scene& scene) {
+    StartAds(ads);
     StartServices(*def, debugPanel);
     if (first) first(scene);
   };

@@ -39,6 +39,13 @@ using ::Navigator;
 
 // --- Installing the game ---
 
+struct AdsOptions {
+  bool enabled = true;
+  std::string profileFile;       // the ad network's profile; empty: assets/ads_profile.json
+  std::string remoteConfigFile;  // remote configuration values read after start-up; empty: none
+  uint64_t seed = 1;             // the network's chances (its own stream of this seed)
+};
+
 struct InstallOptions {
   // Play this sample level file (loose prefabs of the carrying loop) instead of the game.
   std::string sampleLevelFile;
@@ -52,6 +59,10 @@ struct InstallOptions {
   // Keep the log on in a release build too (the boot screen switches it off there): the user
   // asked for a log file or for --verbose.
   bool keepLog = false;
+  // The ads layer: its persistent objects (the callback queue, the countdown overlay, the ads
+  // manager) come first among the service objects, so the ads manager initialises the analytics
+  // SDK first, as at the game's start.
+  AdsOptions ads;
 };
 
 // Installs the scenes to play: the game's build list (Boot, World 0, World 1 from the level
@@ -59,8 +70,9 @@ struct InstallOptions {
 // The boot scene is read from assets/scenes/boot.json: the loading screen, and the settings of
 // the service objects. The first scene, whichever it is, holds the service objects (see
 // StartServices), so they are alive from the first frame on.
-// False, with the one message naming the bad file in *error, when the boot file or a level file
-// cannot be used; a bare boot scene is installed then, so the engine still has a scene to show.
+// False, with the one message naming the bad file in *error, when the boot file, a level file,
+// the ad network's profile or the remote configuration cannot be used; a bare boot scene is
+// installed then, so the engine still has a scene to show.
 bool Install(eng::Engine& engine, const InstallOptions& options, std::string* error);
 // A build list of one sample level.
 std::vector<eng::SceneDef> SampleLevelScenes(SampleLevelDef def);
@@ -113,17 +125,6 @@ LoadingScreen ReadLoadingScreen();
 
 // --- Advertising ---
 
-struct AdsOptions {
-  bool enabled = true;
-  std::string profileFile;       // the ad network's profile; empty: assets/ads_profile.json
-  std::string remoteConfigFile;  // remote configuration values read after start-up; empty: none
-  uint64_t seed = 1;             // the network's chances (its own stream of this seed)
-};
-// Creates the ads layer's persistent objects (the callback queue, the countdown overlay, the ads
-// manager) where the boot scene will, before the other services: the ads manager initialises
-// the analytics SDK first, as at the game's start. False with *error (and no ads layer) when
-// the profile or the remote configuration cannot be read.
-bool StartAds(eng::Engine& engine, const AdsOptions& options, std::string* error);
 // Turns the forced interstitials on, as the debug panel's test button does.
 void StartForcedInterstitials();
 // Reads remote configuration values from a file now (the window's key); false with *error.
