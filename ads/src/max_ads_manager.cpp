@@ -17,10 +17,21 @@
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "framework/delay_processor.h"
+#include "screens/debug_manager.h"
 
 using sdk::AdKind;
 using sdk::GAAdAction;
 using sdk::GAAdType;
+
+namespace {
+
+// The debug panel's reports are skipped while no panel is registered.
+template <class F>
+void ToDebugPanel(F report) {
+  if (DebugManager* panel = DebugManager::instance.get()) report(*panel);
+}
+
+}  // namespace
 
 template <class... A>
 void MAXAdsManager::On(sdk::Event<std::string, A...>& event, std::string MAXAdsManager::*unit,
@@ -169,11 +180,13 @@ void MAXAdsManager::ShowNormalInterstitial() {
   ++gatedShown_;
   _loopInterstitialTimer = 0;
   ShowInterstitial();
+  ToDebugPanel([](DebugManager& panel) { panel.setInterTime(); });
 }
 
 void MAXAdsManager::ShowInterstitialDirectly() {
   _loopInterstitialTimer = 0;
   ShowInterstitial();
+  ToDebugPanel([](DebugManager& panel) { panel.setInterTime(); });
 }
 
 void MAXAdsManager::StartTouchInterstitial() {
@@ -184,11 +197,13 @@ void MAXAdsManager::StartTouchInterstitial() {
 void MAXAdsManager::ProcessTouchInterstitial() {
   if (!_startTouchInterstitialAds) return;
   _touchInterstitialTimer += eng::Time::deltaTime();
+  ToDebugPanel([t = _touchInterstitialTimer](DebugManager& panel) { panel.UpdateAFKTimeInterval(t); });
   if (eng::Input::GetPointer() || eng::Input::GetPointerDown() || eng::Input::GetPointerUp()) _touchInterstitialTimer = 0;
   // The idle timeout restarts the clocks that follow a shown interstitial; it shows none.
   if (_touchInterstitialTimer > AFK_ADS) {
     _touchInterstitialTimer = 0;
     _loopInterstitialTimer = 0;
+    ToDebugPanel([](DebugManager& panel) { panel.setInterTime(); });
   }
 }
 
@@ -234,6 +249,7 @@ eng::Routine MAXAdsManager::ForceInterTimer() {
       co_return;
     }
     t += eng::Time::deltaTime();
+    if (!showAds) ToDebugPanel([t](DebugManager& panel) { panel.UpdateForceTimeInterval(t); });
     if (!showCount && t > FORCE_ADS - 5.0f) {
       showCount = true;
       SetCountDownShown(true);
@@ -404,6 +420,7 @@ void MAXAdsManager::InitializeBannerAds() {
       MAXAdsManager* m = self.get();
       if (m == nullptr) return;
       if (m->noBanner) m->Sdk().ShowBanner(m->bannerAppid);
+      ToDebugPanel([](DebugManager& panel) { panel.setBannerTime(); });
       eng::Log::Info("Show Banner Success!");
     });
   });
@@ -431,7 +448,9 @@ void MAXAdsManager::OnBannerAdClickedEvent(const sdk::AdInfo&) {
   ReportAd(GAAdAction::Clicked, GAAdType::Banner, "Banner");
 }
 
-void MAXAdsManager::OnBannerAdRevenuePaidEvent(const sdk::AdInfo&) {}
+void MAXAdsManager::OnBannerAdRevenuePaidEvent(const sdk::AdInfo&) {
+  ToDebugPanel([](DebugManager& panel) { panel.setBannerTime(); });
+}
 void MAXAdsManager::OnBannerAdExpandedEvent(const sdk::AdInfo&) {}
 void MAXAdsManager::OnBannerAdCollapsedEvent(const sdk::AdInfo&) {}
 
