@@ -12,6 +12,7 @@
 #include "gameplay/area_controller.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/buy_node_controller.h"
+#include "gameplay/finished_zone_hider.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/money_area_controller.h"
 #include "gameplay/node_controller.h"
@@ -26,9 +27,29 @@ constexpr glm::vec4 kFenceBrown{0.55f, 0.42f, 0.30f, 1.0f};
 constexpr float kFenceHeight = 0.6f;
 constexpr float kFenceThickness = 0.3f;
 constexpr float kLawnHeight = 0.003f;
+constexpr glm::vec3 kPlanBlue{0.55f, 0.78f, 1.0f};
+constexpr float kPlanAlpha = 0.55f;
 
 // Puts a prefab's root under `parent`, its definition's position and yaw taken as relative.
 void Adopt(eng::GameObject* root, eng::Transform& parent) { root->transform().SetParent(&parent, false); }
+
+// An unbought area reads as a building still to come: its placeholder see-through and tinted like
+// a plan, with the area's name over it (both go with the placeholder when the area is bought).
+void ShowUnderConstruction(eng::GameObject& placeholder, const AreaDef& def) {
+  float top = 0.0f;
+  for (const auto& c : placeholder.components()) {
+    auto* v = dynamic_cast<eng::MeshVisual*>(c.get());
+    if (!v) continue;
+    v->color = glm::vec4(glm::mix(glm::vec3(v->color), glm::vec3(kPlanBlue), 0.55f), kPlanAlpha);
+    top = std::max(top, v->offset.y + 0.5f * v->size.y);
+  }
+  eng::GameObject* label = Child(&placeholder.transform(), "Name", glm::vec3(0.0f, top + 0.9f, 0.0f));
+  auto* text = label->AddComponent<eng::Text>();
+  text->text = def.name;
+  text->fontSize = 30.0f;
+  text->alignment = eng::TextAlignment::MiddleCenter;
+  text->color = glm::vec4(1.0f, 0.95f, 0.75f, 1.0f);
+}
 
 BuiltArea BuildArea(const AreaDef& def, eng::Transform& parent) {
   BuiltArea out;
@@ -43,6 +64,7 @@ BuiltArea BuildArea(const AreaDef& def, eng::Transform& parent) {
   Adopt(out.generator.root, go->transform());
   out.modle = BuildModel(def.modle, &go->transform(), false);
   out.whiteModle = BuildModel(def.whiteModle, &go->transform(), true);
+  ShowUnderConstruction(*out.whiteModle, def);
   eng::GameObject* target = Child(&go->transform(), "AiTarget", def.aiTarget);
 
   area->buyArea = out.payZone.zone;
@@ -74,6 +96,7 @@ BuiltNode BuildNode(const NodeDef& def, const StaffDef& staff) {
   }
   for (const NextNodeZoneDef& z : def.nextNodeZones) {
     out.nextNodeZones.push_back(prefabs::BuildNextNodeZone(z));
+    if (z.hideWhenFinished) out.nextNodeZones.back().root->AddComponent<FinishedZoneHider>()->node = node;
     Adopt(out.nextNodeZones.back().root, content->transform());
     node->buyAreas.emplace_back(out.nextNodeZones.back().zone);
   }

@@ -16,7 +16,7 @@ constexpr std::string_view kPlayerKeys[] = {"position", "yaw", "radius", "height
 constexpr std::string_view kGroundKeys[] = {"size", "color", "fence"};
 constexpr std::string_view kNodeKeys[] = {"id", "name", "nodeBase", "nextNodeCost", "nextNodeZones", "openModels", "closeModels", "areas",
                                           "staffCap", "staffSpawn"};
-constexpr std::string_view kNextNodeZoneKeys[] = {"name", "position", "yaw", "size", "moneyPos"};
+constexpr std::string_view kNextNodeZoneKeys[] = {"name", "position", "yaw", "size", "moneyPos", "hideWhenFinished"};
 constexpr std::string_view kAreaKeys[] = {"name", "position", "yaw", "payZone", "generator", "modle", "whiteModle", "aiTarget"};
 constexpr std::string_view kPayZoneKeys[] = {"name", "position", "yaw", "size", "cost", "moneyPos"};
 // An area's generator is off until the area is bought, so it takes no "active".
@@ -141,6 +141,7 @@ NextNodeZoneDef ReadNextNodeZone(const json& j, const JsonSite& site) {
   Read(j, site, "yaw", d.yaw);
   ReadPositive(j, site, "size", d.size);
   Read(j, site, "moneyPos", d.moneyPos);
+  Read(j, site, "hideWhenFinished", d.hideWhenFinished);
   return d;
 }
 

@@ -25,7 +25,9 @@
 //                    node opens (or the level ends); 0 finishes the node with its last area
 //     nextNodeZones  [], the pay zones of that price, required (at least one) when
 //                    nextNodeCost > 0; each: name "BuyNode", position [0,0,0], yaw 0,
-//                    size [3,2,3] (each > 0), moneyPos [0,0.1,0] (relative to the zone)
+//                    size [3,2,3] (each > 0), moneyPos [0,0.1,0] (relative to the zone),
+//                    hideWhenFinished false (true: once the node is finished, the paid zone's
+//                    marking and price label no longer show; the zone itself stays)
 //     openModels     [], models shown when the node opens (node 0: from the start)
 //     closeModels    [], models shown until the node opens (node 0: never)
 //     staffCap       3, integer >= 0: the most helpers the node's staff levels hire (one a level)

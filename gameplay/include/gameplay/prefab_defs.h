@@ -70,6 +70,7 @@ struct NextNodeZoneDef {
   float yaw = 0.0f;
   glm::vec3 size{3.0f, 2.0f, 3.0f};
   glm::vec3 moneyPos{0.0f, 0.1f, 0.0f};
+  bool hideWhenFinished = false;  // marking and label go once the node is finished
 };
 
 struct HudDef {
