@@ -129,6 +129,8 @@ TEST(LevelFileTest, ABadFileStopsWithOneMessageNamingTheFileThePathAndWhatIsWron
        "f.json: /ground/size: expected two numbers above 0"},
       {[](json& j) { j["nodes"][0]["nextNodeZones"] = json::parse(R"([{"size": [3, 2]}])"); },
        "f.json: /nodes/0/nextNodeZones/0/size: expected an array of 3 numbers, got [3,2]"},
+      {[](json& j) { j["nodes"][0]["nextNodeZones"] = json::parse(R"([{"hideWhenFinished": 1}])"); },
+       "f.json: /nodes/0/nextNodeZones/0/hideWhenFinished: expected true or false, got 1"},
       {[](json& j) { j["starterSpots"] = json::parse(R"([{"spots": [[0, 0]]}])"); },
        "f.json: /starterSpots/0/spots/0: expected an array of 3 numbers, got [0,0]"},
       {[](json& j) { j["upgradeRows"] = json::parse(R"({"carry": 1.5})"); },
@@ -174,6 +176,9 @@ TEST(LevelFileTest, TheShippedLevelsHaveThreeAndFourNodes) {
     // The last node ends the level; the others are sold on.
     EXPECT_EQ(d->nodes.back().nextNodeCost, 0);
     for (size_t i = 0; i + 1 < d->nodes.size(); ++i) EXPECT_GT(d->nodes[i].nextNodeCost, 0) << d->SceneName() << " " << i;
+    // A paid next-node zone is no target any more: both levels hide theirs.
+    for (const NodeDef& n : d->nodes)
+      for (const NextNodeZoneDef& z : n.nextNodeZones) EXPECT_TRUE(z.hideWhenFinished) << d->SceneName() << " " << n.id;
   }
 }
 
