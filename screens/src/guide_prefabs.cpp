@@ -1,5 +1,6 @@
 #include <glm/gtc/quaternion.hpp>
 
+#include "screens/arrow_bob.h"
 #include "engine/engine.h"
 #include "engine/mesh_visual.h"
 #include "engine/resources.h"
@@ -13,16 +14,26 @@ namespace screen_prefabs {
 namespace {
 
 constexpr glm::vec4 kArrowYellow{1.0f, 0.82f, 0.1f, 1.0f};
+// The arrow's tip this far over its place's ground at the bottom of its bob.
+constexpr float kArrowHover = 0.3f;
 
 eng::MeshVisual* Visual(eng::GameObject& go, eng::MeshShape shape, glm::vec3 size, glm::vec3 offset) {
   return eng::MeshVisual::Add(go, {.shape = shape, .size = size, .offset = offset, .color = kArrowYellow});
 }
 
-// An arrow pointing down at its place: the tip at the object's origin, a shaft above it.
+// An arrow pointing down at its place. The guide puts the arrow object high over the place; its
+// model hangs below that, the tip just over the ground, and bobs.
 void BuildArrow(eng::GameObject& go) {
-  Visual(go, eng::MeshShape::Cylinder, glm::vec3(0.3f, 1.2f, 0.3f), glm::vec3(0.0f, 1.3f, 0.0f));
+  eng::GameObject* model = eng::GameObject::Create("Model");
+  model->transform().SetParent(&go.transform(), false);
+  const float rest = kArrowHover - MissionManager::kArrowHeight;
+  model->transform().localPosition = glm::vec3(0.0f, rest, 0.0f);
+  auto* bob = go.AddComponent<ArrowBob>();
+  bob->model = &model->transform();
+  bob->restHeight = rest;
+  Visual(*model, eng::MeshShape::Cylinder, glm::vec3(0.3f, 1.2f, 0.3f), glm::vec3(0.0f, 1.3f, 0.0f));
   eng::GameObject* head = eng::GameObject::Create("Head");
-  head->transform().SetParent(&go.transform(), false);
+  head->transform().SetParent(&model->transform(), false);
   head->transform().localPosition = glm::vec3(0.0f, 0.45f, 0.0f);
   // A box turned onto its edge reads as a point from every side.
   head->transform().localRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 0.0f, 1.0f)) *
