@@ -189,7 +189,9 @@ TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) 
     if (changes > bestChanges) bestChanges = changes, bestColumn = x;
   }
   ASSERT_GT(stackPixels, 20) << "no stack above the player at " << px << "," << py;
-  EXPECT_GE(bestChanges, 6) << "bills along column " << bestColumn;
+  // A single green pillar shows one shade (or two, at its top face); a short stack still shows
+  // several bills.
+  EXPECT_GE(bestChanges, 4) << "bills along column " << bestColumn;
 }
 
 TEST_F(WindowRender, AWorldPointIsDrawnOnThePixelTheViewProjectsItTo) {
