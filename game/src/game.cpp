@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/rewarded_ads_button_self_check.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
@@ -23,12 +24,21 @@ namespace game {
 
 namespace {
 
+// The screens' part of a level, its upgrade rows' ad buttons enabled only while a rewarded ad is
+// ready (the ads layer sits above the screens, so it is attached here).
+void AddLevelScreensWithAdButtons(const LevelDef& def, BuiltLevel& level) {
+  screen_prefabs::LevelScreens screens = screen_prefabs::BuildLevelScreens(def, level);
+  eng::BuildScope scope;
+  for (const screen_prefabs::UpgradeRowParts& row : screens.upgradePanel.rows)
+    if (row.adsUp) row.adsUp->gameObject().AddComponent<RewardedAdsButtonSelfCheck>()->_adButton = row.adsUp;
+}
+
 // Boot, World 0 and World 1, each level with every higher layer's part of it.
 std::optional<std::vector<eng::SceneDef>> GameBuildList(std::shared_ptr<const BootDef> boot, bool skipBoot,
                                                         std::string* error) {
   BuildListOptions options;
   options.boot = BootScene(std::move(boot), skipBoot);
-  options.levelAddOns.push_back(screen_prefabs::AddLevelScreens);
+  options.levelAddOns.push_back(AddLevelScreensWithAdButtons);
   return MakeGameBuildList(error, std::move(options));
 }
 

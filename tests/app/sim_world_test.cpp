@@ -91,6 +91,8 @@ TEST_F(SimWorld, WithAdsTheBotTakesTheAdButtonWhenItCannotPay) {
   // An ads manager stand-in that grants every reward at once.
   struct GrantingAds : BaseAdsManager {
     int* shown = nullptr;
+    // The panel's ad buttons take presses only while a rewarded ad is ready.
+    bool RewardedAdsIsReady() override { return true; }
     void PlayerRewardAds() override {
       ++*shown;
       rewardType = RewardType::Null;
