@@ -9,8 +9,9 @@ std::string JavaClassesJar() { return STACKYARD_JAVA_CLASSES_JAR; }
 bool ConfigureJavaClasses(const std::string& packageIdentifier) {
   eng::JavaBridgeConfig config;
   config.classPath.push_back(JavaClassesJar());
-  // A JVM with a small heap starts faster and is all the stand-ins need.
-  config.options = {"-Xmx64m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1",
+  // A small heap, one GC thread, the quick compiler and no perf-data file in /tmp: a JVM that
+  // starts fast and is all the stand-ins need.
+  config.options = {"-Xmx64m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData",
                     "-Dstackyard.package=" + packageIdentifier};
   return eng::JavaBridge::Configure(config);
 }
