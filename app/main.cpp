@@ -1,4 +1,6 @@
 // stackyard: the command line. `play` (the default) opens the window; `sim` runs headless.
+// Built twice: as `stackyard`, which runs `sim` itself and hands `play` to the window front-end
+// binary (window_front_end.h), and as that front-end, which runs both in-process.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -7,6 +9,7 @@
 #include "engine/log.h"
 #include "headless_app.h"
 #include "window_app.h"
+#include "window_front_end.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Stackyard: a 3D idle game of carrying and building.", "stackyard"};
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::Validator(
           [](std::string& s) {
-            return app::WindowApp::ParseSize(s) ? std::string{}
+            return app::WindowSize::Parse(s) ? std::string{}
                                                 : "expected WIDTHxHEIGHT, e.g. 540x960";
           },
           "WIDTHxHEIGHT"));
@@ -112,6 +115,10 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
 
   CLI11_PARSE(cli, argc, argv);
+#if !STACKYARD_WINDOW_IN_PROCESS
+  // The command line is checked; the front-end parses the same one again.
+  if (!simCommand->parsed()) return app::WindowFrontEnd::Exec(argc, argv);
+#endif
 
   if (seedOption->count() > 0) options.seed = seed;
   options.ads = !noAds;
@@ -140,8 +147,10 @@ int main(int argc, char** argv) {
     return report.ExitCode();
   }
 
-  auto size = app::WindowApp::ParseSize(windowSize);
+#if STACKYARD_WINDOW_IN_PROCESS
+  auto size = app::WindowSize::Parse(windowSize);
   window.width = size->width;
   window.height = size->height;
   return app::WindowApp(options, window).Run();
+#endif
 }

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -36,12 +35,6 @@ namespace app {
 namespace {
 
 constexpr int kMaxFrameRate = 60;
-
-bool ParseSide(std::string_view text, int& out) {
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc{} && end == text.data() + text.size() && out >= 1 && out <= 16384;
-}
 
 // The camera and the overlay both size themselves from the screen.
 void ApplyScreenSize(eng::Engine& /*engine*/, WindowSize d) { eng::Screen::SetSize(d.width, d.height); }
@@ -74,15 +67,6 @@ WindowApp::WindowApp(AppOptions options, WindowOptions window)
     : options_(std::move(options)), window_(window) {}
 
 WindowApp::~WindowApp() { Close(); }
-
-std::optional<WindowSize> WindowApp::ParseSize(std::string_view text) {
-  size_t x = text.find_first_of("xX");
-  if (x == std::string_view::npos) return std::nullopt;
-  WindowSize size;
-  if (!ParseSide(text.substr(0, x), size.width) || !ParseSide(text.substr(x + 1), size.height))
-    return std::nullopt;
-  return size;
-}
 
 glm::vec2 WindowApp::ToEnginePointer(float x, float y, WindowSize window, WindowSize drawable) {
   // On high-density screens the drawable has more pixels than the window has points.

@@ -14,6 +14,7 @@
 
 #include "app_options.h"
 #include "window_input.h"
+#include "window_size.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -50,12 +51,6 @@ struct WindowOptions {
   bool bot = false;
 };
 
-struct WindowSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const WindowSize&, const WindowSize&) = default;
-};
-
 // Frame times of a benchmark run.
 struct FrameStats {
   size_t frames = 0;
@@ -76,8 +71,6 @@ class WindowApp {
   // Opens the window and runs until it is closed; returns the process exit code.
   int Run();
 
-  // "540x960" -> {540, 960}; anything else (or a side outside 1..16384) -> empty.
-  static std::optional<WindowSize> ParseSize(std::string_view text);
   // SDL mouse coordinates (window points, origin top-left, y down) to the engine's pointer
   // position (drawable pixels, origin bottom-left, y up).
   static glm::vec2 ToEnginePointer(float x, float y, WindowSize window, WindowSize drawable);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -14,12 +15,7 @@ struct RunResult {
   std::string output;  // stdout and stderr together
 };
 
-// `wrapper` goes before the binary (e.g. xvfb-run); `timeout` keeps a hung binary from hanging
-// the suite.
-RunResult RunStackyard(const std::string& args, const std::string& wrapper = "") {
-  // Saves and preferences go to a scratch folder, never to the user's own.
-  std::string command = "STACKYARD_DATA_DIR='" + testing::TempDir() + "stackyard_cli' timeout 60 " +
-                        wrapper + " '" STACKYARD_BINARY "' " + args + " 2>&1";
+RunResult RunCommand(const std::string& command) {
   RunResult result;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -29,6 +25,15 @@ RunResult RunStackyard(const std::string& args, const std::string& wrapper = "")
   int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+// `wrapper` goes before the binary (e.g. xvfb-run); `timeout` keeps a hung binary from hanging
+// the suite.
+RunResult RunStackyard(const std::string& args, const std::string& wrapper = "",
+                       const std::string& binary = STACKYARD_BINARY) {
+  // Saves and preferences go to a scratch folder, never to the user's own.
+  return RunCommand("STACKYARD_DATA_DIR='" + testing::TempDir() + "stackyard_cli' timeout 60 " + wrapper + " '" +
+                    binary + "' " + args + " 2>&1");
 }
 
 bool HasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
@@ -86,6 +91,43 @@ TEST(StackyardCli, BadArgumentsFailWithAMessage) {
     EXPECT_NE(r.exitCode, 0) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
   }
+}
+
+// A headless run must not map the window and audio stack: it is most of a start-up's cost.
+// The dynamic loader lists what a binary needs without running it.
+TEST(StackyardFrontEnds, OnlyTheWindowFrontEndLinksTheWindowStack) {
+  if (STACKYARD_CROSS) GTEST_SKIP() << "the host's loader cannot list a cross build's libraries";
+  const char* windowStack[] = {"libSDL2", "libGL", "libEGL", "libepoxy", "libX11", "libwayland", "libpulse",
+                               "libasound"};
+  RunResult headless = RunCommand("LD_TRACE_LOADED_OBJECTS=1 '" STACKYARD_HEADLESS_FILE "' 2>&1");
+  ASSERT_EQ(headless.exitCode, 0) << headless.output;
+  ASSERT_NE(headless.output.find("libc.so"), std::string::npos) << headless.output;
+  for (const char* lib : windowStack)
+    EXPECT_EQ(headless.output.find(lib), std::string::npos) << lib << " in\n" << headless.output;
+  RunResult window = RunCommand("LD_TRACE_LOADED_OBJECTS=1 '" STACKYARD_PLAY_FILE "' 2>&1");
+  ASSERT_EQ(window.exitCode, 0) << window.output;
+  EXPECT_NE(window.output.find("libSDL2"), std::string::npos) << window.output;
+}
+
+TEST(StackyardFrontEnds, PlayWithoutTheWindowFrontEndSaysWhatIsMissing) {
+  if (STACKYARD_CROSS) GTEST_SKIP() << "a copy of a cross build's binary needs the emulator";
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "stackyard_alone";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path alone = dir / "stackyard";
+  fs::copy_file(STACKYARD_HEADLESS_FILE, alone);
+  fs::permissions(alone, fs::perms::owner_all);
+  for (const char* args : {"", "play --quit-after 0", "--seed 3 play"}) {
+    RunResult r = RunStackyard(args, "", alone.string());
+    EXPECT_EQ(r.exitCode, 1) << args << "\n" << r.output;
+    EXPECT_NE(r.output.find((dir / "stackyard-play").string() + " is missing"), std::string::npos)
+        << args << "\n" << r.output;
+  }
+  // The headless commands need nothing beside the binary.
+  RunResult sim = RunStackyard("sim --seconds 0", "", alone.string());
+  EXPECT_EQ(sim.exitCode, 0) << sim.output;
+  fs::remove_all(dir);
 }
 
 TEST(StackyardWindow, PlayOpensAWindowAndClosesCleanly) {

@@ -16,7 +16,7 @@ TEST(WindowApp, ParseSizeAcceptsWidthByHeightOnly) {
                         Case{"0x960", false, 0, 0}, Case{"-5x10", false, 0, 0},
                         Case{"540x960x2", false, 0, 0}, Case{"540 x 960", false, 0, 0},
                         Case{"99999x10", false, 0, 0}, Case{"", false, 0, 0}}) {
-    auto size = app::WindowApp::ParseSize(c.text);
+    auto size = app::WindowSize::Parse(c.text);
     ASSERT_EQ(size.has_value(), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(size->width, c.width) << c.text;
