@@ -1,10 +1,15 @@
 #include "ads/http_head_request.h"
 
+// Only the declarations: libcurl (and the thirty libraries it maps) is loaded on the first
+// request, so a run that never asks the network starts without it.
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include "engine/log.h"
 
 struct HttpHeadRequest::State {
   std::atomic<bool> done{false};
@@ -14,28 +19,66 @@ struct HttpHeadRequest::State {
 
 namespace {
 
-void GlobalInitOnce() {
+// The few entry points a HEAD request needs, resolved from the loaded library.
+struct Curl {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_perform) easyPerform = nullptr;
+  decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& out) {
+  out = reinterpret_cast<F>(dlsym(library, name));
+  return out != nullptr;
+}
+
+// Loaded once per process and never unloaded; empty (every request a network error) when the
+// library is missing, which is said once.
+const Curl* LoadCurl() {
+  static Curl curl;
+  static bool loaded = false;
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* error = dlerror();
+      eng::Log::Warning("network requests fail: cannot load libcurl ({})", error ? error : "unknown error");
+      return;
+    }
+    loaded = Resolve(library, "curl_global_init", curl.globalInit) && Resolve(library, "curl_easy_init", curl.easyInit) &&
+             Resolve(library, "curl_easy_setopt", curl.easySetopt) &&
+             Resolve(library, "curl_easy_perform", curl.easyPerform) &&
+             Resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+             Resolve(library, "curl_easy_cleanup", curl.easyCleanup);
+    if (!loaded) {
+      eng::Log::Warning("network requests fail: libcurl lacks an entry point");
+      return;
+    }
+    curl.globalInit(CURL_GLOBAL_DEFAULT);
+  });
+  return loaded ? &curl : nullptr;
 }
 
 }  // namespace
 
 HttpHeadRequest::HttpHeadRequest(std::string url, long timeoutSeconds) : state_(std::make_shared<State>()) {
-  GlobalInitOnce();
   std::thread([state = state_, url = std::move(url), timeoutSeconds] {
     long code = 0;
     bool failed = true;
-    if (CURL* curl = curl_easy_init()) {
-      curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-      curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-      curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    const Curl* api = LoadCurl();
+    if (CURL* curl = api ? api->easyInit() : nullptr) {
+      api->easySetopt(curl, CURLOPT_URL, url.c_str());
+      api->easySetopt(curl, CURLOPT_NOBODY, 1L);
+      api->easySetopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
+      api->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
       // Only web addresses: the setting must not reach files or other protocols.
-      curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-      failed = curl_easy_perform(curl) != CURLE_OK;
-      curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-      curl_easy_cleanup(curl);
+      api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+      failed = api->easyPerform(curl) != CURLE_OK;
+      api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+      api->easyCleanup(curl);
     }
     state->code = code;
     state->networkError = failed;
