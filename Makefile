@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Both work on a fresh clone: they install
 # missing packages (scripts/bootstrap), configure through CMakePresets.json, build, then act.
-.PHONY: all run test test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm
+.PHONY: all run test test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm web serve test-web bench-web
 
 RUN_PRESET := release
 TEST_PRESET := dev
@@ -59,5 +59,30 @@ test-tsan-queue: bootstrap
 	cmake --build --preset tsan --target ads_tests
 	TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/ads_tests --gtest_filter='CallbackQueueTest.*'
 
+# The browser build (cmake/emscripten.cmake): build/web/site holds the page, stackyard.js and
+# .wasm, and the packed level files. Installs emscripten and unpacks Dear ImGui's sources on
+# first use; `make serve` serves it on 127.0.0.1 (`make serve SERVE_ARGS="--host 0.0.0.0"` for
+# a phone on the same network, on purpose; --port N for another port), `make test-web` runs the
+# library tests under node and the page in headless Chromium.
+SERVE_ARGS ?=
+
+web:
+	@bash scripts/bootstrap web
+	@bash scripts/web_deps build/web/deps
+	@cmake --preset web >/dev/null
+	cmake --build --preset web --target stackyard_web
+
+serve: web
+	node scripts/serve_web.mjs $(SERVE_ARGS)
+
+test-web: web
+	cmake --build --preset web
+	ctest --preset web -j2 $(CTEST_ARGS)
+	node --test tests/web/browser_test.mjs
+
+# Frame times with 1,000 items, the .wasm's size compressed, page load to the first frame.
+bench-web: web
+	node bench/web_bench.mjs
+
 clean:
-	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET) build/arm64
+	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET) build/arm64 build/web

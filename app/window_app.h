@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_options.h"
+#include "frame_stats.h"
 #include "window_input.h"
 #include "window_size.h"
 
@@ -49,16 +50,6 @@ struct WindowOptions {
   std::string sampleLevel;
   // The bot plays (through the pointer, as in `stackyard sim --bot`); the mouse is ignored.
   bool bot = false;
-};
-
-// Frame times of a benchmark run.
-struct FrameStats {
-  size_t frames = 0;
-  double meanMs = 0;
-  double p99Ms = 0;  // the frame time 99 % of the frames stay within
-  double fps = 0;    // frames over their total time
-
-  static FrameStats Of(std::vector<double> frameSeconds);
 };
 
 class WindowApp {

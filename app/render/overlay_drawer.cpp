@@ -77,8 +77,11 @@ OverlayDrawer::OverlayDrawer() {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.BackendRendererName = "stackyard";
-  // DrawDataRenderer honours vertex offsets, so a busy screen may exceed 64k vertices.
+  // DrawDataRenderer honours vertex offsets, so a busy screen may exceed 64k vertices; WebGL2
+  // has no glDrawElementsBaseVertex, so there ImGui keeps each list within 16-bit indices.
+#ifndef __EMSCRIPTEN__
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+#endif
   if (previous) ImGui::SetCurrentContext(previous);
 }
 

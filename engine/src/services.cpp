@@ -1,9 +1,13 @@
 #include "engine/services.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <pwd.h>
 #include <sys/socket.h>
+#endif
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,6 +118,12 @@ NetworkReachability Services::reachability() const {
 }
 
 NetworkReachability Services::ProbeReachability() {
+#ifdef __EMSCRIPTEN__
+  // A page sees no network interfaces; the browser says whether it is online (node, running
+  // the tests, has no navigator and counts as online).
+  const int online = EM_ASM_INT({ return (typeof navigator === "undefined" || navigator.onLine !== false) ? 1 : 0; });
+  return online ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
+#else
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
   bool up = false;
@@ -126,6 +136,7 @@ NetworkReachability Services::ProbeReachability() {
   }
   ::freeifaddrs(list);
   return up ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
+#endif
 }
 
 void Services::SetScreenSize(int width, int height) {

@@ -58,6 +58,15 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
   return text;
 }
 
+namespace {
+std::function<void(const std::string&)>& FileWrittenHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetFileWrittenHook(std::function<void(const std::string& path)> hook) { FileWrittenHook() = std::move(hook); }
+
 bool WriteTextFileAtomic(const std::string& path, std::string_view text) {
   namespace fs = std::filesystem;
   // A name no other writer in this process or another one uses at the same time.
@@ -97,6 +106,7 @@ bool WriteTextFileAtomic(const std::string& path, std::string_view text) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  if (const auto& hook = FileWrittenHook()) hook(path);
   return true;
 }
 

@@ -48,5 +48,21 @@ TEST(TextFile, FailedWriteKeepsTheOldFileAndReportsIt) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"taken"});
 }
 
+TEST(TextFile, WrittenHookHearsOfEachWriteThatReachedItsNameOnly) {
+  TempDir dir;
+  LogCapture log;
+  std::vector<std::string> heard;
+  SetFileWrittenHook([&](const std::string& path) {
+    // The new content is in place when the hook runs.
+    heard.push_back(path + "=" + ReadTextFile(path).value_or("?"));
+  });
+  EXPECT_TRUE(WriteTextFileAtomic(dir / "a.json", "1"));
+  EXPECT_FALSE(WriteTextFileAtomic(dir / "no-such-dir/b.json", "2"));
+  EXPECT_TRUE(WriteTextFileAtomic(dir / "a.json", "3"));
+  SetFileWrittenHook({});
+  EXPECT_TRUE(WriteTextFileAtomic(dir / "a.json", "4"));
+  EXPECT_EQ(heard, (std::vector<std::string>{dir / "a.json=1", dir / "a.json=3"}));
+}
+
 }  // namespace
 }  // namespace eng

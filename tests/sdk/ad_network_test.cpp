@@ -148,7 +148,9 @@ TEST(AdNetwork, RewardFaultsChangeWhatTheViewerEarnsAndWhen) {
     expected.insert(expected.end(), c.after.begin(), c.after.end());
     EXPECT_EQ(r.lines, expected) << (c.fault ? c.fault : "no fault");
     for (std::thread::id id : r.rewardThreads) {
+#ifndef STACKYARD_SINGLE_THREAD
       EXPECT_NE(id, std::this_thread::get_id());
+#endif
       EXPECT_EQ(id, n.workerId());
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file text access for the private data directory (preferences, the save file).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,5 +16,10 @@ std::optional<std::string> ReadTextFile(const std::string& path);
 // target. The directory must exist. False, with a warning, on failure; the old file is kept
 // and no temporary file is left behind.
 bool WriteTextFileAtomic(const std::string& path, std::string_view text);
+
+// Called with the path after every successful WriteTextFileAtomic, on the writer's thread. A
+// platform whose files live in memory until it copies them out (the browser's storage) makes
+// them durable there. One hook per process; an empty function removes it.
+void SetFileWrittenHook(std::function<void(const std::string& path)> hook);
 
 }  // namespace eng

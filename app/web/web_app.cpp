@@ -1,0 +1,309 @@
+#include "web/web_app.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app_options.h"
+#include "bot/bot.h"
+#include "engine/app_info.h"
+#include "engine/engine.h"
+#include "engine/text_file.h"
+#include "engine/ui.h"
+#include "frame_stats.h"
+#include "game/game.h"
+#include "render/renderer.h"
+
+namespace app::web {
+namespace {
+
+// Where the page's files live: the data directory on IndexedDB; a benchmark's scratch folder
+// stays in memory.
+constexpr const char* kDataDir = "/stackyard";
+constexpr const char* kBenchDir = "/tmp/stackyard-bench";
+
+// "bench-items=1000" -> 1000 when the key matches; `fallback` otherwise.
+int QueryInt(const std::string& query, const std::string& key, int fallback) {
+  size_t at = 0;
+  while ((at = query.find(key, at)) != std::string::npos) {
+    const bool starts = at == 0 || query[at - 1] == '?' || query[at - 1] == '&';
+    const size_t end = at + key.size();
+    if (starts && end < query.size() && query[end] == '=') return std::atoi(query.c_str() + end + 1);
+    at = end;
+  }
+  return fallback;
+}
+
+bool QueryFlag(const std::string& query, const std::string& key) {
+  size_t at = 0;
+  while ((at = query.find(key, at)) != std::string::npos) {
+    const bool starts = at == 0 || query[at - 1] == '?' || query[at - 1] == '&';
+    const size_t end = at + key.size();
+    if (starts && (end == query.size() || query[end] == '&' || query[end] == '=')) return true;
+    at = end;
+  }
+  return false;
+}
+
+double Now() { return emscripten_get_now(); }
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
+  auto* app = static_cast<WebApp*>(data);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const double x = t.targetX, y = t.targetY;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      if (app->activeTouch >= 0) continue;
+      app->activeTouch = t.identifier;
+      app->PointerDown(x, y);
+    } else if (t.identifier == app->activeTouch) {
+      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        app->PointerMove(true, x, y);
+      } else {  // end or cancel
+        app->activeTouch = -1;
+        app->PointerUp(x, y);
+      }
+    }
+  }
+  // Taken: no scrolling, zooming or mouse events made up from the touch.
+  return EM_TRUE;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+  auto* app = static_cast<WebApp*>(data);
+  if (app->activeTouch >= 0) return EM_TRUE;
+  const double x = e->targetX, y = e->targetY;
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e->button == 0) app->PointerDown(x, y);
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (e->button == 0) app->PointerUp(x, y);
+      break;
+    default:
+      app->PointerMove((e->buttons & 1) != 0, x, y);
+      break;
+  }
+  return EM_TRUE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+  static_cast<WebApp*>(data)->PageHidden(e->hidden != 0);
+  return EM_TRUE;
+}
+
+}  // namespace
+
+WebOptions WebOptions::FromQuery(const std::string& query) {
+  WebOptions o;
+  o.seed = static_cast<uint64_t>(std::max(0, QueryInt(query, "seed", 0)));
+  o.bot = QueryFlag(query, "bot");
+  o.benchItems = std::max(0, QueryInt(query, "bench-items", 0));
+  o.benchFrames = std::clamp(QueryInt(query, "bench-frames", 600), 1, 100000);
+  return o;
+}
+
+WebApp::WebApp(WebOptions options, std::string canvas)
+    : options_(options), canvas_(std::move(canvas)), storage_(kDataDir) {
+  const char* target = canvas_.c_str();
+  emscripten_set_touchstart_callback(target, this, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(target, this, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(target, this, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(target, this, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback(target, this, EM_TRUE, OnMouse);
+  // Up and moves are heard on the whole page, so a drag that leaves the canvas still ends.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnMouse);
+  emscripten_set_mousemove_callback(target, this, EM_TRUE, OnMouse);
+  emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+  // Every save and preference write reaches the browser's storage.
+  eng::SetFileWrittenHook([this](const std::string&) { storage_.Sync(); });
+}
+
+WebApp::~WebApp() {
+  eng::SetFileWrittenHook({});
+  if (engine_) engine_->SendApplicationQuit();
+  bot_.reset();
+  renderer_.reset();
+  view_.reset();
+  input_.reset();
+  engine_.reset();
+  if (context_) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
+}
+
+void WebApp::Fail(const std::string& message) {
+  error_ = message;
+  fmt::print(stderr, "stackyard: {}\n", message);
+}
+
+void WebApp::ResizeCanvas() {
+  double w = 0, h = 0;
+  emscripten_get_element_css_size(canvas_.c_str(), &w, &h);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
+  const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
+  cssWidth_ = w;
+  cssHeight_ = h;
+  devicePixelRatio_ = ratio;
+  if (pw == width_ && ph == height_) return;
+  width_ = pw;
+  height_ = ph;
+  emscripten_set_canvas_element_size(canvas_.c_str(), pw, ph);
+  // The camera and the overlay size themselves from the screen.
+  if (engine_) eng::Screen::SetSize(pw, ph);
+}
+
+bool WebApp::Start() {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.depth = EM_TRUE;
+  attrs.alpha = EM_FALSE;
+  attrs.antialias = EM_TRUE;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas_.c_str(), &attrs);
+  if (context <= 0) {
+    Fail("this browser has no WebGL2");
+    return false;
+  }
+  context_ = context;
+  emscripten_webgl_make_context_current(context);
+
+  ResizeCanvas();
+  AppOptions app;
+  app.dataDir = options_.benchItems > 0 ? kBenchDir : storage_.dir();
+  if (options_.seed) app.seed = options_.seed;
+  eng::EngineConfig config = app.ToEngineConfig(/*headless=*/false);
+  config.screenWidth = width_;
+  config.screenHeight = height_;
+  engine_ = std::make_unique<eng::Engine>(config);
+  eng::Screen::SetSize(width_, height_);
+  std::string error;
+  if (!game::Install(*engine_, {}, &error)) {
+    Fail(error);
+    return false;
+  }
+  renderer_ = std::make_unique<render::Renderer>();
+  if (!renderer_->Init(&error)) {
+    Fail("cannot set up drawing: " + error);
+    return false;
+  }
+  renderer_->SetWidgetFilter(game::ShowWidget);
+  view_ = std::make_unique<game::LevelView>(*engine_);
+  if (options_.bot) bot_ = std::make_unique<bot::Bot>(*view_);
+  engine_->LoadNow(0);
+  input_ = std::make_unique<WindowInput>(*engine_);
+  if (options_.benchItems > 0) {
+    laidItems_ = game::FillPiles(*engine_, options_.benchItems);
+    benchWork_.reserve(static_cast<size_t>(options_.benchFrames));
+    benchIntervals_.reserve(static_cast<size_t>(options_.benchFrames));
+  }
+  lastFrame_ = Now();
+  return true;
+}
+
+void WebApp::Frame() {
+  if (!storage_.ready() || !error_.empty()) return;
+  if (!started_) {
+    started_ = true;
+    if (!Start()) return;
+  }
+  const double start = Now();
+  input_->BeginFrame();
+  ResizeCanvas();
+  // The engine caps a long frame itself (a tab that slept, a debugger stop).
+  const float dt = static_cast<float>((start - lastFrame_) / 1000.0);
+  const double interval = start - lastFrame_;
+  lastFrame_ = start;
+  if (bot_) bot_->BeforeStep();
+  engine_->Step(dt);
+  view_->Sync();
+  renderer_->Prepare(*engine_, width_, height_, dt);
+  renderer_->Submit();
+  ++frames_;
+  // The page's clock starts when the page is requested.
+  if (firstFrameMs_ < 0 && view_->hasLevel()) firstFrameMs_ = Now();
+  // A benchmark times the frames after the first: this frame's own work, and the time from
+  // the previous frame's start (what the player sees).
+  const bool timing = options_.benchItems > 0 && frames_ > 1 &&
+                      benchIntervals_.size() < static_cast<size_t>(options_.benchFrames);
+  if (timing) {
+    benchWork_.push_back((Now() - start) / 1000.0);
+    benchIntervals_.push_back(interval / 1000.0);
+  }
+}
+
+namespace {
+glm::vec2 ToEngine(double x, double y, double cssW, double cssH, int w, int h) {
+  const double sx = cssW > 0 ? w / cssW : 1.0, sy = cssH > 0 ? h / cssH : 1.0;
+  // Pixel rows counted from the bottom, as the engine's pointer has them.
+  return {static_cast<float>(x * sx), static_cast<float>(h - 1 - y * sy)};
+}
+}  // namespace
+
+void WebApp::PointerDown(double x, double y) {
+  if (!input_ || bot_) return;
+  input_->Press(ToEngine(x, y, cssWidth_, cssHeight_, width_, height_));
+}
+
+void WebApp::PointerMove(bool held, double x, double y) {
+  if (!input_ || bot_) return;
+  input_->Move(held, ToEngine(x, y, cssWidth_, cssHeight_, width_, height_));
+}
+
+void WebApp::PointerUp(double x, double y) {
+  if (!input_ || bot_) return;
+  input_->Release(ToEngine(x, y, cssWidth_, cssHeight_, width_, height_));
+}
+
+void WebApp::PageHidden(bool hidden) {
+  if (!input_) return;
+  // The pause hooks save; the write hook copies the save to the browser's storage.
+  input_->SetMinimised(hidden);
+  // The frames stopped while hidden: the first one after is not a long frame of play.
+  if (!hidden) lastFrame_ = Now();
+}
+
+std::string WebApp::Status() const {
+  nlohmann::ordered_json j;
+  j["ready"] = storage_.ready();
+  j["started"] = started_ && error_.empty() && engine_ != nullptr;
+  j["error"] = error_;
+  j["storageSyncs"] = storage_.syncs();
+  j["storageLoadFailed"] = storage_.loadFailed();
+  j["canvas"] = {{"css", {cssWidth_, cssHeight_}}, {"pixels", {width_, height_}}, {"devicePixelRatio", devicePixelRatio_}};
+  j["frames"] = frames_;
+  j["firstFrameMs"] = firstFrameMs_;
+  j["paused"] = input_ ? input_->paused() : false;
+  if (engine_ && view_) {
+    j["time"] = engine_->time();
+    j["scene"] = view_->sceneName();
+    j["level"] = view_->hasLevel();
+    const glm::vec3 p = view_->hasLevel() ? view_->playerPosition() : glm::vec3(0.0f);
+    j["player"] = {p.x, p.y, p.z};
+    std::vector<bool> bought;
+    if (view_->hasLevel()) view_->BoughtFlags(bought);
+    j["bought"] = std::count(bought.begin(), bought.end(), true);
+    j["paid"] = view_->hasLevel() ? view_->PaidTotal() : 0;
+  }
+  if (options_.benchItems > 0) {
+    const FrameStats work = FrameStats::Of(benchWork_);
+    const FrameStats interval = FrameStats::Of(benchIntervals_);
+    j["bench"] = {{"items", laidItems_},
+                  {"frames", interval.frames},
+                  {"wanted", options_.benchFrames},
+                  {"workMeanMs", work.meanMs},
+                  {"workP99Ms", work.p99Ms},
+                  {"frameMeanMs", interval.meanMs},
+                  {"frameP99Ms", interval.p99Ms},
+                  {"fps", interval.fps}};
+  }
+  return j.dump();
+}
+
+}  // namespace app::web

@@ -1,0 +1,99 @@
+// What the browser test and the web benchmark share: the page served on 127.0.0.1, the machine's
+// Chromium started headless with WebGL2 on SwiftShader, and the game's status read in the page.
+import { spawn } from "node:child_process";
+import { createRequire } from "node:module";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, "../..");
+
+// playwright-core lives in the build folder (scripts/web_deps installs it there).
+export function loadPlaywright() {
+  const tools = process.env.STACKYARD_WEB_TOOLS || path.join(root, "build/web/deps/test-tools");
+  const require = createRequire(path.join(tools, "package.json"));
+  return require("playwright-core");
+}
+
+// The browser: $STACKYARD_CHROMIUM, else chromium (or chromium-browser) on PATH. Never a
+// downloaded one.
+export function findChromium() {
+  if (process.env.STACKYARD_CHROMIUM) return process.env.STACKYARD_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const file = path.join(dir, name);
+      try {
+        fs.accessSync(file, fs.constants.X_OK);
+        return file;
+      } catch {}
+    }
+  }
+  throw new Error("no chromium on PATH (bash scripts/bootstrap web installs it, or set STACKYARD_CHROMIUM)");
+}
+
+// Serves the site on a free port of 127.0.0.1; resolves to { url, stop }.
+export function serve(dir = path.join(root, "build/web/site")) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, [path.join(root, "scripts/serve_web.mjs"), "--port", "0", "--dir", dir],
+      { stdio: ["ignore", "pipe", "inherit"] });
+    let out = "";
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = out.match(/at (http:\/\/\S+\/)/);
+      if (m) resolve({ url: m[1], stop: () => child.kill() });
+    });
+    child.on("exit", (code) => reject(new Error(`the server stopped (${code}): ${out}`)));
+  });
+}
+
+export async function launch() {
+  const { chromium } = loadPlaywright();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "stackyard-chromium-"));
+  // Chromium's sandbox cannot start as root; everyone else keeps it.
+  const asRoot = process.getuid?.() === 0;
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(),
+    headless: true,
+    chromiumSandbox: !asRoot,
+    viewport: { width: 360, height: 640 },
+    deviceScaleFactor: 2,
+    hasTouch: true,
+    isMobile: false,
+    args: [
+      "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+      // This machine's network is closed: no background fetches at all.
+      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
+      // A page in a headless window counts as visible and keeps its frames coming.
+      "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+    ],
+  });
+  const close = async () => {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, close };
+}
+
+export const status = (page) => page.evaluate(() => Module.status());
+
+// Opens the page and waits for the first frame of play; page errors fail the wait.
+export async function openGame(page, url, timeout = 90000) {
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => {
+    const s = window.Module && Module.runtimeReady ? Module.status() : null;
+    return s && (s.level || s.error);
+  }, null, { timeout, polling: 100 });
+  const s = await status(page);
+  if (s.error || errors.length) throw new Error(`the game did not start: ${s.error} ${errors.join("; ")}`);
+  return s;
+}
+
+// Waits until the game has drawn `frames` more frames.
+export async function waitFrames(page, frames, timeout = 60000) {
+  const start = (await status(page)).frames;
+  await page.waitForFunction((n) => Module.status().frames >= n, start + frames, { timeout, polling: 50 });
+}
