@@ -7,9 +7,17 @@
 #include <cstdio>
 
 #include "engine/log.h"
+#include "engine/number_locale.h"
 #include "headless_app.h"
+#include "option_checks.h"
 #include "window_app.h"
 #include "window_front_end.h"
+
+namespace {
+// The longest time an option may name: 115 days, far beyond any run, and small enough that a
+// count of frames or a clock built from it stays exact.
+constexpr double kMaxSeconds = 1e7;
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Stackyard: a 3D idle game of carrying and building.", "stackyard"};
@@ -26,15 +34,19 @@ int main(int argc, char** argv) {
   uint64_t seed = 0;
   cli.add_option("--data-dir", options.dataDir,
                  "Directory for saves and preferences (default: $STACKYARD_DATA_DIR, else "
-                 "$XDG_DATA_HOME/stackyard or ~/.local/share/stackyard)");
-  auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source");
-  cli.add_option("--log-file", options.logFile, "Append the log to this file as well (keeps the log on in a release build)");
+                 "$XDG_DATA_HOME/stackyard or ~/.local/share/stackyard)")
+      ->check(app::NonEmpty("a directory"));
+  auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random source")->check(app::Uint64Number());
+  cli.add_option("--log-file", options.logFile, "Append the log to this file as well (keeps the log on in a release build)")
+      ->check(app::NonEmpty("a file"));
   cli.add_flag("--verbose", options.verbose, "Keep the log on in a release build (release builds turn it off once the loading screen shows)");
   cli.add_flag("--debug-panel", options.debugPanel, "Show the debug panel's opening button in a release build too");
   cli.add_option("--ads-profile", options.adsProfile,
-                 "The simulated ad network's profile (JSON); default: assets/ads_profile.json");
+                 "The simulated ad network's profile (JSON); default: assets/ads_profile.json")
+      ->check(app::NonEmpty("a file"));
   cli.add_option("--remote-config", options.remoteConfig,
-                 "Remote configuration values to apply at start (JSON object of key: value)");
+                 "Remote configuration values to apply at start (JSON object of key: value)")
+      ->check(app::NonEmpty("a file"));
   bool noAds = false;
   cli.add_flag("--no-ads", noAds, "Run without the ads layer");
 
@@ -51,12 +63,12 @@ int main(int argc, char** argv) {
           "WIDTHxHEIGHT"));
   play->add_flag("--fullscreen", window.fullscreen, "Fill the screen");
   play->add_option("--quit-after", window.quitAfter, "Close the window after this many seconds")
-      ->check(CLI::NonNegativeNumber);
+      ->check(app::NumberIn(0, kMaxSeconds));
   auto* screenshot = play->add_option("--screenshot", window.screenshotPath,
                                       "Write a PNG of the window to FILE (see --after), then go on");
   play->add_option("--after", window.screenshotAfter, "Seconds of game time before the screenshot")
       ->capture_default_str()
-      ->check(CLI::NonNegativeNumber)
+      ->check(app::NumberIn(0, kMaxSeconds))
       ->needs(screenshot);
   play->add_flag("--quit", window.quitAfterScreenshot, "Close the window once the screenshot is written")
       ->needs(screenshot);
@@ -78,10 +90,10 @@ int main(int argc, char** argv) {
   auto* simCommand = cli.add_subcommand("sim", "Run the game headless, as fast as the machine goes");
   simCommand->add_option("--seconds", sim.seconds, "Seconds of game time to simulate")
       ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
+      ->check(app::NumberIn(0, kMaxSeconds));
   simCommand->add_option("--frame-time", sim.frameTime, "Fixed frame time in seconds")
       ->capture_default_str()
-      ->check(CLI::Range(0.0001f, 0.25f));
+      ->check(app::NumberIn(0.0001, 0.25));
   std::string until = "seconds";
   bool progressOn = false, progressOff = false;
   auto* botFlag = simCommand->add_flag("--bot", sim.bot, "Play with the bot, through the pointer");
@@ -110,15 +122,22 @@ int main(int argc, char** argv) {
   simCommand->add_option("--stall-seconds", sim.stallSeconds,
                          "End a bot run that makes no progress for this many game seconds (0: never)")
       ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
+      ->check(app::NumberIn(0, kMaxSeconds));
   simCommand->add_option("--sample-level", sim.sampleLevelFile, "Play this sample level file instead of the game")
       ->check(CLI::ExistingFile);
 
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end here too, with 0; every bad option with 1.
+    return cli.exit(e) == 0 ? 0 : 1;
+  }
 #if !STACKYARD_WINDOW_IN_PROCESS
   // The command line is checked; the front-end parses the same one again.
   if (!simCommand->parsed()) return app::WindowFrontEnd::Exec(argc, argv);
 #endif
+  // After parsing, so option values are read the same in every locale.
+  eng::InstallUserNumberLocale();
 
   if (seedOption->count() > 0) options.seed = seed;
   options.ads = !noAds;

@@ -6,10 +6,7 @@
 // nothing in it is lost by the next save.
 #include "engine/prefs.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -45,55 +42,53 @@ std::optional<float> NonFiniteFromJson(const json& j) {
 PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) { Load(); }
 
 void PrefsStore::Load() {
-  std::optional<std::string> text = ReadTextFile(path_);
-  if (!text) return;  // no preferences stored yet
+  RemoveStaleTempFiles(path_);
+  const StoredFileRead file = ReadStoredFile(path_);
+  if (file.status == StoredFileRead::Status::Missing) return;  // no preferences stored yet
 
-  std::string problem;
+  // A file that cannot be read is kept aside too: the next Save would otherwise replace it.
   std::map<std::string, Value, std::less<>> loaded;
-  json doc = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) {
-    problem = text->empty() ? "the file is empty" : "not valid JSON";
-  } else if (!doc.is_object()) {
-    problem = "expected a JSON object of key -> value";
-  } else {
-    for (auto it = doc.begin(); it != doc.end() && problem.empty(); ++it) {
-      const json& v = it.value();
-      if (v.is_number_integer()) {
-        // Unsigned values above INT64_MAX are rejected by the range test as well.
-        const bool fits = v.is_number_unsigned()
-                              ? v.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()}
-                              : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                                    v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-        if (fits)
-          loaded.emplace(it.key(), static_cast<int32_t>(v.get<int64_t>()));
-        else
-          problem = "key \"" + it.key() + "\": integer out of the 32-bit range";
-      } else if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (std::fabs(d) <= double{std::numeric_limits<float>::max()})
-          loaded.emplace(it.key(), static_cast<float>(d));
-        else
-          problem = "key \"" + it.key() + "\": number out of the float range";
-      } else if (v.is_string()) {
-        loaded.emplace(it.key(), v.get<std::string>());
-      } else if (auto f = NonFiniteFromJson(v)) {
-        loaded.emplace(it.key(), *f);
-      } else {
-        problem = "key \"" + it.key() + "\": expected an integer, a number or a string";
-      }
-    }
-  }
+  const std::string problem = file.status == StoredFileRead::Status::Ok ? Parse(file.text, loaded) : file.problem;
   if (problem.empty()) {
     values_ = std::move(loaded);
     return;
   }
+  Log::Warning("preferences file \"{}\" is unreadable ({}); {}; starting with no preferences", path_, problem,
+               KeepFileAsideText(path_));
+}
 
-  const std::string bad = path_ + ".bad";
-  std::string kept = "kept as \"" + bad + "\"";
-  if (std::rename(path_.c_str(), bad.c_str()) != 0)
-    kept = std::string("could not be set aside: ") + std::strerror(errno);
-  Log::Warning("preferences file \"{}\" is unreadable ({}); {}; starting with no preferences",
-               path_, problem, kept);
+std::string PrefsStore::Parse(const std::string& text, std::map<std::string, Value, std::less<>>& loaded) {
+  const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return text.empty() ? "the file is empty" : "not valid JSON";
+  if (!doc.is_object()) return "expected a JSON object of key -> value";
+  std::string problem;
+  for (auto it = doc.begin(); it != doc.end() && problem.empty(); ++it) {
+    const json& v = it.value();
+    if (v.is_number_integer()) {
+      // Unsigned values above INT64_MAX are rejected by the range test as well.
+      const bool fits = v.is_number_unsigned()
+                            ? v.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()}
+                            : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                  v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+      if (fits)
+        loaded.emplace(it.key(), static_cast<int32_t>(v.get<int64_t>()));
+      else
+        problem = "key \"" + it.key() + "\": integer out of the 32-bit range";
+    } else if (v.is_number_float()) {
+      const double d = v.get<double>();
+      if (std::fabs(d) <= double{std::numeric_limits<float>::max()})
+        loaded.emplace(it.key(), static_cast<float>(d));
+      else
+        problem = "key \"" + it.key() + "\": number out of the float range";
+    } else if (v.is_string()) {
+      loaded.emplace(it.key(), v.get<std::string>());
+    } else if (auto f = NonFiniteFromJson(v)) {
+      loaded.emplace(it.key(), *f);
+    } else {
+      problem = "key \"" + it.key() + "\": expected an integer, a number or a string";
+    }
+  }
+  return problem;
 }
 
 int32_t PrefsStore::GetInt(std::string_view key, int32_t defaultValue) const {

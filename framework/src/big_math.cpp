@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <locale>
 
 #include "framework/big_math_units.h"
 
@@ -34,7 +35,13 @@ std::string BigMath::GetValue() const {
   EnsureUnit(unit);
   const auto& units = BigMathUnits::GetInstance()->units;
   const std::string& suffix = unit >= 0 ? units[static_cast<size_t>(unit)] : units[0];
-  return fmt::format("{:.2f}{}", num, suffix);
+  // Two decimals with the current locale's decimal point, as the money labels show it; fmt's
+  // own "{:.2f}" always writes '.'.
+  std::string text = fmt::format("{:.2f}", num);
+  const char point = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+  if (point != '.')
+    if (const size_t at = text.rfind('.'); at != std::string::npos) text[at] = point;
+  return text + suffix;
 }
 
 std::string BigMath::Plus(const BigMath& other) {

@@ -1,7 +1,12 @@
 #include "gameplay/level_manager.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "ads/base_ads_manager.h"
 #include "engine/engine.h"
@@ -42,10 +47,12 @@ void LevelManager::StartLevel() {
     // scene whose nodes have no save entries.
     eng::Log::Warning("the save record's level {} has no scene \"{}\": starting level {} from a new record",
                       data.level, SceneNameOf(data.level), level);
+    save->SetFileAside(fmt::format("its level {} has no scene", data.level));
     data = UserData{};
     data.level = level;
   }
 
+  ClampSavedLevels(data);
   moveSpeed = MoveSpeedFor(data.moveSpeedLevel);
   carrySpeed = CarrySpeedFor(data.collectSpeedLevel);
   if (PlayerController* player = PlayerController::Instance()) player->UpgradeMoneyCarry(data.carryLevel);
@@ -89,6 +96,28 @@ void LevelManager::StartLevel() {
   }
 }
 
+void LevelManager::ClampSavedLevels(UserData& data) const {
+  // An edited record would otherwise feed any 32-bit level into the formulas: a carry limit
+  // past the int range, a negative speed, an upgrade price below zero.
+  const auto clamp = [](int32_t& value, std::string_view key, int32_t top) {
+    const int32_t fitted = std::clamp(value, 0, top);
+    if (fitted == value) return;
+    eng::Log::Warning("the save record's {} {} is out of range 0..{}: using {}", key, value, top, fitted);
+    value = fitted;
+  };
+  const int32_t top = std::max(maxUpgradeLevel, 0);
+  clamp(data.moveSpeedLevel, "moveSpeedLevel", top);
+  clamp(data.collectSpeedLevel, "collectSpeedLevel", top);
+  clamp(data.carryLevel, "carryLevel", top);
+  if (!data.nodes) return;
+  constexpr int32_t kNoTop = std::numeric_limits<int32_t>::max();
+  for (size_t i = 0; i < data.nodes->size(); ++i) {
+    Node& node = (*data.nodes)[i];
+    clamp(node.staffLevel, fmt::format("nodes[{}].staffLevel", i), kNoTop);
+    clamp(node.coinLevel, fmt::format("nodes[{}].coinLevel", i), kNoTop);
+  }
+}
+
 bool LevelManager::FitNodeList(std::vector<Node>& nodes) const {
   // The record is created in this scene's shape, but a level whose nodes or areas changed since
   // the record was saved, or an edited file, would otherwise index past the lists. Keep what
@@ -128,8 +157,14 @@ void LevelManager::UnlockNode(int nodeID) {
 void LevelManager::NextLevel() {
   level = level + 1 > kHighestLevel ? 0 : level + 1;
   SaveManager* save = SaveManager::Instance();
-  save->ClearSaveDate();
+  // The new record replaces the old file in one atomic rename, and only then are the
+  // preferences cleared. Deleting the file first, as a full clear does, would leave no record
+  // at all to a kill in between; this way a kill at any moment leaves the old level's record or
+  // the new one. A kill after the rename leaves the old level's preferences beside the new
+  // record: the guide's index and the play time, which the next level change clears.
+  save->data = UserData{};
   save->SetLevel(level);
+  SaveManager::ClearPlayerPrefs();
   // A game scene started without the boot scene has no ads manager.
   if (BaseAdsManager* ads = BaseAdsManager::INSTANCE.get())
     ads->ShowNormalInterstitial();

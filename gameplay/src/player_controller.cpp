@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <locale>
 
 #include "engine/time.h"
@@ -108,7 +111,9 @@ void PlayerController::UseMoney(int n) {
 }
 
 void PlayerController::UpgradeMoneyCarry(int level) {
-  moneyMax = 50 + 30 * level;
+  // In 64 bits and saturated, so that no level can wrap the limit round to a negative one.
+  const int64_t limit = 50 + 30 * static_cast<int64_t>(level);
+  moneyMax = static_cast<int32_t>(std::clamp<int64_t>(limit, 0, std::numeric_limits<int32_t>::max()));
   RefreshMoneyText(MoneyText(GetMoney(), moneyMax));
 }
 

@@ -1,8 +1,5 @@
 #include "save/save_manager.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -22,12 +19,8 @@ const std::string& DataDir() { return eng::Engine::Get().services().dataDir(); }
 // Sets an unusable save file aside, so the player's old bytes are kept for a look later and
 // the next save does not fail on the same file again.
 void KeepAside(const std::string& path, const std::string& problem) {
-  const std::string bad = path + ".bad";
-  std::string kept = "kept as \"" + bad + "\"";
-  if (std::rename(path.c_str(), bad.c_str()) != 0)
-    kept = std::string("could not be set aside: ") + std::strerror(errno);
-  eng::Log::Warning("save file \"{}\" is unusable ({}); {}; starting from a new record", path,
-                    problem, kept);
+  eng::Log::Warning("save file \"{}\" is unusable ({}); {}; starting from a new record", path, problem,
+                    eng::KeepFileAsideText(path));
 }
 
 }  // namespace
@@ -74,25 +67,33 @@ void SaveManager::SetNodes(std::optional<std::vector<Node>> nodes) {
 
 void SaveManager::LoadData() {
   const std::string path = SaveFilePath();
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    if (ec) eng::Log::Warning("cannot look for the save file \"{}\": {}", path, ec.message());
-    data = UserData{};
-    return;
-  }
-  std::optional<std::string> text = eng::ReadTextFile(path);
-  if (!text) {
-    KeepAside(path, "cannot be read");
-    data = UserData{};
-    return;
+  eng::RemoveStaleTempFiles(path);
+  data = UserData{};
+  eng::StoredFileRead file = eng::ReadStoredFile(path);
+  switch (file.status) {
+    case eng::StoredFileRead::Status::Missing:
+      return;
+    case eng::StoredFileRead::Status::Unreadable:
+    case eng::StoredFileRead::Status::TooLarge:
+      KeepAside(path, file.problem);
+      return;
+    case eng::StoredFileRead::Status::Ok:
+      break;
   }
   std::string error;
-  if (std::optional<UserData> loaded = UserData::FromJson(*text, &error)) {
+  if (std::optional<UserData> loaded = UserData::FromJson(file.text, &error)) {
     data = std::move(*loaded);
     return;
   }
   KeepAside(path, error);
-  data = UserData{};
+}
+
+void SaveManager::SetFileAside(std::string_view reason) {
+  const std::string path = SaveFilePath();
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return;
+  eng::Log::Warning("save file \"{}\" is replaced ({}); the old one is {}", path, reason,
+                    eng::KeepFileAsideText(path));
 }
 
 bool SaveManager::SaveData() {

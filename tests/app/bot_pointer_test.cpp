@@ -14,6 +14,7 @@
 #include "engine/canvas.h"
 #include "engine/ui.h"
 #include "game/game.h"
+#include "support/unique_dir.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class BotHands : public ::testing::Test {
  protected:
   BotHands() {
     eng::EngineConfig config;
-    config.dataDir = (std::filesystem::temp_directory_path() / "stackyard-bot-hands").string();
+    config.dataDir = stackyard_test::UniqueDir("bot-hands");
     engine = std::make_unique<eng::Engine>(config);
     game::LevelView::ResetJoystick();
     // An empty sample level: the HUD with its joystick, the player and nothing else.

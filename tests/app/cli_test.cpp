@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/unique_dir.h"
+
 namespace {
 
 struct RunResult {
@@ -32,7 +34,7 @@ RunResult RunCommand(const std::string& command) {
 RunResult RunStackyard(const std::string& args, const std::string& wrapper = "",
                        const std::string& binary = STACKYARD_BINARY) {
   // Saves and preferences go to a scratch folder, never to the user's own.
-  return RunCommand("STACKYARD_DATA_DIR='" + testing::TempDir() + "stackyard_cli' timeout 60 " + wrapper + " '" +
+  return RunCommand("STACKYARD_DATA_DIR='" + stackyard_test::UniqueDir("cli") + "' timeout 60 " + wrapper + " '" +
                     binary + "' " + args + " 2>&1");
 }
 
@@ -67,7 +69,7 @@ TEST(StackyardCli, SimStepsTheRequestedGameTime) {
 }
 
 TEST(StackyardCli, SimTakesFrameTimeAndGlobalOptionsAfterTheSubcommand) {
-  std::string dir = testing::TempDir() + "stackyard_cli_data";
+  std::string dir = stackyard_test::UniqueDir("cli-data");
   RunResult r = RunStackyard("sim --seconds 1 --frame-time 0.02 --seed 7 --data-dir '" + dir + "'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("frames: 50\n"), std::string::npos) << r.output;
@@ -112,7 +114,7 @@ TEST(StackyardFrontEnds, OnlyTheWindowFrontEndLinksTheWindowStack) {
 TEST(StackyardFrontEnds, PlayWithoutTheWindowFrontEndSaysWhatIsMissing) {
   if (STACKYARD_CROSS) GTEST_SKIP() << "a copy of a cross build's binary needs the emulator";
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(testing::TempDir()) / "stackyard_alone";
+  const fs::path dir = stackyard_test::UniqueDir("cli-alone");
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path alone = dir / "stackyard";

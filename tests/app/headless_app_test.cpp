@@ -1,6 +1,7 @@
 #include "headless_app.h"
 
 #include <gtest/gtest.h>
+#include "support/unique_dir.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(HeadlessApp, FramesCoverTheRequestedTime) {
 
 TEST(HeadlessApp, RunEntersTheFirstSceneAndAdvancesGameTime) {
   app::AppOptions options;
-  options.dataDir = testing::TempDir() + "stackyard_headless_app";
+  options.dataDir = stackyard_test::UniqueDir("headless-app");
   app::SimOptions sim;
   sim.seconds = 1.5;
   sim.frameTime = 1.0f / 60.0f;

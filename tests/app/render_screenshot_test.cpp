@@ -9,13 +9,14 @@
 #include <fstream>
 
 #include "window_app.h"
+#include "support/unique_dir.h"
 
 namespace {
 
 using app::render::ScreenshotWriter;
 
 TEST(ScreenshotWriter, WritesGlRowsTopFirstWithoutAlpha) {
-  const std::string path = testing::TempDir() + "stackyard_shot.png";
+  const std::string path = stackyard_test::UniqueDir("shot") + "/shot.png";
   // GL hands rows bottom first: red at the bottom-left, half-transparent blue at the top-right.
   const std::vector<uint8_t> rgba = {
       255, 0, 0, 255, 0, 255, 0, 255,    // bottom row: red, green
@@ -40,7 +41,7 @@ TEST(ScreenshotWriter, FailuresSayWhyAndLeaveNothingBehind) {
   std::string error;
   EXPECT_FALSE(ScreenshotWriter::WritePng("/nonexistent/dir/shot.png", 1, 1, {0, 0, 0, 255}, &error));
   EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
-  EXPECT_FALSE(ScreenshotWriter::WritePng(testing::TempDir() + "short.png", 4, 4, {0, 0, 0, 255}, &error));
+  EXPECT_FALSE(ScreenshotWriter::WritePng(stackyard_test::UniqueDir("shot") + "/short.png", 4, 4, {0, 0, 0, 255}, &error));
   EXPECT_NE(error.find("4x4"), std::string::npos) << error;
 }
 

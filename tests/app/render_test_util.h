@@ -8,12 +8,13 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/mesh_visual.h"
+#include "support/unique_dir.h"
 
 namespace rendertest {
 
 inline eng::EngineConfig Config(int width = 540, int height = 960) {
   eng::EngineConfig c;
-  c.dataDir = testing::TempDir() + "stackyard_render";
+  c.dataDir = stackyard_test::UniqueDir("render");
   c.screenWidth = width;
   c.screenHeight = height;
   return c;

@@ -15,6 +15,7 @@
 #include "bot_test_util.h"
 #include "engine/log.h"
 #include "headless_app.h"
+#include "support/unique_dir.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ using app::SimReport;
 class SimBot : public ::testing::Test {
  protected:
   SimBot() {
-    options.dataDir = (std::filesystem::temp_directory_path() /
-                       ("stackyard-sim-bot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                          .string();
-    std::filesystem::remove_all(options.dataDir);
+    options.dataDir = stackyard_test::UniqueDirForTest("sim-bot");
     options.seed = 7;
     sim.bot = true;
     sim.progress = false;

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/unique_dir.h"
+
 namespace {
 
 struct SimRun {
@@ -27,14 +29,12 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// Each run gets a fresh data folder, so no save leaks from one run into the next; the process id
-// keeps apart the cases ctest runs at once, each in a process of its own.
+// Each run gets a fresh data folder, so no save leaks from one run into the next, and no two
+// cases that ctest runs at once share one.
 SimRun Sim(const std::string& args) {
-  static int serial = 0;
-  const std::string dir =
-      testing::TempDir() + "stackyard_sim_cli_" + std::to_string(::getpid()) + "_" + std::to_string(++serial);
-  std::filesystem::remove_all(dir);
-  const std::string errFile = dir + ".stderr";
+  const std::string scratch = stackyard_test::UniqueDir("sim-cli");
+  const std::string dir = scratch + "/data";
+  const std::string errFile = scratch + "/stderr";
   const std::string command = "STACKYARD_DATA_DIR='" + dir + "' timeout 120 '" STACKYARD_BINARY "' sim " + args +
                               " 2>'" + errFile + "'";
   SimRun run;
@@ -50,7 +50,7 @@ SimRun Sim(const std::string& args) {
 }
 
 TEST(SimCli, BotPlaysALevelToItsEndAndWritesTheReport) {
-  const std::string report = testing::TempDir() + "stackyard_sim_cli_report/run.json";
+  const std::string report = stackyard_test::UniqueDir("sim-cli-report") + "/report/run.json";
   std::filesystem::remove_all(std::filesystem::path(report).parent_path());
   SimRun r = Sim("--bot --until level-complete --seed 3 --report '" + report + "'");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -92,15 +92,21 @@ TEST(SimCli, OptionErrors) {
   for (const Case& c : {Case{"--until level-complete", "needs --bot"}, Case{"--bot --until forever", "--until"},
                         Case{"--bot --levels 0", "--levels"}, Case{"--bot --progress --no-progress", "excludes"},
                         Case{"--bot --sample-level /no/such/file.json", "--sample-level"},
-                        Case{"--bot --stall-seconds -1", "--stall-seconds"}}) {
+                        Case{"--bot --stall-seconds -1", "--stall-seconds"},
+                        // Values every range test lets through, and ones that wrap or mean "not given".
+                        Case{"--seconds nan", "--seconds"}, Case{"--frame-time nan", "--frame-time"},
+                        Case{"--seconds 1e308", "--seconds"}, Case{"--bot --stall-seconds nan", "--stall-seconds"},
+                        Case{"--seed -1", "--seed"}, Case{"--seed 18446744073709551616", "--seed"},
+                        Case{"--data-dir ''", "--data-dir"}, Case{"--log-file ''", "--log-file"}}) {
     SimRun r = Sim(c.args);
-    EXPECT_NE(r.exitCode, 0) << c.args;
+    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_EQ(r.out.find("frames:"), std::string::npos) << c.args << "\n" << r.out;
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.args << "\n" << r.err;
   }
 }
 
 TEST(SimCli, ABadSampleLevelFileIsNamedAndFails) {
-  const std::string file = testing::TempDir() + "stackyard_bad_sample.json";
+  const std::string file = stackyard_test::UniqueDir("sim-cli-sample") + "/bad_sample.json";
   std::ofstream(file) << R"({"payZones": [{"cost": -3}]})";
   SimRun r = Sim("--bot --sample-level '" + file + "'");
   EXPECT_EQ(r.exitCode, 2) << r.out << r.err;

@@ -8,6 +8,7 @@
 #include "headless_app.h"
 #include "ads/base_ads_manager.h"
 #include "engine/game_object.h"
+#include "support/unique_dir.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ using app::SimReport;
 class SimWorld : public ::testing::Test {
  protected:
   SimWorld() {
-    options.dataDir = (std::filesystem::temp_directory_path() /
-                       ("stackyard-sim-world-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                          .string();
-    std::filesystem::remove_all(options.dataDir);
+    options.dataDir = stackyard_test::UniqueDirForTest("sim-world");
     options.seed = 11;
     sim.bot = true;
     sim.progress = false;  // the game's own build list: Boot, World 0, World 1

@@ -17,6 +17,7 @@
 
 #include "render/scene_view.h"
 #include "render_test_util.h"
+#include "support/unique_dir.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ struct RunResult {
 };
 
 RunResult RunPlay(const std::string& args, const std::string& wrapper = "xvfb-run -a") {
-  const std::string data = testing::TempDir() + "stackyard_window_render";
-  std::filesystem::remove_all(data);
+  const std::string data = stackyard_test::UniqueDir("window-render");
   const std::string command = "STACKYARD_DATA_DIR='" + data + "' timeout 120 " + wrapper + " '" STACKYARD_BINARY
                               "' play " + args + " 2>&1";
   RunResult r;
@@ -104,7 +104,7 @@ class WindowRender : public testing::Test {
 };
 
 TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) {
-  const std::string shot = testing::TempDir() + "stackyard_world0_bot.png";
+  const std::string shot = stackyard_test::UniqueDir("window-shot") + "/world0_bot.png";
   std::filesystem::remove(shot);
   // The sound goes to a file (SDL's disk driver) instead of a sound card, to be read back below.
   const std::string sound = testing::TempDir() + "stackyard_world0_bot.raw";
@@ -195,7 +195,7 @@ TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) 
 }
 
 TEST_F(WindowRender, AWorldPointIsDrawnOnThePixelTheViewProjectsItTo) {
-  const std::string shot = testing::TempDir() + "stackyard_render_projection.png";
+  const std::string shot = stackyard_test::UniqueDir("window-shot") + "/render_projection.png";
   std::filesystem::remove(shot);
   const RunResult r = RunPlay("--sample-level '" + rendertest::FixturePath("render_level.json") + "' --screenshot '" +
                               shot + "' --after 0.5 --quit");

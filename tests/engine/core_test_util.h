@@ -9,17 +9,11 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/unique_dir.h"
 
 namespace coretest {
 
-inline std::string TempDir(const std::string& tag) {
-  auto p = std::filesystem::temp_directory_path() /
-           ("stackyard-" + tag + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p.string();
-}
+inline std::string TempDir(const std::string& tag) { return stackyard_test::UniqueDirForTest(tag); }
 
 inline eng::EngineConfig Config(const std::string& tag) {
   eng::EngineConfig c;

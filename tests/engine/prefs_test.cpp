@@ -20,6 +20,14 @@ namespace {
 using testing::LogCapture;
 using testing::TempDir;
 
+// The names of the kept-aside copies of prefs.json, oldest first.
+std::vector<std::string> KeptCopies(const TempDir& dir) {
+  std::vector<std::string> copies;
+  for (const std::string& name : dir.List())
+    if (name.rfind("prefs.json.bad-", 0) == 0) copies.push_back(name);
+  return copies;
+}
+
 EngineConfig ConfigFor(const TempDir& dir) {
   EngineConfig c;
   c.dataDir = dir.str();
@@ -181,10 +189,13 @@ TEST(Prefs, DamagedFileIsKeptAsBadReportedOnceAndIgnored) {
       {"int out of range", "{\"a\": 3000000000}"},
       {"float out of range", "{\"a\": 1e300}"},
       {"bad non-finite tag", "{\"a\": {\"float\": \"huge\"}}"},
+      {"over the size bound", "{\"a\": \"" + std::string(kMaxStoredFileBytes, 'x') + "\"}"},
   };
+  // One directory for all: each bad file is kept beside the earlier ones, never over them.
+  TempDir dir;
+  std::vector<std::string> kept;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
     const std::string file = dir / "prefs.json";
     Spit(file, c.content);
     LogCapture log;
@@ -195,7 +206,13 @@ TEST(Prefs, DamagedFileIsKeptAsBadReportedOnceAndIgnored) {
       EXPECT_EQ(Prefs::GetInt("MissionProgress", -1), -1);
       ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
       EXPECT_NE(log.lines[0].text.find(file), std::string::npos) << log.lines[0].text;
-      EXPECT_EQ(Slurp(file + ".bad"), c.content);
+      kept.push_back(c.content);
+      const std::vector<std::string> copies = KeptCopies(dir);
+      ASSERT_EQ(copies.size(), std::min(kept.size(), kKeptAsideCopies));
+      // The newest copies survive, oldest first by name, and the warning names the new one.
+      for (size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(Slurp(dir / copies[i]), kept[kept.size() - copies.size() + i]) << copies[i];
+      EXPECT_NE(log.lines[0].text.find(dir / copies.back()), std::string::npos) << log.lines[0].text;
       EXPECT_FALSE(std::filesystem::exists(file));
 
       // The store works normally afterwards.
@@ -205,16 +222,31 @@ TEST(Prefs, DamagedFileIsKeptAsBadReportedOnceAndIgnored) {
     Engine e(ConfigFor(dir));
     EXPECT_EQ(Prefs::GetInt("a"), 4);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    std::filesystem::remove(file);
   }
+}
+
+TEST(Prefs, AFileThatCannotBeReadIsKeptAsideNotOverwritten) {
+  TempDir dir;
+  // A directory where the file should be: it exists but cannot be read as text.
+  std::filesystem::create_directories(dir / "prefs.json" + "/inside");
+  LogCapture log;
+  Engine e(ConfigFor(dir));
+  Prefs::SetInt("a", 1);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  const std::vector<std::string> copies = KeptCopies(dir);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / copies[0] + "/inside"));
 }
 
 TEST(Prefs, FailedSaveKeepsValuesAndReportsIt) {
   TempDir dir;
-  // A directory where the file should be: it can be neither read nor replaced.
-  std::filesystem::create_directory(dir / "prefs.json");
   LogCapture log;
   Engine e(ConfigFor(dir));
   Prefs::SetInt("a", 1);
+  // A directory appears where the file should be: it cannot be replaced.
+  std::filesystem::create_directory(dir / "prefs.json");
   EXPECT_FALSE(Prefs::Save());
   EXPECT_TRUE(e.services().prefs().dirty());
   EXPECT_EQ(Prefs::GetInt("a"), 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <locale>
 #include <string>
 
 #include "framework/big_math.h"
@@ -121,3 +122,16 @@ TEST(BigMathTest, InfiniteMantissaDoesNotHangMultiply) {
 }
 
 }  // namespace
+
+// The big-number text follows the current locale's decimal separator, as the money labels do.
+TEST(BigMathTest, TextUsesTheCurrentLocalesDecimalSeparator) {
+  struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+  };
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  const std::string small = BigMath(1.5f).GetValue();
+  const std::string large = BigMath(5000000.0f).GetValue();
+  std::locale::global(previous);
+  EXPECT_EQ(small, "1,50");
+  EXPECT_EQ(large, "5000,00K");
+}

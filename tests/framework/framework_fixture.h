@@ -9,17 +9,13 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/unique_dir.h"
 
 namespace fwtest {
 
 inline eng::EngineConfig TempConfig() {
-  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  auto dir = std::filesystem::temp_directory_path() /
-             (std::string("stackyard-framework-") + info->test_suite_name() + "-" + info->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
   eng::EngineConfig c;
-  c.dataDir = dir.string();
+  c.dataDir = stackyard_test::UniqueDirForTest("framework");
   return c;
 }
 

@@ -15,21 +15,13 @@
 #include "engine/physics.h"
 #include "gameplay/joystick.h"
 #include "gameplay/prefabs.h"
+#include "support/unique_dir.h"
 
 namespace gptest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-inline std::string TempDir() {
-  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  auto p = std::filesystem::temp_directory_path() / ("stackyard-gameplay-" + name);
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p.string();
-}
+inline std::string TempDir() { return stackyard_test::UniqueDirForTest("gameplay"); }
 
 // Records, frame by frame, whether the frame ran a physics step and whether an observed count
 // changed, so cadence tests can say "the next event comes at the first physics step at least

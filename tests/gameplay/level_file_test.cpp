@@ -10,6 +10,7 @@
 #include "engine/resources.h"
 #include "gameplay/build_list.h"
 #include "gameplay/level_file.h"
+#include "support/unique_dir.h"
 
 namespace {
 
@@ -185,9 +186,7 @@ TEST(LevelFileTest, TheShippedLevelsHaveThreeAndFourNodes) {
 class BuildListTest : public ::testing::Test {
  protected:
   BuildListTest() {
-    dir = std::filesystem::temp_directory_path() / "stackyard-gameplay-build-list";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = stackyard_test::UniqueDir("gameplay-build-list");
   }
   void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
   std::filesystem::path dir;

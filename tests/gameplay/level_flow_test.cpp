@@ -1,6 +1,11 @@
 // The level start (first run, restarts after purchases, the jump to the saved level) and the
 // level change through the next-level screen, on real save files across restarts of the app.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <limits>
 
 #include "ads/base_ads_manager.h"
 #include "engine/button.h"
@@ -64,6 +69,45 @@ TEST_F(LevelFlowTest, TheSavedUpgradeLevelsSetTheSpeedsAndTheCarryLimit) {
   // The node list was absent, so it was created (and the levels kept).
   EXPECT_EQ(SaveText().rfind(R"({"level":0,"moveSpeedLevel":2,"collectSpeedLevel":1,"carryLevel":3,"nodes":[{)", 0), 0u)
       << SaveText();
+}
+
+// An edited record must not feed any 32-bit level into the formulas: each level is brought into
+// its row's range at the start, with a warning naming it, and the quit save keeps the fitted
+// values.
+TEST_F(LevelFlowTest, SavedLevelsOutOfRangeAreFittedWithOneWarningEach) {
+  WriteSave(R"({"level":0,"moveSpeedLevel":-3,"collectSpeedLevel":99,"carryLevel":100000000,"nodes":[)"
+            R"({"areaUnlock":[false,false],"staffLevel":-1,"coinLevel":-2},{"areaUnlock":[false]}]})");
+  Enter();
+  const int top = level.levelManager->maxUpgradeLevel;
+  ASSERT_GT(top, 0);
+  EXPECT_EQ(level.levelManager->moveSpeed, LevelManager::MoveSpeedFor(0));
+  EXPECT_EQ(level.levelManager->carrySpeed, LevelManager::CarrySpeedFor(top));
+  EXPECT_EQ(player()->moneyMax, 50 + 30 * top);
+  const char* expected[] = {"moveSpeedLevel -3", "collectSpeedLevel 99", "carryLevel 100000000",
+                            "nodes[0].staffLevel -1", "nodes[0].coinLevel -2"};
+  ASSERT_EQ(warnings.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i)
+    EXPECT_NE(warnings[i].find(expected[i]), std::string::npos) << warnings[i];
+
+  // The carry limit itself saturates instead of wrapping round.
+  player()->UpgradeMoneyCarry(100000000);
+  EXPECT_EQ(player()->moneyMax, std::numeric_limits<int32_t>::max());
+
+  Restart();
+  const std::string fitted = fmt::format(R"({{"level":0,"moveSpeedLevel":0,"collectSpeedLevel":{0},"carryLevel":{0},)", top);
+  EXPECT_EQ(SaveText().rfind(fitted, 0), 0u) << SaveText();
+  EXPECT_NE(SaveText().find(R"("staffLevel":0,"coinLevel":0)"), std::string::npos) << SaveText();
+}
+
+TEST_F(LevelFlowTest, ARecordOfALevelWithoutASceneIsKeptAsideBeforeItIsReplaced) {
+  const std::string saved = R"({"level":2,"moveSpeedLevel":1,"collectSpeedLevel":0,"carryLevel":0,"nodes":null})";
+  WriteSave(saved);
+  Enter();
+  EXPECT_EQ(SaveText(), kFreshWorld0);
+  std::vector<std::string> kept;
+  for (const auto& e : std::filesystem::directory_iterator(SaveManager::SaveDirectory()))
+    if (e.path().filename().string().rfind("GameData.json.bad-", 0) == 0) kept.push_back(gptest::ReadFile(e.path()));
+  EXPECT_EQ(kept, std::vector<std::string>{saved});
 }
 
 TEST_F(LevelFlowTest, ARestartShowsTheBoughtAreasAndRunsTheirGeneratorsAtTheCoinLevel) {

@@ -11,6 +11,7 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/sample_level.h"
 #include "gameplay_fixture.h"
+#include "support/unique_dir.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST(SampleLevelFileTest, AnUnreadableFileIsReportedNotThrown) {
   std::string error;
   EXPECT_FALSE(LoadSampleLevel("/nonexistent/level.json", &error));
   EXPECT_EQ(error, "/nonexistent/level.json: cannot be opened");
-  const std::string path = std::filesystem::temp_directory_path() / "stackyard-gameplay-torn.json";
+  const std::string path = stackyard_test::UniqueDir("gameplay-torn") + "/torn.json";
   std::ofstream(path) << "{\"generators\": [";
   EXPECT_FALSE(LoadSampleLevel(path, &error));
   EXPECT_NE(error.find(path + ": not valid JSON"), std::string::npos) << error;

@@ -108,7 +108,18 @@ class SaveTest : public ::testing::Test {
 
   fs::path SaveDir() const { return dataDir / "SaveData"; }
   fs::path SaveFile() const { return SaveDir() / "GameData.json"; }
-  fs::path BadFile() const { return SaveDir() / "GameData.json.bad"; }
+  // The kept-aside copies of the save file, oldest first.
+  std::vector<fs::path> KeptFiles() const {
+    std::vector<fs::path> kept;
+    for (const std::string& name : ListDir(SaveDir()))
+      if (name.rfind("GameData.json.bad-", 0) == 0) kept.push_back(SaveDir() / name);
+    return kept;
+  }
+  std::vector<std::string> KeptContents() const {
+    std::vector<std::string> texts;
+    for (const fs::path& file : KeptFiles()) texts.push_back(ReadFile(file));
+    return texts;
+  }
 
   LogCapture log;
   fs::path dataDir;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -8,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/prefs.h"
 #include "engine/services.h"
+#include "engine/text_file.h"
 #include "save/save_manager.h"
 #include "save/static_data.h"
 #include "save_fixture.h"
@@ -90,34 +93,45 @@ TEST_F(SaveManagerTest, UnknownKeysAreDroppedOnTheNextSave) {
   EXPECT_EQ(ReadFile(SaveFile()), kLevel1);
 }
 
-TEST_F(SaveManagerTest, AnUnusableFileIsKeptAsideAndPlayStartsAfresh) {
+TEST_F(SaveManagerTest, EveryUnusableFileIsKeptAsideAndPlayStartsAfresh) {
   const std::string truncated = std::string(kLevel1).substr(0, 30);
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"garbage", "\x89PNG garbage"},
       {"truncated", truncated},
       {"empty", ""},
       {"wrong shape", R"({"level":"one"})"},
+      // Refused unread: a huge file must not be held in memory to find out it is no record.
+      {"over the size bound", std::string(eng::kMaxStoredFileBytes + 1, ' ')},
   };
+  std::vector<std::string> kept;
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
     Restart();
-    fs::remove(BadFile());
     log.Clear();
     WriteFile(SaveFile(), text);
 
     SaveManager* save = SaveManager::Instance();
     EXPECT_EQ(save->data, UserData{});
     EXPECT_FALSE(fs::exists(SaveFile()));
-    EXPECT_EQ(ReadFile(BadFile()), text);  // the player's bytes are kept
+    // Every bad file met so far is kept: a later one never overwrites an earlier one.
+    kept.push_back(text);
+    EXPECT_EQ(KeptContents(), kept);
     const auto warnings = log.Lines(eng::LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].text.find("GameData.json.bad"), std::string::npos) << warnings[0].text;
+    EXPECT_NE(warnings[0].text.find(KeptFiles().back().string()), std::string::npos) << warnings[0].text;
 
-    // Play goes on normally: the next save writes a good file beside the kept one.
+    // Play goes on normally: the next save writes a good file beside the kept ones.
     save->SetLevel(1);
     EXPECT_EQ(ReadFile(SaveFile()), kLevel1);
-    EXPECT_EQ(ReadFile(BadFile()), text);
   }
+  ASSERT_EQ(kept.size(), eng::kKeptAsideCopies);
+  // One more: the oldest copy goes, the newest few stay.
+  Restart();
+  WriteFile(SaveFile(), "{");
+  SaveManager::Instance();
+  kept.erase(kept.begin());
+  kept.push_back("{");
+  EXPECT_EQ(KeptContents(), kept);
 }
 
 TEST_F(SaveManagerTest, AFileThatCannotBeReadIsKeptAside) {
@@ -125,10 +139,27 @@ TEST_F(SaveManagerTest, AFileThatCannotBeReadIsKeptAside) {
   fs::create_directories(SaveFile());
   SaveManager* save = SaveManager::Instance();
   EXPECT_EQ(save->data, UserData{});
-  EXPECT_TRUE(fs::is_directory(BadFile()));
+  ASSERT_EQ(KeptFiles().size(), 1u);
+  EXPECT_TRUE(fs::is_directory(KeptFiles()[0]));
   EXPECT_FALSE(log.Lines(eng::LogLevel::Warning).empty());
   save->RequestSave();
   EXPECT_EQ(ReadFile(SaveFile()), kNewRecord);
+}
+
+TEST_F(SaveManagerTest, TheStartRemovesTemporaryFilesOfKilledWritesOnly) {
+  // A writer that no longer runs: a child that has exited and been reaped.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = "GameData.json.tmp-" + std::to_string(gone) + "-0";
+  const std::string live = "GameData.json.tmp-" + std::to_string(getpid()) + "-99";
+  WriteFile(SaveDir() / stale, "{\"level\":1");
+  WriteFile(SaveDir() / live, "{");
+  WriteFile(SaveFile(), kLevel1);
+  Restart();
+  EXPECT_EQ(SaveManager::Instance()->data.level, 1);
+  EXPECT_EQ(ListDir(SaveDir()), (std::vector<std::string>{"GameData.json", live}));
 }
 
 TEST_F(SaveManagerTest, AFailedWriteKeepsTheRecordInMemory) {

@@ -14,6 +14,7 @@
 #include "gameplay/joystick.h"
 #include "gameplay/prefabs.h"
 #include "save/static_data.h"
+#include "support/unique_dir.h"
 
 namespace sctest {
 
@@ -27,13 +28,7 @@ struct LogLine {
 class ScreensTest : public ::testing::Test {
  protected:
   ScreensTest() {
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dataDir = (std::filesystem::temp_directory_path() / ("stackyard-screens-" + name)).string();
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    dataDir = stackyard_test::UniqueDirForTest("screens");
     Joystick::direction = glm::vec2(0.0f);
     eng::Log::SetEnabled(true);
     eng::Log::SetSink([this](eng::LogLevel level, std::string_view line) { logs.push_back({level, std::string(line)}); });

@@ -15,8 +15,9 @@ class PrefsStore {
  public:
   static constexpr std::string_view kFileName = "prefs.json";
 
-  // Reads the file at once. A file that cannot be parsed is renamed to "<path>.bad", reported
-  // with one warning, and the store starts empty.
+  // Reads the file at once. A file that cannot be read or parsed, or is over
+  // kMaxStoredFileBytes, is kept aside as "<path>.bad-<time>" (see KeepFileAside), reported with
+  // one warning, and the store starts empty. Temporary files of killed writes are removed first.
   explicit PrefsStore(std::string path);
 
   int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
@@ -40,6 +41,8 @@ class PrefsStore {
  private:
   using Value = std::variant<int32_t, float, std::string>;
   void Load();
+  // Fills `loaded` from the file text; the first problem found, or empty.
+  static std::string Parse(const std::string& text, std::map<std::string, Value, std::less<>>& loaded);
 
   std::string path_;
   std::map<std::string, Value, std::less<>> values_;

@@ -1,11 +1,45 @@
 #pragma once
-// Whole-file text access for the private data directory (preferences, the save file).
+// Whole-file text access for the private data directory (preferences, the save file), and the
+// steps every reader of such a file shares: a bounded read, keeping an unusable file aside, and
+// clearing the temporary files of writes that were killed.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace eng {
+
+// Stored files larger than this are refused as unreadable: ours stay far below it, and a
+// reader must not hold hundreds of megabytes because an outside file grew.
+inline constexpr size_t kMaxStoredFileBytes = size_t{1} << 20;
+
+// Kept-aside copies of one file that survive; older ones are removed as new ones arrive.
+inline constexpr size_t kKeptAsideCopies = 5;
+
+struct StoredFileRead {
+  enum class Status { Ok, Missing, Unreadable, TooLarge };
+  Status status = Status::Missing;
+  std::string text;     // the content when Ok
+  std::string problem;  // what went wrong when Unreadable or TooLarge, for a message
+};
+
+// Reads a stored file of at most `maxBytes`. Missing is not an error and logs nothing; the
+// caller decides what Unreadable and TooLarge mean (usually: keep the file aside).
+StoredFileRead ReadStoredFile(const std::string& path, size_t maxBytes = kMaxStoredFileBytes);
+
+// Renames an unusable file to "<path>.bad-<UTC date>-<time>" (then "-002", "-003", ... within
+// the same second), so that every bad file met is kept and none overwrites an earlier one, then
+// removes the oldest kept copies beyond kKeptAsideCopies. Returns the kept name, or nothing
+// with the reason in `error` when the file could not be renamed.
+std::optional<std::string> KeepFileAside(const std::string& path, std::string* error = nullptr);
+
+// `kept as "<name>"` or "could not be set aside: <reason>", for the caller's warning.
+std::string KeepFileAsideText(const std::string& path);
+
+// Removes the temporary files that WriteTextFileAtomic left beside `path` when its process
+// was killed mid-write: those whose writer process no longer runs.
+void RemoveStaleTempFiles(const std::string& path);
 
 // The whole file, or nothing when it does not exist or cannot be read (the latter is logged as
 // a warning naming the file).

@@ -12,7 +12,7 @@ class BigMath {
   BigMath(float num, int32_t unit);
 
   void SetValue(float num, int32_t unit);
-  // num with two decimals, then the unit's suffix.
+  // num with two decimals (the current locale's decimal point), then the unit's suffix.
   std::string GetValue() const;
 
   // Each changes this value by the other and returns the new text; the other is left as it is.

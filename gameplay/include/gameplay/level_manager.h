@@ -13,6 +13,7 @@
 
 class NodeController;
 struct Node;
+struct UserData;
 
 class LevelManager : public SceneSingleton<LevelManager> {
  public:
@@ -41,8 +42,8 @@ class LevelManager : public SceneSingleton<LevelManager> {
 
   // Node nodeID is finished: opens the next node, or after the last one the next-level screen.
   void UnlockNode(int nodeID);
-  // Clears the record, stores and writes the next level number, asks for an interstitial and
-  // loads the next level's scene.
+  // Replaces the record with a new one for the next level (written at once), clears the
+  // preferences, asks for an interstitial and loads the next level's scene.
   void NextLevel();
   // Loads the scene "World <level>" in place of the current one.
   void JumpLevel(int level);
@@ -55,6 +56,9 @@ class LevelManager : public SceneSingleton<LevelManager> {
 
  private:
   void StartLevel();
+  // Brings each saved upgrade level into 0..maxUpgradeLevel and each node's staff and coin
+  // level to 0 or more, with a warning per value changed.
+  void ClampSavedLevels(UserData& data) const;
   // Brings a saved node list to the shape of this scene's nodes; true if it had to change.
   bool FitNodeList(std::vector<Node>& nodes) const;
 };

@@ -34,9 +34,13 @@ class SaveManager : public GlobalSingleton<SaveManager> {
 
   void Init() { LoadData(); }
   // Replaces `data` with the file's record, or with a new record when there is no file. A file
-  // that cannot be read or parsed is renamed to "GameData.json.bad" with a warning, and play
-  // starts from a new record. Nothing is written.
+  // that cannot be read or parsed, or is over eng::kMaxStoredFileBytes, is kept aside as
+  // "GameData.json.bad-<time>" with a warning, and play starts from a new record. Temporary
+  // files of earlier writes that were killed are removed first. Nothing is written.
   void LoadData();
+  // Keeps the save file aside, as LoadData does with an unreadable one, before a readable record
+  // that cannot be played is replaced; `reason` goes into the warning. No file: nothing to do.
+  void SetFileAside(std::string_view reason);
   // Writes `data` atomically: a crash leaves the old file or the new one, never a mix. False,
   // with a warning, when the write failed; the record stays in memory for the next save.
   bool SaveData();
