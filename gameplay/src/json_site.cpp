@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -37,10 +39,57 @@ std::string JsonSite::Message(std::string_view what) const {
 
 namespace defjson {
 
+namespace {
+
+// Appends the compact text of v, as dump() writes it, until out holds more than `limit`
+// characters. Each level of nesting adds a character, so the recursion ends within `limit`
+// levels.
+void ShowInto(const json& v, std::string& out, size_t limit) {
+  if (out.size() > limit) return;
+  if (v.is_object() || v.is_array()) {
+    const bool object = v.is_object();
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end() && out.size() <= limit; ++it) {
+      if (!first) out += ',';
+      first = false;
+      if (object) {
+        ShowInto(json(it.key()), out, limit);
+        out += ':';
+      }
+      ShowInto(it.value(), out, limit);
+    }
+    out += object ? '}' : ']';
+  } else if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    out += json(s.substr(0, limit + 1)).dump(-1, ' ', false, json::error_handler_t::replace);
+  } else {
+    out += v.dump();
+  }
+}
+
+}  // namespace
+
 std::string Shown(const json& v) {
-  std::string s = v.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  std::string s;
+  ShowInto(v, s, kShownChars);
+  if (s.size() > kShownChars) s = s.substr(0, kShownChars - 3) + "...";
   return s;
+}
+
+json ParseText(std::string_view text, const std::string& path) {
+  // The depth is checked as the parser goes, before a deep document exists to be walked.
+  const json::parser_callback_t depthCheck = [&path](int depth, json::parse_event_t event, json&) {
+    if (depth > kMaxDepth && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
+      throw DefError(fmt::format("{}: nested deeper than {} levels", path, kMaxDepth));
+    return true;
+  };
+  try {
+    return json::parse(text, depthCheck);
+  } catch (const json::exception& e) {
+    // parse_error for bad text, out_of_range for a number beyond a double ("1e400").
+    throw DefError(NotJsonMessage(path, e.what()));
+  }
 }
 
 void Fail(const JsonSite& site, std::string_view what) { throw DefError(site.Message(what)); }
@@ -84,15 +133,25 @@ void Require(const json& j, const JsonSite& site, std::string_view key, std::str
   if (j.find(key) == j.end()) Fail(site.Key(key), fmt::format("missing: expected {}", what));
 }
 
+namespace {
+// A number that a float holds: a larger double would not convert to one.
+float FloatOf(const json& v, const JsonSite& site) {
+  if (!v.is_number()) Fail(site, fmt::format("expected a number, got {}", Shown(v)));
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(FLT_MAX)))
+    Fail(site, fmt::format("expected a number within the float range, got {}", Shown(v)));
+  return static_cast<float>(d);
+}
+}  // namespace
+
 bool Read(const json& j, const JsonSite& site, std::string_view key, float& out) {
   const json* v = Find(j, key);
   if (!v) return false;
-  if (!v->is_number()) Fail(site.Key(key), fmt::format("expected a number, got {}", Shown(*v)));
-  out = v->get<float>();
+  out = FloatOf(*v, site.Key(key));
   return true;
 }
 
-bool Read(const json& j, const JsonSite& site, std::string_view key, int32_t& out, int32_t min) {
+bool Read(const json& j, const JsonSite& site, std::string_view key, int32_t& out, int32_t min, int32_t max) {
   const json* v = Find(j, key);
   if (!v) return false;
   int64_t value = INT64_MIN;
@@ -102,8 +161,10 @@ bool Read(const json& j, const JsonSite& site, std::string_view key, int32_t& ou
   } else if (v->is_number_integer()) {
     value = v->get<int64_t>();
   }
-  if (value < min || value > INT32_MAX) {
-    std::string range = min == INT32_MIN ? "a 32-bit integer" : fmt::format("an integer of at least {}", min);
+  if (value < min || value > max) {
+    std::string range = value < min ? (min == INT32_MIN ? "a 32-bit integer" : fmt::format("an integer of at least {}", min))
+                        : max == INT32_MAX ? "a 32-bit integer"
+                                           : fmt::format("an integer of at most {}", max);
     Fail(site.Key(key), fmt::format("expected {}, got {}", range, Shown(*v)));
   }
   out = static_cast<int32_t>(value);
@@ -130,11 +191,7 @@ namespace {
 template <int N>
 void ReadVector(const json& v, const JsonSite& site, glm::vec<N, float>& out) {
   if (!v.is_array() || v.size() != N) Fail(site, fmt::format("expected an array of {} numbers, got {}", N, Shown(v)));
-  for (int i = 0; i < N; ++i) {
-    if (!v[static_cast<size_t>(i)].is_number())
-      Fail(site.Index(static_cast<size_t>(i)), fmt::format("expected a number, got {}", Shown(v[static_cast<size_t>(i)])));
-    out[i] = v[static_cast<size_t>(i)].get<float>();
-  }
+  for (int i = 0; i < N; ++i) out[i] = FloatOf(v[static_cast<size_t>(i)], site.Index(static_cast<size_t>(i)));
 }
 }  // namespace
 

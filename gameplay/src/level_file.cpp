@@ -9,6 +9,9 @@ using namespace defjson;
 
 namespace {
 
+// The longest side of a generator's pile grid.
+constexpr int32_t kMaxGridSide = 1000;
+
 // The keys each kind of object may hold (besides "_" comments).
 constexpr std::string_view kLevelKeys[] = {"level", "maxUpgradeLevel", "player", "ground", "nodes", "starterSpots",
                              "upgradeZone", "upgradeRows", "staff", "decorations"};
@@ -54,8 +57,9 @@ GeneratorDef ReadGenerator(const json& j, const JsonSite& site, GeneratorDef d, 
   Read(j, site, "name", d.name);
   Read(j, site, "position", d.position);
   Read(j, site, "yaw", d.yaw);
-  Read(j, site, "width", d.width, 1);
-  Read(j, site, "length", d.length, 1);
+  // Bounded so that width x length cannot wrap round to 0 (the generator divides by it).
+  Read(j, site, "width", d.width, 1, kMaxGridSide);
+  Read(j, site, "length", d.length, 1, kMaxGridSide);
   ReadNonNegative(j, site, "maxBase", d.maxBase);
   ReadNonNegative(j, site, "creatSpeedBase", d.creatSpeedBase);
   Read(j, site, "itemType", d.itemType);

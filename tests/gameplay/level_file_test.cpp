@@ -243,3 +243,38 @@ TEST_F(BuildListTest, ABadLevelFileBuildsNothingAndNamesItself) {
 }
 
 }  // namespace
+
+// Text found by fuzzing the readers: each once ended the process (an uncaught exception, a
+// stack overflow, a division by zero); each must be a message naming the file instead.
+TEST(LevelFileTest, HostileTextIsAMessageNotACrash) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  std::string wide = "[1";
+  for (int i = 0; i < 100000; ++i) wide += ",1";
+  wide += "]";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string message;  // the start of the error
+  } cases[] = {
+      {"a number beyond a double", R"({"level": 0, "nodes": [{"areas": [{"payZone": {"cost": 1e400}}]}]})",
+       "f.json: not valid JSON: "},
+      {"nesting 100,000 deep", R"({"level": 0, "nodes": )" + deep + "}", "f.json: nested deeper than 64 levels"},
+      {"a grid that wraps to 0", R"({"level": 0, "nodes": [{"id": 0, "areas": [{"payZone": {"cost": 1},
+         "generator": {"width": 65536, "length": 65536}}]}]})",
+       "f.json: /nodes/0/areas/0/generator/width: expected an integer of at most 1000, got 65536"},
+      {"a number beyond a float", R"({"level": 0, "player": {"yaw": 1e300}, "nodes": [{"id": 0, "areas": [{"payZone": {"cost": 1}}]}]})",
+       "f.json: /player/yaw: expected a number within the float range, got 1e+300"},
+      // Only the start of the value is quoted, and only that much is ever written out.
+      {"a huge value quoted", R"({"level": 0, "nodes": [)" + wide + "]}", "f.json: /nodes/0: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(defjson::ReadText<LevelDef>(c.text, "f.json", &error, ReadLevelDef));
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 300u);
+    // The sample-level reader shares the parsing: the same text is a message there too.
+    EXPECT_FALSE(defjson::ReadText<SampleLevelDef>(c.text, "f.json", &error, ReadSampleLevel));
+    EXPECT_FALSE(error.empty());
+  }
+}

@@ -44,9 +44,15 @@ class DefError : public std::runtime_error {
 
 namespace defjson {
 
+// Definition files nest a handful of levels; deeper text is refused before anything walks it.
+inline constexpr int kMaxDepth = 64;
+// The longest quote of a value in a message.
+inline constexpr size_t kShownChars = 40;
+
 using Keys = std::span<const std::string_view>;
 
-// A value shown in a message, cut short when long.
+// A value shown in a message, cut short when long; only the first kShownChars characters of it
+// are ever built, so a huge or deeply nested value costs no more to quote than a small one.
 std::string Shown(const nlohmann::json& v);
 [[noreturn]] void Fail(const JsonSite& site, std::string_view what);
 
@@ -60,7 +66,8 @@ void Require(const nlohmann::json& j, const JsonSite& site, std::string_view key
 // Each reads j[key] into out when the key is present (throwing DefError on a bad value) and
 // returns whether it was present.
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, float& out);
-bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, int32_t& out, int32_t min = INT32_MIN);
+bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, int32_t& out, int32_t min = INT32_MIN,
+          int32_t max = INT32_MAX);
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, bool& out);
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, std::string& out);
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, glm::vec3& out);
@@ -90,21 +97,29 @@ bool ReadList(const nlohmann::json& j, const JsonSite& site, std::string_view ke
 std::optional<std::string> ReadFileText(const std::string& path, std::string* error);
 std::string NotJsonMessage(const std::string& path, const char* parserMessage);
 
-// Reads a definition file with `read(json, path)`. Nothing and *error (the one message naming
-// the file, the JSON path and the problem) when the file cannot be opened, is not JSON, or
-// holds a bad value.
+// The JSON document of a definition file's text, nested at most kMaxDepth deep. Throws DefError
+// (naming `path`) when the text is not JSON, holds a number too large for a double, or nests
+// deeper.
+nlohmann::json ParseText(std::string_view text, const std::string& path);
+
+// Reads a definition file's text with `read(json, path)`. Nothing and *error (the one message
+// naming the file, the JSON path and the problem) when the text is not JSON or holds a bad value.
 template <class Def, class ReadFn>
-std::optional<Def> LoadFile(const std::string& path, std::string* error, ReadFn read) {
-  std::optional<std::string> text = ReadFileText(path, error);
-  if (!text) return std::nullopt;
+std::optional<Def> ReadText(std::string_view text, const std::string& path, std::string* error, ReadFn read) {
   try {
-    return read(nlohmann::json::parse(*text), path);
-  } catch (const nlohmann::json::parse_error& e) {
-    if (error) *error = NotJsonMessage(path, e.what());
+    return read(ParseText(text, path), path);
   } catch (const DefError& e) {
     if (error) *error = e.what();
   }
   return std::nullopt;
+}
+
+// The same for the file at `path`, and nothing when it cannot be opened.
+template <class Def, class ReadFn>
+std::optional<Def> LoadFile(const std::string& path, std::string* error, ReadFn read) {
+  std::optional<std::string> text = ReadFileText(path, error);
+  if (!text) return std::nullopt;
+  return ReadText<Def>(*text, path, error, read);
 }
 
 }  // namespace defjson

@@ -72,7 +72,7 @@
 //   player           position [0,0,0], yaw 0, radius 0.4, height 1.8, carryAnchor [0,1,-0.45]
 //                    (the stack's anchor on the back), diamondMax 0, hotDogMax 0
 //   generator        name "Generator", position [0,0,0] (the centre of the pile), yaw 0,
-//                    width 3 and length 2 (each integer >= 1, the grid), maxBase 10 and
+//                    width 3 and length 2 (each an integer 1..1000, the grid), maxBase 10 and
 //                    creatSpeedBase 20 (each integer >= 0), itemType "Money" ("Money",
 //                    "Diamond" or "HotDog"), itemTemplate "Prefabs/Money", zoneOffset [0,0,2]
 //                    (the pick-up zone, relative to the pile), zoneSize [2.5,2,2.5] (each > 0),
