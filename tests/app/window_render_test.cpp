@@ -107,7 +107,7 @@ TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) 
   const std::string shot = stackyard_test::UniqueDir("window-shot") + "/world0_bot.png";
   std::filesystem::remove(shot);
   // The sound goes to a file (SDL's disk driver) instead of a sound card, to be read back below.
-  const std::string sound = testing::TempDir() + "stackyard_world0_bot.raw";
+  const std::string sound = stackyard_test::UniqueDir("window-sound") + "/world0_bot.raw";
   std::filesystem::remove(sound);
   const RunResult r = RunPlay("--bot --screenshot '" + shot + "' --after 20 --quit",
                               "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "' xvfb-run -a");
