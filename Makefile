@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Both work on a fresh clone: they install
 # missing packages (scripts/bootstrap), configure through CMakePresets.json, build, then act.
-.PHONY: all run test test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm web serve test-web bench-web
+.PHONY: all run test test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm web serve test-web bench-web fuzz test-kill soak
 
 RUN_PRESET := release
 TEST_PRESET := dev
@@ -84,5 +84,25 @@ test-web: web
 bench-web: web
 	node bench/web_bench.mjs
 
+# Every reader of outside data under libFuzzer (clang, address and undefined-behaviour
+# sanitizers) for FUZZ_SECONDS each; reproducers of failures stay in build/fuzz/artifacts/.
+FUZZ_SECONDS ?= 60
+fuzz: bootstrap
+	@cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	bash tests/fuzz/run.sh build/fuzz/tests/fuzz/stackyard_fuzz $(FUZZ_SECONDS)
+
+# SIGKILL during saves, KILLS times, on the release binary.
+KILLS ?= 200
+test-kill: configure-release
+	cmake --build --preset $(RUN_PRESET) --target stackyard
+	bash tests/stress/kill_during_save.sh $(BIN) $(KILLS)
+
+# 24 hours of game time with the memory sampled, then 1,000 kills.
+soak: configure-release
+	cmake --build --preset $(RUN_PRESET) --target stackyard
+	bash tests/stress/soak.sh $(BIN)
+	bash tests/stress/kill_during_save.sh $(BIN) 1000
+
 clean:
-	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET) build/arm64 build/web
+	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET) build/arm64 build/web build/fuzz
