@@ -109,7 +109,8 @@ TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) 
   // The sound goes to a file (SDL's disk driver) instead of a sound card, to be read back below.
   const std::string sound = stackyard_test::UniqueDir("window-sound") + "/world0_bot.raw";
   std::filesystem::remove(sound);
-  const RunResult r = RunPlay("--bot --screenshot '" + shot + "' --after 20 --quit",
+  // Twenty seconds of play after the loading screen's five.
+  const RunResult r = RunPlay("--bot --screenshot '" + shot + "' --after 25 --quit",
                               "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "' xvfb-run -a");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("play: sound on (disk)"), std::string::npos) << r.output;
