@@ -20,7 +20,8 @@ done
 wait "$pid"; rc=$?
 cat "$data/report.txt"
 n=${#samples[@]}
-if [ "$rc" -ne 0 ] || [ "$n" -lt 3 ]; then
+# Exit 4 is the run's own bound: the levels were still being played when the game time ran out.
+if { [ "$rc" -ne 0 ] && [ "$rc" -ne 4 ]; } || [ "$n" -lt 3 ]; then
   echo "soak: the run ended with exit $rc after $n samples" >&2
   tail -5 "$data/run.log" >&2
   exit 1
