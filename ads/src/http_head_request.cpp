@@ -1,21 +1,71 @@
 #include "ads/http_head_request.h"
 
+#include <atomic>
+#include <memory>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cstdint>
+#else
 // Only the declarations: libcurl (and the thirty libraries it maps) is loaded on the first
 // request, so a run that never asks the network starts without it.
 #include <curl/curl.h>
 #include <dlfcn.h>
 
-#include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "engine/log.h"
+
+#endif
 
 struct HttpHeadRequest::State {
   std::atomic<bool> done{false};
   long code = 0;
   bool networkError = true;
 };
+
+#ifdef __EMSCRIPTEN__
+
+// The web has neither threads nor libcurl: the browser's fetch() sends the request and calls
+// back on the main thread, between frames, which the polling routine sees as done(). A
+// cross-origin server that sends no CORS headers hides its answer from the page; the request
+// is then sent again in no-cors mode, where any answer at all means the network works, and it
+// counts as a 200 (the check asks whether the internet is there, not what the page says).
+namespace {
+extern "C" EMSCRIPTEN_KEEPALIVE void stackyard_http_head_done(uintptr_t state, int code, int failed) {
+  auto* shared = reinterpret_cast<std::shared_ptr<HttpHeadRequest::State>*>(state);
+  (*shared)->code = code;
+  (*shared)->networkError = failed != 0;
+  (*shared)->done.store(true, std::memory_order_release);
+  delete shared;
+}
+}  // namespace
+
+HttpHeadRequest::HttpHeadRequest(std::string url, long timeoutSeconds) : state_(std::make_shared<State>()) {
+  // The callback owns a reference, so a request released early is still there to finish.
+  auto* held = new std::shared_ptr<State>(state_);
+  // clang-format off
+  EM_ASM({
+    const url = UTF8ToString($0);
+    const held = $1;
+    const ms = $2 * 1000;
+    const done = (code, failed) => Module._stackyard_http_head_done(held, code, failed);
+    const send = (mode) => {
+      const abort = new AbortController();
+      const timer = setTimeout(() => abort.abort(), ms);
+      return fetch(url, { method: "HEAD", mode, cache: "no-store", signal: abort.signal })
+        .finally(() => clearTimeout(timer));
+    };
+    if (typeof fetch !== "function" || !/^https?:/i.test(url)) { setTimeout(() => done(0, 1), 0); return; }
+    send("cors").then((r) => done(r.status, 0))
+      .catch(() => send("no-cors").then(() => done(200, 0)).catch(() => done(0, 1)));
+  }, url.c_str(), reinterpret_cast<uintptr_t>(held), static_cast<int>(timeoutSeconds));
+  // clang-format on
+}
+
+#else
 
 namespace {
 
@@ -85,6 +135,8 @@ HttpHeadRequest::HttpHeadRequest(std::string url, long timeoutSeconds) : state_(
     state->done.store(true, std::memory_order_release);
   }).detach();
 }
+
+#endif  // __EMSCRIPTEN__
 
 HttpHeadRequest::~HttpHeadRequest() = default;
 

@@ -18,7 +18,9 @@ class HttpHeadRequest {
   long responseCode() const;
   bool networkError() const;
 
- private:
+  // What the request's sender fills in (defined in the .cpp; the web build's callback names it).
   struct State;
+
+ private:
   std::shared_ptr<State> state_;
 };
