@@ -34,7 +34,7 @@ eng::EngineConfig PhysicsBenchConfig() {
 eng::CharacterController* BuildYard(int clutter, std::vector<StayCounter*>& zones) {
   for (int i = 0; i < 50; ++i) {
     auto* go = eng::GameObject::Create("zone");
-    go->transform().localPosition = {static_cast<float>(i % 10) * 5.0f, 0.0f, static_cast<float>(i / 10) * 5.0f};
+    go->transform().SetLocalPosition({static_cast<float>(i % 10) * 5.0f, 0.0f, static_cast<float>(i / 10) * 5.0f});
     auto* box = go->AddComponent<eng::BoxCollider>();
     box->size = {3.0f, 1.0f, 3.0f};
     box->set_isTrigger(true);
@@ -42,8 +42,8 @@ eng::CharacterController* BuildYard(int clutter, std::vector<StayCounter*>& zone
   }
   for (int i = 0; i < clutter; ++i) {
     auto* go = eng::GameObject::Create("item");
-    go->transform().localPosition = {-20.0f - static_cast<float>(i % 20) * 0.9f, 0.09f + 0.18f * static_cast<float>(i / 1000),
-                                     static_cast<float>((i / 20) % 50) * 0.4f};
+    go->transform().SetLocalPosition({-20.0f - static_cast<float>(i % 20) * 0.9f, 0.09f + 0.18f * static_cast<float>(i / 1000),
+                                     static_cast<float>((i / 20) % 50) * 0.4f});
     go->AddComponent<eng::BoxCollider>()->size = {0.8f, 0.18f, 0.35f};
   }
   auto* player = eng::GameObject::Create("player");
@@ -61,7 +61,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   float phase = 0;
   auto place = [&] {
     phase += 0.05f;
-    t.localPosition = {22.5f + 22.5f * std::sin(phase), 0.0f, 10.0f + 10.0f * std::sin(phase * 0.37f)};
+    t.SetLocalPosition({22.5f + 22.5f * std::sin(phase), 0.0f, 10.0f + 10.0f * std::sin(phase * 0.37f)});
   };
   for (int i = 0; i < 20; ++i) {
     place();

@@ -34,7 +34,7 @@ glm::vec4 StackShade(const eng::GameObject& go, const eng::MeshVisual& v) {
   if (v.shadeStep <= 0.0f) return v.color;
   const eng::Transform* item = go.transform().parent();
   if (!item) return v.color;
-  const long step = std::lround(item->localPosition.y / v.shadeStep);
+  const long step = std::lround(item->localPosition().y / v.shadeStep);
   if (step % 2 == 0) return v.color;
   return {glm::vec3(v.color) * SceneCollector::kStackShade, v.color.a};
 }
@@ -145,8 +145,8 @@ glm::mat4 SceneCollector::WorldOf(const eng::Transform& t) {
     }
     shared = false;
     // The same product, in the same order, as Transform::localToWorldMatrix.
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), node->localPosition) * glm::mat4_cast(node->localRotation) *
-                            glm::scale(glm::mat4(1.0f), node->localScale);
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), node->localPosition()) * glm::mat4_cast(node->localRotation()) *
+                            glm::scale(glm::mat4(1.0f), node->localScale());
     world = world * local;
     if (depth < path_.size())
       path_[depth] = {node, world};

@@ -46,37 +46,12 @@ const WorldShape& Collider::worldShape() {
 
 bool Collider::Refresh() {
   const Params p = params();
-  const Transform* self = &transform();
-  if (cacheValid_ && cacheable_ && p == cachedParams_) {
-    int i = 0;
-    bool same = true;
-    for (const Transform* t = self; t; t = t->parent(), ++i) {
-      if (i >= chainLength_) {
-        same = false;
-        break;
-      }
-      const ChainLink& l = chain_[i];
-      if (l.t != t || l.position != t->localPosition || l.rotation != t->localRotation ||
-          l.scale != t->localScale) {
-        same = false;
-        break;
-      }
-    }
-    if (same && i == chainLength_) return false;
-  }
-
-  cacheable_ = true;
-  int i = 0;
-  for (const Transform* t = self; t; t = t->parent(), ++i) {
-    if (i >= kMaxChain) {
-      cacheable_ = false;
-      break;
-    }
-    chain_[i] = {t, t->localPosition, t->localRotation, t->localScale};
-  }
-  chainLength_ = cacheable_ ? i : 0;
+  const Transform& self = transform();
+  const uint64_t stamp = self.worldStamp();
+  if (cacheValid_ && stamp == cachedStamp_ && p == cachedParams_) return false;
+  cachedStamp_ = stamp;
   cachedParams_ = p;
-  BuildWorldShape(self->localToWorldMatrix(), p, shape_);
+  BuildWorldShape(self.localToWorldMatrix(), p, shape_);
   shape_.bounds = geom::BoundsOf(shape_);
   cacheValid_ = true;
   moved_ = true;

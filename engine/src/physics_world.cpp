@@ -182,13 +182,23 @@ void PhysicsWorld::AddToList(Collider* c, int list) {
   lists_[list].push_back(c);
   // A static trigger enters its grid at the next step, a solid at the next query.
   c->moved_ = true;
-  if (list == kSolids) pendingSolids_.push_back(c);
+  if (IsStaticList(list)) {
+    Transform& t = c->transform();
+    ++t.staticColliders_;
+    t.AddStaticCollidersAbove(1);
+    (list == kSolids ? pendingSolids_ : pendingTriggers_).push_back(c);
+  }
 }
 
 void PhysicsWorld::RemoveFromList(Collider* c) {
   if (c->list_ < 0) return;
   if (c->inGrid_) GridRemove(GridOf(c), c);
-  if (c->list_ == kSolids) pendingSolids_.erase(std::remove(pendingSolids_.begin(), pendingSolids_.end(), c), pendingSolids_.end());
+  if (IsStaticList(c->list_)) {
+    Transform& t = c->transform();
+    --t.staticColliders_;
+    t.AddStaticCollidersAbove(-1);
+    std::erase(c->list_ == kSolids ? pendingSolids_ : pendingTriggers_, c);
+  }
   auto& v = lists_[c->list_];
   Collider* last = v.back();
   v[c->listIndex_] = last;
@@ -318,23 +328,38 @@ void PhysicsWorld::TestPair(Collider* x, Collider* y) {
   next_.push_back({a, b, a->handle(), b->handle(), a->serial_, b->serial_});
 }
 
+void PhysicsWorld::OnStaticMoved(Transform& t) { movedStatics_.push_back({&t, t.gameObject().handle()}); }
+
+void PhysicsWorld::ApplyStaticMoves() {
+  if (movedStatics_.empty()) return;
+  movedScratch_.swap(movedStatics_);
+  for (const MovedTransform& m : movedScratch_) {
+    if (!HandleTable::Alive(m.owner)) continue;
+    walkStack_.assign(1, m.t);
+    while (!walkStack_.empty()) {
+      Transform* t = walkStack_.back();
+      walkStack_.pop_back();
+      if (t->staticColliders_ == 0) continue;
+      for (auto& up : t->gameObject().components())
+        if (auto* c = dynamic_cast<Collider*>(up.get()); c && c->world_ == this && IsStaticList(c->list_)) {
+          c->Refresh();
+          if (c->moved_ || !c->inGrid_) GridUpdate(GridOf(c), c);
+        }
+      for (Transform* child : t->children_) walkStack_.push_back(child);
+    }
+  }
+  movedScratch_.clear();
+}
+
 void PhysicsWorld::Step() {
   ++steps_;
-  auto& triggers = lists_[kStaticTriggers];
-  // Triggers not yet placed (new, or rebuilt since) go into the grid; a few others are
-  // re-checked in turn. The rest are re-checked below only where a dynamic collider is near.
-  for (Collider* c : triggers)
-    if ((!c->inGrid_ || c->moved_) && c->participating()) {
-      c->Refresh();
-      GridUpdate(triggerGrid_, c);
-    }
-  for (size_t k = 0; k < kTriggerSweep && k < triggers.size(); ++k) {
-    if (triggerSweepCursor_ >= triggers.size()) triggerSweepCursor_ = 0;
-    Collider* c = triggers[triggerSweepCursor_++];
-    if (!c->participating()) continue;
+  // Triggers new since the last step go into the grid; moved ones are re-filed where they are.
+  for (Collider* c : pendingTriggers_) {
     c->Refresh();
-    if (c->moved_) GridUpdate(triggerGrid_, c);
+    GridUpdate(triggerGrid_, c);
   }
+  pendingTriggers_.clear();
+  ApplyStaticMoves();
   auto& dyn = lists_[kDynamics];
   for (Collider* c : dyn)
     if (c->participating()) c->Refresh();
@@ -401,14 +426,8 @@ void PhysicsWorld::GatherSolids(const Aabb& box, const GameObject* self, std::ve
     GridUpdate(solidGrid_, c);
   }
   pendingSolids_.clear();
-  // A few solids in turn are checked for having moved into places they are not listed at.
+  ApplyStaticMoves();
   auto& solids = lists_[kSolids];
-  for (size_t k = 0; k < kSolidSweep && k < solids.size(); ++k) {
-    if (sweepCursor_ >= solids.size()) sweepCursor_ = 0;
-    Collider* c = solids[sweepCursor_++];
-    c->Refresh();
-    if (c->moved_) GridUpdate(solidGrid_, c);
-  }
   solidCandidates_.clear();
   GridQuery(solidGrid_, box, solids, solidCandidates_);
   for (Collider* c : solidCandidates_) {

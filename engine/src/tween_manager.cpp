@@ -174,10 +174,10 @@ void TweenManager::CaptureStart(Tween& t) {
   switch (t.kind) {
     case Kind::LocalMove:
     case Kind::LocalJump:
-      t.startPos = t.object->transform().localPosition;
+      t.startPos = t.object->transform().localPosition();
       break;
     case Kind::LocalRotate:
-      t.startRot = t.object->transform().localRotation;
+      t.startRot = t.object->transform().localRotation();
       break;
     case Kind::Fill:
       t.startFill = t.image->fillAmount;
@@ -189,21 +189,21 @@ void TweenManager::Apply(Tween& t, float linear) {
   const float e = EvaluateEase(t.ease, linear);
   switch (t.kind) {
     case Kind::LocalMove:
-      t.object->transform().localPosition = glm::mix(t.startPos, t.endPos, e);
+      t.object->transform().SetLocalPosition(glm::mix(t.startPos, t.endPos, e));
       break;
     case Kind::LocalJump: {
       glm::vec3 p = glm::mix(t.startPos, t.endPos, e);
       const float phase = static_cast<float>(t.numJumps) * linear;
       const float f = phase - std::floor(phase);
       p.y += t.jumpPower * 4.0f * f * (1.0f - f);
-      t.object->transform().localPosition = t.snapping ? Snap(p) : p;
+      t.object->transform().SetLocalPosition(t.snapping ? Snap(p) : p);
       break;
     }
     case Kind::LocalRotate: {
       // q and -q are the same rotation; heading for the one in the start's hemisphere takes the
       // short way round.
       const glm::quat to = glm::dot(t.startRot, t.endRot) < 0.0f ? -t.endRot : t.endRot;
-      t.object->transform().localRotation = glm::normalize(Slerp(t.startRot, to, e));
+      t.object->transform().SetLocalRotation(glm::normalize(Slerp(t.startRot, to, e)));
       break;
     }
     case Kind::Fill:
@@ -215,13 +215,13 @@ void TweenManager::Apply(Tween& t, float linear) {
 void TweenManager::ApplyEnd(Tween& t) {
   switch (t.kind) {
     case Kind::LocalMove:
-      t.object->transform().localPosition = t.endPos;
+      t.object->transform().SetLocalPosition(t.endPos);
       break;
     case Kind::LocalJump:
-      t.object->transform().localPosition = t.snapping ? Snap(t.endPos) : t.endPos;
+      t.object->transform().SetLocalPosition(t.snapping ? Snap(t.endPos) : t.endPos);
       break;
     case Kind::LocalRotate:
-      t.object->transform().localRotation = t.endRot;
+      t.object->transform().SetLocalRotation(t.endRot);
       break;
     case Kind::Fill:
       t.image->fillAmount = t.endFill;

@@ -23,8 +23,8 @@ inline eng::GameObject* Child(eng::Transform* parent, std::string_view name, glm
                               float yaw = 0.0f) {
   eng::GameObject* go = eng::GameObject::Create(name);
   if (parent) go->transform().SetParent(parent, false);
-  go->transform().localPosition = localPosition;
-  go->transform().localRotation = Yaw(yaw);
+  go->transform().SetLocalPosition(localPosition);
+  go->transform().SetLocalRotation(Yaw(yaw));
   return go;
 }
 inline eng::GameObject* Child(eng::GameObject& parent, std::string_view name, glm::vec3 localPosition = glm::vec3(0.0f)) {

@@ -11,7 +11,6 @@ void CarryLimitTag::Update() {
   // An empty text is not drawn.
   text->text = full ? kText : "";
   if (full && player->carryMoney)
-    text->transform().localPosition =
-        player->carryMoney->localPosition +
-        glm::vec3(0.0f, static_cast<float>(player->GetMoney()) * PlayerController::kStackSpacing + kClearance, 0.0f);
+    text->transform().SetLocalPosition(player->carryMoney->localPosition() +
+        glm::vec3(0.0f, static_cast<float>(player->GetMoney()) * PlayerController::kStackSpacing + kClearance, 0.0f));
 }

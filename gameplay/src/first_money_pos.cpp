@@ -11,7 +11,7 @@ void FirstMoneyPos::Start() { Creat(); }
 void FirstMoneyPos::Creat() {
   eng::GameObject* item = eng::Resources::Instantiate(moneyModle, &transform());
   if (item == nullptr) return;  // unknown template: logged by Resources
-  item->transform().localPosition = glm::vec3(0.0f);
+  item->transform().SetLocalPosition(glm::vec3(0.0f));
   // A spot always shows money, whatever else the template could be.
   if (auto* mc = item->GetComponent<MoneyController>())
     if (mc->money) mc->money->SetActive(true);

@@ -58,5 +58,5 @@ void MoneyCreater::CreatMoney() {
   if (item == nullptr) return;  // unknown template: logged by Resources
   moneyStack.emplace_back(item);
   if (auto* mc = item->GetComponent<MoneyController>()) mc->Creat(itemType);
-  item->transform().localPosition = GridPosition(k, width, length);
+  item->transform().SetLocalPosition(GridPosition(k, width, length));
 }

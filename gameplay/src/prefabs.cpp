@@ -70,7 +70,7 @@ void BuildItem(eng::GameObject& go) {
   Visual(*diamond, eng::MeshShape::Sphere, glm::vec3(0.3f), kDiamondCyan);
   eng::GameObject* hotdog = Child(go, "HotDog", glm::vec3(0.0f, 0.1f, 0.0f));
   Visual(*hotdog, eng::MeshShape::Capsule, glm::vec3(0.2f, 0.6f, 0.2f), kHotDogOrange);
-  hotdog->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+  hotdog->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
   for (eng::GameObject* v : {money, diamond, hotdog}) v->SetActive(false);
   mc->money = money;
   mc->diamond = diamond;
@@ -108,8 +108,8 @@ PlayerParts BuildPlayer(const PlayerDef& def) {
   PlayerParts parts;
   eng::GameObject* go = eng::GameObject::Create("Player");
   go->set_tag(kPlayerTag);
-  go->transform().localPosition = def.position;
-  go->transform().localRotation = Yaw(def.yaw);
+  go->transform().SetLocalPosition(def.position);
+  go->transform().SetLocalRotation(Yaw(def.yaw));
 
   const CharacterParts body = Character(*go, def.radius, def.height, def.color);
   auto* player = go->AddComponent<PlayerController>();
@@ -166,8 +166,8 @@ GeneratorParts BuildGenerator(const GeneratorDef& def) {
   // The root is the pick-up zone's object, so switching it on or off starts or stops the zone
   // and the generator together.
   eng::GameObject* root = eng::GameObject::Create(def.name);
-  root->transform().localPosition = def.position;
-  root->transform().localRotation = Yaw(def.yaw);
+  root->transform().SetLocalPosition(def.position);
+  root->transform().SetLocalRotation(Yaw(def.yaw));
   GroundTrigger(*root, def.zoneSize, kZoneGrey, def.zoneOffset);
   auto* zone = root->AddComponent<MoneyAreaController>();
 
@@ -212,7 +212,7 @@ StarterSpotsParts BuildStarterSpots(const StarterSpotsDef& def) {
   eng::BuildScope scope;
   StarterSpotsParts parts;
   eng::GameObject* root = eng::GameObject::Create(def.name);
-  root->transform().localPosition = def.position;
+  root->transform().SetLocalPosition(def.position);
   auto* manager = root->AddComponent<FirstMoneyAreaController>();
   int index = 0;
   for (const glm::vec3& p : def.spots) {

@@ -9,5 +9,5 @@
 void ArrowBob::Update() {
   if (!model) return;
   const float phase = glm::two_pi<float>() * kHertz * eng::Time::time();
-  model->localPosition.y = restHeight + kAmplitude * (0.5f + 0.5f * std::sin(phase));
+  model->localPosition().y = restHeight + kAmplitude * (0.5f + 0.5f * std::sin(phase));
 }

@@ -27,17 +27,17 @@ void BuildArrow(eng::GameObject& go) {
   eng::GameObject* model = eng::GameObject::Create("Model");
   model->transform().SetParent(&go.transform(), false);
   const float rest = kArrowHover - MissionManager::kArrowHeight;
-  model->transform().localPosition = glm::vec3(0.0f, rest, 0.0f);
+  model->transform().SetLocalPosition(glm::vec3(0.0f, rest, 0.0f));
   auto* bob = go.AddComponent<ArrowBob>();
   bob->model = &model->transform();
   bob->restHeight = rest;
   Visual(*model, eng::MeshShape::Cylinder, glm::vec3(0.3f, 1.2f, 0.3f), glm::vec3(0.0f, 1.3f, 0.0f));
   eng::GameObject* head = eng::GameObject::Create("Head");
   head->transform().SetParent(&model->transform(), false);
-  head->transform().localPosition = glm::vec3(0.0f, 0.45f, 0.0f);
+  head->transform().SetLocalPosition(glm::vec3(0.0f, 0.45f, 0.0f));
   // A box turned onto its edge reads as a point from every side.
-  head->transform().localRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 0.0f, 1.0f)) *
-                                    glm::angleAxis(glm::radians(45.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+  head->transform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 0.0f, 1.0f)) *
+                                    glm::angleAxis(glm::radians(45.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
   Visual(*head, eng::MeshShape::Box, glm::vec3(0.55f), glm::vec3(0.0f));
 }
 

@@ -107,9 +107,8 @@ CameraRigParts BuildCameraRig(const CameraRigDef& def, PlayerController* player)
   }
   parts.camera = Child(*parts.root, "Main Camera");
   parts.camera->set_tag(Tags::MainCamera);
-  parts.camera->transform().localPosition = def.cameraOffset;
-  parts.camera->transform().localRotation =
-      eng::LookRotation(glm::vec3(0.0f, 0.0f, def.lookAhead) - def.cameraOffset);
+  parts.camera->transform().SetLocalPosition(def.cameraOffset);
+  parts.camera->transform().SetLocalRotation(eng::LookRotation(glm::vec3(0.0f, 0.0f, def.lookAhead) - def.cameraOffset));
   auto* camera = parts.camera->AddComponent<eng::Camera>();
   camera->fieldOfView = def.fieldOfView;
   return parts;
@@ -119,7 +118,7 @@ UpgradeZoneParts BuildUpgradeZone(const ::UpgradeZoneDef& def, const std::vector
   eng::BuildScope scope;
   UpgradeZoneParts parts;
   parts.root = eng::GameObject::Create("UpgradeArea");
-  parts.root->transform().localPosition = def.position;
+  parts.root->transform().SetLocalPosition(def.position);
   auto* box = parts.root->AddComponent<eng::BoxCollider>();
   box->size = def.size;
   box->center = glm::vec3(0.0f, def.size.y * 0.5f, 0.0f);
@@ -129,11 +128,11 @@ UpgradeZoneParts BuildUpgradeZone(const ::UpgradeZoneDef& def, const std::vector
 
   const float diameter = 0.9f * std::min(def.size.x, def.size.z);
   eng::GameObject* back = Child(*parts.root, "CircleBack");
-  back->transform().localPosition = glm::vec3(0.0f, kRingBackHeight, 0.0f);
+  back->transform().SetLocalPosition(glm::vec3(0.0f, kRingBackHeight, 0.0f));
   Ring(*back, diameter, kRingBack);
 
   eng::GameObject* ring = Child(*parts.root, "Circle");
-  ring->transform().localPosition = glm::vec3(0.0f, kRingFillHeight, 0.0f);
+  ring->transform().SetLocalPosition(glm::vec3(0.0f, kRingFillHeight, 0.0f));
   Ring(*ring, diameter, kRingFill);
   parts.circle = ring->AddComponent<eng::Image>();
   parts.circle->fillMethod = eng::FillMethod::Radial;
@@ -144,7 +143,7 @@ UpgradeZoneParts BuildUpgradeZone(const ::UpgradeZoneDef& def, const std::vector
 
   // A label floating above the zone; the renderer draws world texts facing the camera.
   eng::GameObject* label = Child(*parts.root, "Label");
-  label->transform().localPosition = glm::vec3(0.0f, 0.05f, 0.0f);
+  label->transform().SetLocalPosition(glm::vec3(0.0f, 0.05f, 0.0f));
   Label(*label, "UPGRADE", 28.0f);
   return parts;
 }

@@ -23,7 +23,7 @@ inline void BuildWalls(const std::vector<Wall>& walls) {
   int i = 0;
   for (const Wall& w : walls) {
     eng::GameObject* go = eng::GameObject::Create("Wall " + std::to_string(i++));
-    go->transform().localPosition = w.center;
+    go->transform().SetLocalPosition(w.center);
     auto* box = go->AddComponent<eng::BoxCollider>();
     box->size = w.size;
     box->center = glm::vec3(0.0f, w.size.y * 0.5f, 0.0f);

@@ -31,7 +31,7 @@ class ProjectionTest : public testing::Test {
   eng::Camera* MakeCamera() {
     eng::GameObject* go = eng::GameObject::Create("Main Camera");
     go->set_tag("MainCamera");
-    go->transform().localPosition = {0, 0, -10};
+    go->transform().SetLocalPosition({0, 0, -10});
     auto* camera = go->AddComponent<eng::Camera>();
     camera->fieldOfView = 90.0f;
     return camera;
@@ -71,7 +71,7 @@ TEST_F(ProjectionTest, AKnownPointLandsOnTheExpectedPixelThroughCameraAndRendere
 TEST_F(ProjectionTest, ATurnedCameraAndAResizedScreenStillAgree) {
   eng::Camera* camera = MakeCamera();
   camera->fieldOfView = 40.0f;
-  camera->transform().localPosition = {3, 12, -9};
+  camera->transform().SetLocalPosition({3, 12, -9});
   camera->transform().LookAt({1, 0, 2});
   // The window changed size: the camera's pixel size follows the screen.
   eng::Screen::SetSize(720, 1280);

@@ -99,8 +99,8 @@ TEST_F(SceneCollectorTest, SkipsWhatIsHiddenAndSplitsSeeThroughMarks) {
 
 TEST_F(SceneCollectorTest, ModelMatrixPlacesTheUnitMeshOnTheVisual) {
   eng::GameObject* go = eng::GameObject::Create("block");
-  go->transform().localPosition = {1.0f, 0.0f, 2.0f};
-  go->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  go->transform().SetLocalPosition({1.0f, 0.0f, 2.0f});
+  go->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
   Visual(*go, MeshShape::Box, {2.0f, 1.0f, 4.0f}, kGreen, {0.0f, 0.5f, 0.0f});
   Collect();
   ASSERT_EQ(scene.instanceCount(), 1u);
@@ -143,7 +143,7 @@ TEST_F(SceneCollectorTest, ShapesScaleFromTheirUnitMeshes) {
 TEST_F(SceneCollectorTest, ACharacterIsABodyAndAHeadLeaningIntoItsWalk) {
   eng::GameObject* player = eng::GameObject::Create("Player");
   player->set_tag("Player");
-  player->transform().localPosition = {2.0f, 0.0f, 3.0f};
+  player->transform().SetLocalPosition({2.0f, 0.0f, 3.0f});
   auto* animator = player->AddComponent<eng::Animator>();
   Visual(*player, MeshShape::Capsule, {0.8f, 1.8f, 0.8f}, {0.25f, 0.45f, 0.9f, 1.0f}, {0, 0.9f, 0})->castShadow = true;
   // A carried item on the back anchor.
@@ -235,7 +235,7 @@ TEST_F(SceneCollectorTest, AWorldImageOnARingShowsItsFill) {
 
 TEST_F(SceneCollectorTest, TextsOnWorldObjectsAreLabelsAndOverlayTextsAreNot) {
   eng::GameObject* zone = eng::GameObject::Create("BuyArea");
-  zone->transform().localPosition = {0, 0, -4};
+  zone->transform().SetLocalPosition({0, 0, -4});
   auto* price = Child(*zone, "Label", {0, 0.05f, 0})->AddComponent<eng::Text>();
   price->text = "$0/2500";
   Child(*zone, "Empty label")->AddComponent<eng::Text>();  // nothing to draw yet

@@ -33,7 +33,7 @@ inline eng::MeshVisual* Visual(eng::GameObject& go, eng::MeshShape shape, glm::v
 inline eng::GameObject* Child(eng::GameObject& parent, const char* name, glm::vec3 local = glm::vec3(0.0f)) {
   eng::GameObject* go = eng::GameObject::Create(name);
   go->transform().SetParent(&parent.transform(), false);
-  go->transform().localPosition = local;
+  go->transform().SetLocalPosition(local);
   return go;
 }
 

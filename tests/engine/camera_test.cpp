@@ -21,7 +21,7 @@ class CameraTest : public ::testing::Test {
   Camera* Make(glm::vec3 pos, const char* tag = "MainCamera") {
     auto* go = GameObject::Create("cam");
     go->set_tag(tag);
-    go->transform().localPosition = pos;
+    go->transform().SetLocalPosition(pos);
     return go->AddComponent<Camera>();
   }
 };
@@ -57,7 +57,7 @@ TEST_F(CameraTest, ViewMatrixLooksDownMinusZAndProjectionMatchesScreenPoints) {
   glm::vec4 v = cam->worldToCameraMatrix() * glm::vec4(1, 2, 3, 1);
   ExpectNear(glm::vec3(v), {1, 2, -3}, 1e-5f);
   // What the renderer computes from the two matrices lands on the same pixel.
-  cam->transform().localPosition = {2, 5, -3};
+  cam->transform().SetLocalPosition({2, 5, -3});
   cam->transform().SetLocalEulerAngles({20, 35, 0});
   glm::vec3 w{4, 1, 9};
   glm::vec4 clip = cam->projectionMatrix() * cam->worldToCameraMatrix() * glm::vec4(w, 1);

@@ -151,19 +151,55 @@ TEST(EngineSearch, FindersAndPaths) {
 TEST(EngineSearch, SetParentKeepsWorldPositionOrLocal) {
   Engine e(coretest::Config("search"));
   auto* p = GameObject::Create("p");
-  p->transform().localPosition = {10, 0, 0};
-  p->transform().localScale = {2, 2, 2};
+  p->transform().SetLocalPosition({10, 0, 0});
+  p->transform().SetLocalScale({2, 2, 2});
   auto* a = GameObject::Create("a");
-  a->transform().localPosition = {1, 2, 3};
+  a->transform().SetLocalPosition({1, 2, 3});
   a->transform().SetParent(&p->transform(), true);
   EXPECT_NEAR(a->transform().position().x, 1.0f, 1e-5f);
-  EXPECT_NEAR(a->transform().localPosition.x, -4.5f, 1e-5f);
+  EXPECT_NEAR(a->transform().localPosition().x, -4.5f, 1e-5f);
   auto* b = GameObject::Create("b");
-  b->transform().localPosition = {1, 2, 3};
+  b->transform().SetLocalPosition({1, 2, 3});
   b->transform().SetParent(&p->transform(), false);
-  EXPECT_NEAR(b->transform().localPosition.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(b->transform().localPosition().x, 1.0f, 1e-5f);
   EXPECT_NEAR(b->transform().position().x, 12.0f, 1e-5f);
   EXPECT_NEAR(b->transform().position().y, 4.0f, 1e-5f);
+}
+
+// A cache of world values is stale exactly when the world stamp changed: a change anywhere up
+// the chain or of the parent shows; a sibling's change, or a set that changes nothing, does not.
+TEST(EngineSearch, WorldStampChangesWithTheChainOnly) {
+  Engine e(coretest::Config("stamps"));
+  auto* root = GameObject::Create("root");
+  auto* mid = GameObject::Create("mid");
+  auto* leaf = GameObject::Create("leaf");
+  auto* sibling = GameObject::Create("sibling");
+  mid->transform().SetParent(&root->transform());
+  leaf->transform().SetParent(&mid->transform());
+  sibling->transform().SetParent(&mid->transform());
+  Transform& t = leaf->transform();
+  uint64_t seen = t.worldStamp();
+  auto changed = [&] {
+    const uint64_t now = t.worldStamp();
+    const bool c = now != seen;
+    seen = now;
+    return c;
+  };
+  sibling->transform().SetLocalPosition({1, 0, 0});
+  EXPECT_FALSE(changed());
+  t.SetLocalPosition(t.localPosition());
+  EXPECT_FALSE(changed());
+  root->transform().SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
+  EXPECT_TRUE(changed());
+  mid->transform().SetLocalScale({2, 2, 2});
+  EXPECT_TRUE(changed());
+  root->transform().SetLocalPosition({0, 0, 5});
+  mid->transform().SetLocalPosition({0, 0, 5});  // two changes, one newer stamp
+  EXPECT_TRUE(changed());
+  t.SetParent(&root->transform(), false);
+  EXPECT_TRUE(changed());
+  mid->transform().SetLocalPosition({9, 9, 9});  // no longer on the chain
+  EXPECT_FALSE(changed());
 }
 
 TEST(EngineResources, TemplatesBuildFreshObjectsUnderAParent) {
@@ -179,13 +215,13 @@ TEST(EngineResources, TemplatesBuildFreshObjectsUnderAParent) {
     }
   };
   Resources::RegisterTemplate("Test/Money", [&](GameObject& go) {
-    go.transform().localPosition = {0, 1, 0};
+    go.transform().SetLocalPosition({0, 1, 0});
     go.AddComponent<AwakeCount>()->n = &awakes;
     auto* v = GameObject::Create("visual");
     v->transform().SetParent(&go.transform(), false);
   });
   auto* parent = GameObject::Create("anchor");
-  parent->transform().localPosition = {5, 0, 0};
+  parent->transform().SetLocalPosition({5, 0, 0});
   auto* a = Resources::Instantiate("Test/Money", &parent->transform());
   auto* b = Resources::Instantiate("Test/Money");
   ASSERT_NE(a, nullptr);
@@ -194,7 +230,7 @@ TEST(EngineResources, TemplatesBuildFreshObjectsUnderAParent) {
   EXPECT_EQ(awakes, 2);
   EXPECT_EQ(a->GetComponent<AwakeCount>()->seen, 1);
   EXPECT_NEAR(a->transform().position().x, 5.0f, 1e-6f);
-  EXPECT_NEAR(a->transform().localPosition.y, 1.0f, 1e-6f);
+  EXPECT_NEAR(a->transform().localPosition().y, 1.0f, 1e-6f);
   EXPECT_EQ(Resources::Instantiate("Test/None"), nullptr);
   Resources::ClearTemplates();
 }

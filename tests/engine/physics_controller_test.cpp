@@ -26,15 +26,15 @@ class PhysicsController : public ::testing::Test {
   // Radius 0.5, height 2, centre 1 above the object's origin: the origin is at its feet.
   CharacterController* Character(glm::vec3 pos) {
     auto* go = GameObject::Create("player");
-    go->transform().localPosition = pos;
+    go->transform().SetLocalPosition(pos);
     auto* cc = go->AddComponent<CharacterController>();
     cc->center = {0, 1, 0};
     return cc;
   }
   BoxCollider* Box(glm::vec3 center, glm::vec3 size, float yawDegrees = 0) {
     auto* go = GameObject::Create("box");
-    go->transform().localPosition = center;
-    go->transform().localRotation = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0));
+    go->transform().SetLocalPosition(center);
+    go->transform().SetLocalRotation(glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
     auto* b = go->AddComponent<BoxCollider>();
     b->size = size;
     return b;
@@ -133,12 +133,12 @@ INSTANTIATE_TEST_SUITE_P(Walls, PhysicsTunnel,
 
 TEST_F(PhysicsController, GoesAroundRoundObstacles) {
   auto* pillar = GameObject::Create("pillar");
-  pillar->transform().localPosition = {0, 1, 4};
+  pillar->transform().SetLocalPosition({0, 1, 4});
   auto* cap = pillar->AddComponent<CapsuleCollider>();
   cap->radius = 0.6f;
   cap->height = 4;
   auto* rock = GameObject::Create("rock");
-  rock->transform().localPosition = {3, 0.5f, 4};
+  rock->transform().SetLocalPosition({3, 0.5f, 4});
   rock->AddComponent<SphereCollider>()->radius = 1;
 
   auto* a = Character({0.2f, 0, 0});
@@ -187,16 +187,17 @@ TEST_F(PhysicsController, MovedSolidsAreSeenAtTheirNewPlace) {
   auto* cc = Character({0, 0, 0});
   cc->Move({0, -1, 0.1f});
   // A solid on a body is seen at once wherever it goes.
-  gate->transform().localPosition = {0, 1, 1.5f};
+  gate->transform().SetLocalPosition({0, 1, 1.5f});
   cc->Move({0, -1, 2});
   EXPECT_NEAR(Pos(cc).z, 1.0f - 0.5f, kTol);
-  gate->transform().localPosition = {0, 1, 40};
-  // A static solid moved into the way is picked up within a few moves.
-  wall->transform().localPosition = {0, 1, 4};
-  for (int i = 0; i < 40; ++i) cc->Move({0, -1, 0.1f});
+  gate->transform().SetLocalPosition({0, 1, 40});
+  // A static solid moved from afar into the way stops the very next move, though nothing near
+  // its old place was asked about.
+  wall->transform().SetLocalPosition({0, 1, 4});
+  cc->Move({0, -1, 5});
   EXPECT_NEAR(Pos(cc).z, 3.5f - 0.5f, kTol);
   // And one moved away leaves nothing behind where it stood.
-  wall->transform().localPosition = {0, 1, 30};
+  wall->transform().SetLocalPosition({0, 1, 30});
   cc->Move({0, -1, 2});
   EXPECT_NEAR(Pos(cc).z, 5.0f, kTol);
 }
@@ -210,8 +211,8 @@ TEST_F(PhysicsController, DisabledControllerDoesNotMove) {
 
 TEST_F(PhysicsController, ChildControllerMovesInWorldSpace) {
   auto* parent = GameObject::Create("parent");
-  parent->transform().localPosition = {10, 0, 0};
-  parent->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  parent->transform().SetLocalPosition({10, 0, 0});
+  parent->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
   auto* cc = Character({0, 0, 0});
   cc->transform().SetParent(&parent->transform(), false);
   cc->Move({0, -5, 2});

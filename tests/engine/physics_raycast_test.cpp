@@ -26,7 +26,7 @@ class PhysicsRaycast : public ::testing::Test {
   template <class T>
   T* Make(const std::string& name, glm::vec3 pos) {
     auto* go = GameObject::Create(name);
-    go->transform().localPosition = pos;
+    go->transform().SetLocalPosition(pos);
     return go->AddComponent<T>();
   }
   static std::string Names(const std::vector<RaycastHit>& hits) {
@@ -70,8 +70,8 @@ TEST_F(PhysicsRaycast, AllHitsNearestFirstWithPointsAndNormals) {
 
 TEST_F(PhysicsRaycast, TurnedScaledBoxAndCapsuleEnds) {
   auto* box = Make<BoxCollider>("box", {0, 0, 10});
-  box->transform().localRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
-  box->transform().localScale = {2, 2, 2};  // a 2 x 2 x 2 cube turned on edge towards the ray
+  box->transform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+  box->transform().SetLocalScale({2, 2, 2});  // a 2 x 2 x 2 cube turned on edge towards the ray
   auto hits = Physics::RaycastAll(Ray{{0, 0, 0}, {0.0f, 0.0f, 1.0f}});
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_NEAR(hits[0].distance, 10.0f - std::sqrt(2.0f), kTol);

@@ -52,7 +52,7 @@ Listener* Listen(GameObject* go, Recorder* rec, std::string id) {
 
 GameObject* Zone(const std::string& name, glm::vec3 pos, glm::vec3 size = glm::vec3(2.0f)) {
   auto* go = GameObject::Create(name);
-  go->transform().localPosition = pos;
+  go->transform().SetLocalPosition(pos);
   auto* box = go->AddComponent<BoxCollider>();
   box->size = size;
   box->set_isTrigger(true);
@@ -62,7 +62,7 @@ GameObject* Zone(const std::string& name, glm::vec3 pos, glm::vec3 size = glm::v
 GameObject* Walker(const std::string& name, glm::vec3 pos, const std::string& tag = "Player") {
   auto* go = GameObject::Create(name);
   go->set_tag(tag);
-  go->transform().localPosition = pos;
+  go->transform().SetLocalPosition(pos);
   auto* cc = go->AddComponent<CharacterController>();
   cc->center = glm::vec3(0.0f, 1.0f, 0.0f);
   return go;
@@ -125,14 +125,14 @@ TEST_F(PhysicsTrigger, ExitOnceWhenParting) {
   e.Step(1 / 50.f);
   EXPECT_EQ(rec.Joined(), "z.stay:player,p.stay:zone");
   rec.calls.clear();
-  player->transform().localPosition = {10, 0, 0};
+  player->transform().SetLocalPosition({10, 0, 0});
   e.Step(1 / 50.f);
   EXPECT_EQ(rec.Joined(), "z.exit:player,p.exit:zone");
   rec.calls.clear();
   e.Step(1 / 50.f);
   EXPECT_TRUE(rec.calls.empty());
   // Coming back starts the stays again.
-  player->transform().localPosition = {0.5f, 0, 0};
+  player->transform().SetLocalPosition({0.5f, 0, 0});
   e.Step(1 / 50.f);
   EXPECT_EQ(rec.Joined(), "z.stay:player,p.stay:zone");
 }
@@ -329,7 +329,7 @@ TEST_F(PhysicsTrigger, RemovingTheBodyEndsItsContacts) {
 TEST_F(PhysicsTrigger, ControllerMakesTheOtherCollidersOfItsObjectDynamic) {
   Listen(Zone("zone", {0, 0, 0}), &rec, "z");
   auto* go = GameObject::Create("carrier");
-  go->transform().localPosition = {0, 0, 0.5f};
+  go->transform().SetLocalPosition({0, 0, 0.5f});
   go->AddComponent<SphereCollider>();  // static until the controller arrives
   e.Step(1 / 50.f);
   EXPECT_TRUE(rec.calls.empty());
@@ -353,17 +353,47 @@ TEST_F(PhysicsTrigger, TriggerMovedThroughItsParentFollows) {
   e.Step(1 / 50.f);
   EXPECT_EQ(rec.Joined(), "z.stay:player");
   rec.calls.clear();
-  parent->transform().localPosition = {10, 0, 0};  // the trigger's own values are unchanged
+  parent->transform().SetLocalPosition({10, 0, 0});  // the trigger's own values are unchanged
   e.Step(1 / 50.f);
   EXPECT_EQ(rec.Joined(), "z.exit:player");
   rec.calls.clear();
-  parent->transform().localScale = glm::vec3(12.0f);  // grows back over the player (x -2..22)
+  parent->transform().SetLocalScale(glm::vec3(12.0f));  // grows back over the player (x -2..22)
   e.Step(1 / 50.f);
   EXPECT_EQ(rec.Joined(), "z.stay:player");
   rec.calls.clear();
   zone->GetComponent<BoxCollider>()->size = glm::vec3(0.1f);  // a field change counts too
   e.Step(1 / 50.f);
   EXPECT_EQ(rec.Joined(), "z.exit:player");
+}
+
+// Among many resting triggers, one moved in from afar, by itself or through its parent, meets
+// the player at the very next step; so does one moved while it was inactive, once activated.
+TEST_F(PhysicsTrigger, TriggersMovedFromAfarAreSeenAtTheNextStep) {
+  for (int i = 0; i < 100; ++i) Zone("far", {200.0f + 3.0f * static_cast<float>(i), 0, 200});
+  auto* rig = GameObject::Create("rig");
+  rig->transform().SetLocalPosition({-300, 0, 0});
+  auto* riding = Zone("riding", {0, 0, 0});
+  riding->transform().SetParent(&rig->transform(), false);
+  Listen(riding, &rec, "r");
+  auto* alone = Zone("alone", {300, 0, 0});
+  Listen(alone, &rec, "a");
+  Walker("player", {0, 0, 0});
+  e.Step(1 / 50.f);
+  EXPECT_EQ(rec.Joined(), "");
+  alone->transform().SetLocalPosition({0.5f, 0, 0});
+  e.Step(1 / 50.f);
+  EXPECT_EQ(rec.Joined(), "a.stay:player");
+  rec.calls.clear();
+  alone->SetActive(false);
+  alone->transform().SetLocalPosition({300, 0, 0});
+  rig->transform().SetLocalPosition({0, 0, 0.5f});
+  e.Step(1 / 50.f);
+  EXPECT_EQ(rec.Joined(), "r.stay:player");
+  rec.calls.clear();
+  alone->transform().SetLocalPosition({0, 0, -0.5f});
+  alone->SetActive(true);
+  e.Step(1 / 50.f);
+  EXPECT_EQ(rec.Joined(), "r.stay:player,a.stay:player");
 }
 
 TEST_F(PhysicsTrigger, ColliderOnInactiveObjectJoinsWhenActivated) {
@@ -431,7 +461,7 @@ TEST_F(PhysicsTrigger, GridFindsExactlyTheOverlapsAmongManyColliders) {
   // Clutter that must not matter: static solids.
   for (int i = 0; i < 300; ++i) {
     auto* go = GameObject::Create("solid");
-    go->transform().localPosition = {pos(rng), 0, pos(rng)};
+    go->transform().SetLocalPosition({pos(rng), 0, pos(rng)});
     go->AddComponent<BoxCollider>();
   }
   struct Ball {
@@ -444,7 +474,7 @@ TEST_F(PhysicsTrigger, GridFindsExactlyTheOverlapsAmongManyColliders) {
     auto* go = GameObject::Create("t" + std::to_string(i));
     glm::vec3 p{pos(rng), 0, pos(rng)};
     float r = i == 0 ? 200.0f : rad(rng);  // one that covers the whole field
-    go->transform().localPosition = p;
+    go->transform().SetLocalPosition(p);
     auto* s = go->AddComponent<SphereCollider>();
     s->radius = r;
     s->set_isTrigger(true);
@@ -454,7 +484,7 @@ TEST_F(PhysicsTrigger, GridFindsExactlyTheOverlapsAmongManyColliders) {
   for (int i = 0; i < 10; ++i) {
     auto* go = GameObject::Create("m" + std::to_string(i));
     glm::vec3 p{pos(rng), 0, pos(rng)};
-    go->transform().localPosition = p;
+    go->transform().SetLocalPosition(p);
     go->AddComponent<Rigidbody>();
     go->AddComponent<SphereCollider>()->radius = 1.5f;
     movers.push_back({p, 1.5f, nullptr});

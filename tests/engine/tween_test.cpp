@@ -51,17 +51,17 @@ TEST_F(TweenTest, EveryKindReachesItsEndExactlyAndCompletesOnce) {
   };
   const std::vector<Case> cases = {
       {"move", [&] { return Tweens::LocalMove(tr, endPos, 0.5f); },
-       [&] { return tr.localPosition == endPos; }},
+       [&] { return tr.localPosition() == endPos; }},
       {"jump", [&] { return Tweens::LocalJump(tr, endPos, 5.0f, 1, 0.5f, false); },
-       [&] { return tr.localPosition == endPos; }},
+       [&] { return tr.localPosition() == endPos; }},
       {"rotate", [&] { return Tweens::LocalRotate(tr, endRot, 0.5f); },
-       [&] { return tr.localRotation == endRot; }},
+       [&] { return tr.localRotation() == endRot; }},
       {"fill", [&] { return Tweens::Fill(*img, 1e-8f, 0.5f); }, [&] { return img->fillAmount == 1e-8f; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    tr.localPosition = {3, 0, 0};
-    tr.localRotation = Yaw(-100.0f);
+    tr.SetLocalPosition({3, 0, 0});
+    tr.SetLocalRotation(Yaw(-100.0f));
     img->fillAmount = 1.0f;
     int completed = 0;
     TweenHandle h = c.start().OnComplete([&] { ++completed; });
@@ -90,7 +90,7 @@ TEST_F(TweenTest, EaseShapesTheMidpoint) {
   // Out-quad: 1 - (1 - t)^2, so 0.75 at t = 0.5; the default when no ease is set.
   for (const Case c : {Case{"linear", true, 0.5f}, Case{"default out-quad", false, 0.75f}}) {
     SCOPED_TRACE(c.name);
-    tr.localPosition = {0, 0, 0};
+    tr.SetLocalPosition({0, 0, 0});
     img->fillAmount = 0.0f;
     TweenHandle move = Tweens::LocalMove(tr, {10, 0, -4}, 1.0f);
     TweenHandle fill = Tweens::Fill(*img, 1.0f, 1.0f);
@@ -99,19 +99,19 @@ TEST_F(TweenTest, EaseShapesTheMidpoint) {
       fill.SetEase(Ease::Linear);
     }
     Steps(4);
-    EXPECT_FLOAT_EQ(tr.localPosition.x, 10.0f * c.expectedHalf);
-    EXPECT_FLOAT_EQ(tr.localPosition.z, -4.0f * c.expectedHalf);
+    EXPECT_FLOAT_EQ(tr.localPosition().x, 10.0f * c.expectedHalf);
+    EXPECT_FLOAT_EQ(tr.localPosition().z, -4.0f * c.expectedHalf);
     EXPECT_FLOAT_EQ(img->fillAmount, c.expectedHalf);
     Steps(4);
   }
 }
 
 TEST_F(TweenTest, StartValueIsTakenAtTheFirstUpdateNotAtCreation) {
-  tr.localPosition = {100, 0, 0};
+  tr.SetLocalPosition({100, 0, 0});
   Tweens::LocalMove(tr, {0, 0, 0}, 1.0f).SetEase(Ease::Linear);
-  tr.localPosition = {8, 0, 0};  // moved after creation, before the tween phase
+  tr.SetLocalPosition({8, 0, 0});  // moved after creation, before the tween phase
   Steps(4);
-  EXPECT_FLOAT_EQ(tr.localPosition.x, 4.0f);
+  EXPECT_FLOAT_EQ(tr.localPosition().x, 4.0f);
 }
 
 TEST_F(TweenTest, JumpArcsPeakAtJumpPowerAboveTheStraightLine) {
@@ -126,33 +126,33 @@ TEST_F(TweenTest, JumpArcsPeakAtJumpPowerAboveTheStraightLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.jumps << " jumps at t=" << c.t);
-    tr.localPosition = {0, 1, 0};
+    tr.SetLocalPosition({0, 1, 0});
     Tweens::LocalJump(tr, {4, 3, -8}, 5.0f, c.jumps, 1.0f, false).SetEase(Ease::Linear);
     const int frames = static_cast<int>(c.t / kDt);
     Steps(frames);
     const float lineY = 1.0f + 2.0f * c.t;
-    EXPECT_FLOAT_EQ(tr.localPosition.x, 4.0f * c.t);
-    EXPECT_FLOAT_EQ(tr.localPosition.z, -8.0f * c.t);
-    EXPECT_NEAR(tr.localPosition.y - lineY, 5.0f * c.arcHeight, 1e-5f);
+    EXPECT_FLOAT_EQ(tr.localPosition().x, 4.0f * c.t);
+    EXPECT_FLOAT_EQ(tr.localPosition().z, -8.0f * c.t);
+    EXPECT_NEAR(tr.localPosition().y - lineY, 5.0f * c.arcHeight, 1e-5f);
     Steps(8 - frames);
-    EXPECT_EQ(tr.localPosition, glm::vec3(4, 3, -8));
+    EXPECT_EQ(tr.localPosition(), glm::vec3(4, 3, -8));
   }
 }
 
 TEST_F(TweenTest, JumpWithDefaultEaseMovesAheadHorizontallyWhileTheArcKeepsLinearTime) {
-  tr.localPosition = {0, 0, 0};
+  tr.SetLocalPosition({0, 0, 0});
   Tweens::LocalJump(tr, {4, 0, 0}, 5.0f, 1, 1.0f, false);
   Steps(4);
-  EXPECT_FLOAT_EQ(tr.localPosition.x, 3.0f);  // out-quad at t = 0.5
-  EXPECT_FLOAT_EQ(tr.localPosition.y, 5.0f);  // the arc's top, at half the time
+  EXPECT_FLOAT_EQ(tr.localPosition().x, 3.0f);  // out-quad at t = 0.5
+  EXPECT_FLOAT_EQ(tr.localPosition().y, 5.0f);  // the arc's top, at half the time
 }
 
 TEST_F(TweenTest, SnappingJumpWritesWholeUnitsOnly) {
-  tr.localPosition = {0.4f, 0, 0};
+  tr.SetLocalPosition({0.4f, 0, 0});
   Tweens::LocalJump(tr, {7.3f, 0, 2}, 3.3f, 2, 1.0f, true);
   for (int i = 0; i < 9; ++i) {
     e.Step(1.0f / 30.0f);
-    const glm::vec3 p = tr.localPosition;
+    const glm::vec3 p = tr.localPosition();
     EXPECT_EQ(p, glm::round(p)) << "frame " << i;
   }
 }
@@ -160,15 +160,15 @@ TEST_F(TweenTest, SnappingJumpWritesWholeUnitsOnly) {
 TEST_F(TweenTest, RotationTakesTheShortWayRound) {
   // 350 deg to 10 deg about Y: the short way passes through 0, never through 180. The two
   // quaternions lie in opposite hemispheres (w = cos 175 deg < 0), the case that goes wrong.
-  tr.localRotation = Yaw(350.0f);
-  ASSERT_LT(glm::dot(tr.localRotation, Yaw(10.0f)), 0.0f);
+  tr.SetLocalRotation(Yaw(350.0f));
+  ASSERT_LT(glm::dot(tr.localRotation(), Yaw(10.0f)), 0.0f);
   Tweens::LocalRotate(tr, Yaw(10.0f), 1.0f).SetEase(Ease::Linear);
   for (int i = 1; i <= 8; ++i) {
     e.Step(kDt);
-    const float yaw = YawDegrees(tr.localRotation);
+    const float yaw = YawDegrees(tr.localRotation());
     EXPECT_NEAR(yaw, -10.0f + 20.0f * (static_cast<float>(i) / 8.0f), 1e-3f) << "frame " << i;
   }
-  EXPECT_EQ(tr.localRotation, Yaw(10.0f));
+  EXPECT_EQ(tr.localRotation(), Yaw(10.0f));
 }
 
 TEST_F(TweenTest, DestroyedTargetKillsTheTweenWithoutItsCallback) {
@@ -189,7 +189,7 @@ TEST_F(TweenTest, DestroyedTargetKillsTheTweenWithoutItsCallback) {
   Steps(10);
   EXPECT_FALSE(move.IsActive());
   EXPECT_EQ(callbacks, 0);
-  EXPECT_EQ(other->transform().localPosition, glm::vec3(5, 5, 5));
+  EXPECT_EQ(other->transform().localPosition(), glm::vec3(5, 5, 5));
   EXPECT_FALSE(otherMove.IsActive());
   EXPECT_EQ(e.tweens().activeCount(), 0u);
 }
@@ -201,21 +201,21 @@ TEST_F(TweenTest, ZeroTimeScaleFreezesScaledTweensButNotUnscaledOnes) {
   Steps(2);
   e.SetTimeScale(0.0f);
   Steps(4);
-  EXPECT_FLOAT_EQ(tr.localPosition.x, 2.0f);
-  EXPECT_FLOAT_EQ(ui->transform().localPosition.x, 6.0f);
+  EXPECT_FLOAT_EQ(tr.localPosition().x, 2.0f);
+  EXPECT_FLOAT_EQ(ui->transform().localPosition().x, 6.0f);
   e.SetTimeScale(1.0f);
   Steps(2);
-  EXPECT_FLOAT_EQ(tr.localPosition.x, 4.0f);
-  EXPECT_EQ(ui->transform().localPosition.x, 8.0f);
+  EXPECT_FLOAT_EQ(tr.localPosition().x, 4.0f);
+  EXPECT_EQ(ui->transform().localPosition().x, 8.0f);
 }
 
 TEST_F(TweenTest, DelayHoldsTheStartAndItsRemainderCounts) {
-  tr.localPosition = {0, 0, 0};
+  tr.SetLocalPosition({0, 0, 0});
   Tweens::LocalMove(tr, {8, 0, 0}, 1.0f).SetEase(Ease::Linear).SetDelay(0.3f);
   Steps(2);  // 0.25 s: still waiting
-  EXPECT_EQ(tr.localPosition.x, 0.0f);
+  EXPECT_EQ(tr.localPosition().x, 0.0f);
   Steps(1);  // 0.375 s: 0.075 s into the move
-  EXPECT_NEAR(tr.localPosition.x, 8.0f * 0.075f, 1e-5f);
+  EXPECT_NEAR(tr.localPosition().x, 8.0f * 0.075f, 1e-5f);
 }
 
 TEST_F(TweenTest, CompletionCallbackCanChainTheNextTween) {
@@ -250,7 +250,7 @@ TEST_F(TweenTest, CallbackMayDestroyAndKillWhatTheSamePhaseStillHasToUpdate) {
   killed = Tweens::LocalMove(b->transform(), {1, 0, 0}, 0.25f).OnComplete([&] { ++bCallbacks; });
   Steps(4);
   EXPECT_EQ(bCallbacks, 0);
-  EXPECT_FLOAT_EQ(b->transform().localPosition.x, 0.75f);  // killed before its last update
+  EXPECT_FLOAT_EQ(b->transform().localPosition().x, 0.75f);  // killed before its last update
   EXPECT_EQ(e.tweens().activeCount(), 0u);
 }
 
@@ -260,12 +260,12 @@ TEST_F(TweenTest, KillStopsInPlaceOrCompletes) {
   Steps(2);
   h.Kill();
   Steps(4);
-  EXPECT_FLOAT_EQ(tr.localPosition.x, 2.0f);
+  EXPECT_FLOAT_EQ(tr.localPosition().x, 2.0f);
   EXPECT_EQ(callbacks, 0);
 
   h = Tweens::LocalMove(tr, {-3, 0, 0}, 1.0f).OnComplete([&] { ++callbacks; });
   h.Kill(true);  // before its first update: jumps straight to the end
-  EXPECT_EQ(tr.localPosition.x, -3.0f);
+  EXPECT_EQ(tr.localPosition().x, -3.0f);
   EXPECT_EQ(callbacks, 1);
   h.Kill(true);
   EXPECT_EQ(callbacks, 1);
@@ -280,7 +280,7 @@ TEST_F(TweenTest, StaleHandleDoesNotReachTheTweenThatReusedItsSlot) {
   old.SetDelay(5.0f);
   EXPECT_TRUE(fresh.IsActive());
   Steps(8);
-  EXPECT_EQ(tr.localPosition.x, 8.0f);
+  EXPECT_EQ(tr.localPosition().x, 8.0f);
   EXPECT_FALSE(TweenHandle{}.IsActive());
 }
 

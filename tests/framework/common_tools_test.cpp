@@ -111,10 +111,10 @@ TEST_F(CommonToolsScene, GetAllChildrenIsANewListInChildOrder) {
 }
 
 TEST_F(CommonToolsScene, MoveUpAddsToTheWorldHeight) {
-  container->transform().localPosition = {0, 10, 0};
-  container->transform().localScale = {2, 2, 2};
+  container->transform().SetLocalPosition({0, 10, 0});
+  container->transform().SetLocalScale({2, 2, 2});
   eng::Transform& child = *container->transform().GetChild(0);
-  child.localPosition = {1, 1, 0};
+  child.SetLocalPosition({1, 1, 0});
   CommonTools::MoveUp(child, 3);
   EXPECT_FLOAT_EQ(child.position().y, 15.0f);
   EXPECT_FLOAT_EQ(child.position().x, 2.0f);

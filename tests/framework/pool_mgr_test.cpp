@@ -16,7 +16,7 @@ class PoolMgrTest : public fwtest::EngineTest {
     UseScenes();
     pool().Clear();
     eng::Resources::RegisterTemplate("Items/Coin", [](eng::GameObject& go) {
-      go.transform().localPosition = {0, 2, 0};
+      go.transform().SetLocalPosition({0, 2, 0});
     });
   }
   void TearDown() override {

@@ -23,7 +23,7 @@ class CarrierTest : public gptest::GameplayTest {
 
   eng::Transform* Item(glm::vec3 at = glm::vec3(0.0f)) {
     eng::GameObject* go = eng::Resources::Instantiate(kItemTemplatePath);
-    go->transform().localPosition = at;
+    go->transform().SetLocalPosition(at);
     return &go->transform();
   }
   void PickUp(int n) {
@@ -162,7 +162,7 @@ TEST_F(CarrierTest, OtherKindsAreAnsweredWithoutError) {
     eng::Transform* item = Item(glm::vec3(3.0f, 0.0f, 1.0f));
     player->PickUp(kind, item);
     EXPECT_EQ(item->parent(), nullptr);
-    EXPECT_EQ(item->localPosition, glm::vec3(3.0f, 0.0f, 1.0f));
+    EXPECT_EQ(item->localPosition(), glm::vec3(3.0f, 0.0f, 1.0f));
   }
   Step(40);
   EXPECT_TRUE(player->diamondStack.empty());
@@ -173,11 +173,11 @@ TEST_F(CarrierTest, OtherKindsAreAnsweredWithoutError) {
 
 TEST_F(CarrierTest, ItemsJumpOntoTheBackAnchorAtStackHeights) {
   player->UpgradeMoneyCarry(0);
-  player->transform().localPosition = glm::vec3(0.0f, 0.0f, 0.0f);
+  player->transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, 0.0f));
   std::vector<eng::Transform*> items;
   for (int i = 0; i < 3; ++i) {
     items.push_back(Item(glm::vec3(2.0f + static_cast<float>(i), 0.0f, 4.0f)));
-    items.back()->localRotation = glm::angleAxis(1.0f, glm::vec3(0.0f, 1.0f, 0.0f));
+    items.back()->SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(0.0f, 1.0f, 0.0f)));
     const glm::vec3 before = items.back()->position();
     player->PickUp(ItemType::Money, items.back());
     // Re-parented where it lay; it counts as carried at once.
@@ -188,13 +188,13 @@ TEST_F(CarrierTest, ItemsJumpOntoTheBackAnchorAtStackHeights) {
 
   // Halfway through the 0.5 s flight the arc stands about 5 above the straight line.
   Step(15);
-  const glm::vec3 mid = items[0]->localPosition;
+  const glm::vec3 mid = items[0]->localPosition();
   EXPECT_GT(mid.y, 4.0f);
 
   Step(16);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(items[static_cast<size_t>(i)]->localPosition, glm::vec3(0.0f, static_cast<float>(i) * 0.15f, 0.0f));
-    const glm::quat r = items[static_cast<size_t>(i)]->localRotation;
+    EXPECT_EQ(items[static_cast<size_t>(i)]->localPosition(), glm::vec3(0.0f, static_cast<float>(i) * 0.15f, 0.0f));
+    const glm::quat r = items[static_cast<size_t>(i)]->localRotation();
     EXPECT_NEAR(std::abs(r.w), 1.0f, 1e-5f);
   }
 }
@@ -226,11 +226,11 @@ TEST_F(CarrierTest, AnItemTakenOffMidFlightKeepsItsJump) {
   Step(5);
   eng::Transform* taken = player->PutDown(ItemType::Money);
   ASSERT_EQ(taken, item);
-  const glm::vec3 during = item->localPosition;
+  const glm::vec3 during = item->localPosition();
   Step(30);
   // The jump ran to its end: the first slot above the anchor.
-  EXPECT_NE(item->localPosition, during);
-  EXPECT_EQ(item->localPosition, glm::vec3(0.0f));
+  EXPECT_NE(item->localPosition(), during);
+  EXPECT_EQ(item->localPosition(), glm::vec3(0.0f));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(GeneratorTest, SpawnsOnTheGridWithTheVisualOfItsKind) {
     eng::GameObject* item = g.creater->moneyStack[k].get();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->transform().parent(), &g.creater->transform());
-    EXPECT_EQ(item->transform().localPosition, MoneyCreater::GridPosition(static_cast<int32_t>(k), 3, 2));
+    EXPECT_EQ(item->transform().localPosition(), MoneyCreater::GridPosition(static_cast<int32_t>(k), 3, 2));
     auto* mc = item->GetComponent<MoneyController>();
     EXPECT_TRUE(mc->diamond->activeSelf());
     EXPECT_FALSE(mc->money->activeSelf());
@@ -74,7 +74,7 @@ TEST_F(GeneratorTest, SpawnsOnTheGridWithTheVisualOfItsKind) {
   eng::Ref<eng::GameObject> newest = g.creater->moneyStack.back();
   EXPECT_EQ(&g.creater->Pick()->gameObject(), newest.get());
   Step();
-  EXPECT_EQ(g.creater->moneyStack.back()->transform().localPosition, MoneyCreater::GridPosition(7, 3, 2));
+  EXPECT_EQ(g.creater->moneyStack.back()->transform().localPosition(), MoneyCreater::GridPosition(7, 3, 2));
 }
 
 TEST_F(GeneratorTest, SpawnIntervalIsCountedInSinglePrecision) {

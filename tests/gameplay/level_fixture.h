@@ -109,7 +109,7 @@ class LevelTest : public GameplayTest {
   void Carry(int n) {
     for (int i = 0; i < n; ++i) {
       eng::GameObject* item = eng::Resources::Instantiate(kItemTemplatePath);
-      item->transform().localPosition = player()->transform().position();
+      item->transform().SetLocalPosition(player()->transform().position());
       player()->PickUp(ItemType::Money, &item->transform());
     }
     Step(31);

@@ -29,13 +29,13 @@ class PayZoneTest : public gptest::GameplayTest {
   void Carry(int n) {
     for (int i = 0; i < n; ++i) {
       eng::GameObject* item = eng::Resources::Instantiate(kItemTemplatePath);
-      item->transform().localPosition = kAway;
+      item->transform().SetLocalPosition(kAway);
       player->PickUp(ItemType::Money, &item->transform());
     }
     Step(31);  // let the jumps land
   }
-  void Enter() { player->transform().localPosition = kZone; }
-  void Leave() { player->transform().localPosition = kAway; }
+  void Enter() { player->transform().SetLocalPosition(kZone); }
+  void Leave() { player->transform().SetLocalPosition(kAway); }
 
   static constexpr glm::vec3 kAway{20.0f, 0.0f, 20.0f};
   static constexpr glm::vec3 kZone{0.0f, 0.0f, 6.0f};

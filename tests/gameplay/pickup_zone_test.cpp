@@ -44,7 +44,7 @@ class PickUpZoneTest : public gptest::GameplayTest {
   void FillGenerator() {
     ASSERT_GT(StepUntil([&] { return gen.creater->moneyStack.size() == 80; }), 0);
   }
-  void EnterZone(eng::Transform& t) { t.localPosition = glm::vec3(0.0f, 0.0f, 2.0f); }
+  void EnterZone(eng::Transform& t) { t.SetLocalPosition(glm::vec3(0.0f, 0.0f, 2.0f)); }
 
   static constexpr glm::vec3 kAway{20.0f, 0.0f, 20.0f};
   LevelManager* level = nullptr;
@@ -64,7 +64,7 @@ TEST_F(PickUpZoneTest, CollectsAtTheFrameQuantisedCadenceUpToTheCarryLimit) {
     SCOPED_TRACE(c.collectLevel);
     level->UpgradeCarrySpeed(c.collectLevel);
     player->UseMoney(player->GetMoney());
-    player->transform().localPosition = kAway;
+    player->transform().SetLocalPosition(kAway);
     Step(20);
     FillGenerator();
     EnterZone(player->transform());

@@ -51,7 +51,7 @@ TEST_F(StarterSpotsTest, EverySpotStartsFilledWithAMoneyItem) {
     EXPECT_FALSE(s->empty);
     ASSERT_TRUE(s->money);
     EXPECT_EQ(s->money->transform().parent(), &s->transform());
-    EXPECT_EQ(s->money->transform().localPosition, glm::vec3(0.0f));
+    EXPECT_EQ(s->money->transform().localPosition(), glm::vec3(0.0f));
     auto* mc = s->money->GetComponent<MoneyController>();
     EXPECT_TRUE(mc->money->activeSelf());
     EXPECT_FALSE(mc->diamond->activeSelf());
@@ -61,14 +61,14 @@ TEST_F(StarterSpotsTest, EverySpotStartsFilledWithAMoneyItem) {
 
 TEST_F(StarterSpotsTest, HandsOverAtOnceAndRefillsOneASecondInRandomOrder) {
   Step(3);
-  player->transform().localPosition = glm::vec3(0.0f, 0.0f, 5.0f);
+  player->transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, 5.0f));
   // All three in the first physics step that sees the carrier on them: no cool-down.
   gptest::Timeline taken = Record(3, [&] { return player->GetMoney(); });
   ASSERT_EQ(taken.events.size(), 1u);
   EXPECT_EQ(player->GetMoney(), 3);
   EXPECT_EQ(spots.manager->EmptyList.size(), 3u);
   // The manager's refill order is the seeded source's.
-  player->transform().localPosition = kAway;
+  player->transform().SetLocalPosition(kAway);
   Step(2);
 
   std::vector<int> refillFrames;
@@ -129,7 +129,7 @@ TEST_F(StarterSpotsTest, AFullCarrierLeavesTheSpotFilled) {
   player->UpgradeMoneyCarry(-1);  // a limit of 20
   for (int i = 0; i < 20; ++i) player->PickUp(ItemType::Money, &eng::GameObject::Create("m")->transform());
   ASSERT_TRUE(player->Max(ItemType::Money));
-  player->transform().localPosition = glm::vec3(0.0f, 0.0f, 5.0f);
+  player->transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, 5.0f));
   Step(60);
   EXPECT_EQ(Filled(), 3);
   EXPECT_TRUE(spots.manager->EmptyList.empty());
@@ -138,7 +138,7 @@ TEST_F(StarterSpotsTest, AFullCarrierLeavesTheSpotFilled) {
 
 TEST_F(StarterSpotsTest, AnEmptiedSpotIsListedOnceHoweverLongTheCarrierStays) {
   Step(3);
-  player->transform().localPosition = glm::vec3(-0.9f, 0.0f, 4.3f);  // touches the first only
+  player->transform().SetLocalPosition(glm::vec3(-0.9f, 0.0f, 4.3f));  // touches the first only
   Step(40);
   EXPECT_EQ(player->GetMoney(), 1);
   EXPECT_EQ(spots.manager->EmptyList.size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(StarterSpotsTest, AnEmptiedSpotIsListedOnceHoweverLongTheCarrierStays) {
 TEST_F(StarterSpotsTest, ACarrierOnASpotBeforeItsFirstItemGetsOnlyRealItems) {
   // Physics steps run before first-frame hooks: with a first frame long enough for a physics
   // step, the carrier stands on the spot before its first item is placed.
-  player->transform().localPosition = glm::vec3(1.0f, 0.0f, 5.0f);
+  player->transform().SetLocalPosition(glm::vec3(1.0f, 0.0f, 5.0f));
   const uint64_t steps = engine->physics().stepCount();
   engine->Step(1.0f / 30.0f);
   ASSERT_GT(engine->physics().stepCount(), steps);

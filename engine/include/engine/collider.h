@@ -5,8 +5,8 @@
 // A collider joins the current engine's PhysicsWorld when it wakes and leaves it when destroyed;
 // while its object is inactive or the collider is disabled it takes part in nothing. Its world
 // form (centre, axes, extents, bounds) is derived from the transform chain and the shape fields
-// and cached: the cache is checked against a copy of the chain's local values, which costs far
-// less than rebuilding the matrices, so resting colliders cost almost nothing.
+// and cached: the cache is checked against the chain's change stamp (Transform::worldStamp) and
+// a copy of the fields, so resting colliders cost almost nothing.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -89,23 +89,13 @@ class Collider : public Component {
   // Updates the cached world form when the transform chain or the fields changed; true if so.
   bool Refresh();
 
-  static constexpr int kMaxChain = 6;
-  struct ChainLink {
-    const Transform* t = nullptr;
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
-  };
-
   ColliderShape kind_;
   bool isTrigger_ = false;
   bool dynamic_ = false;
   bool cacheValid_ = false;
   bool moved_ = false;     // rebuilt since the world last placed it in the grid
   bool isController_ = false;
-  bool cacheable_ = true;  // false when the chain is deeper than kMaxChain
-  int chainLength_ = 0;
-  ChainLink chain_[kMaxChain];
+  uint64_t cachedStamp_ = 0;  // the chain's world stamp the cache was built at
   Params cachedParams_;
   WorldShape shape_;
 

@@ -12,17 +12,19 @@
 //
 // Static triggers sit in a uniform grid on the ground plane, so a step costs about the number
 // of dynamic colliders times the triggers near each, however many colliders the scene holds.
-// They are meant to stay put too: every trigger near a dynamic collider is re-checked before it
-// is tested, so one that moves or shrinks away is seen at once; one that moves in from afar is
-// seen within a few steps (each step re-checks a few triggers in turn). Steady-state steps reuse
-// their buffers and do not allocate.
-//
 // Static solids (neither trigger nor on a body) sit in a second grid, which the character
-// controller asks for what lies along its way. Such colliders are meant to stay put: one that
-// moves anyway is seen at its new place as soon as a query meets its old one, and otherwise
-// within a few hundred queries (each query re-checks a few solids in turn). Solids that move all
-// the time belong on a Rigidbody: the controller checks those at every move. Ray casts check
-// every collider.
+// controller asks for what lies along its way. A static collider enters its grid where it
+// stands, active or not, at the next step (triggers) or query (solids) after it registers.
+//
+// Moving a static collider costs one re-filing, and is seen at once: its transform (or one above
+// it) tells the world when it changes (see the change stamps in transform.h), and the next step
+// or query re-files the static colliders on and below it before anything is tested. Shape fields
+// (centre, size, radius) changed after registration are seen wherever a dynamic collider or a
+// query meets the collider's listed cells; a static collider that grows from afar is seen when
+// it, or a transform above it, next moves. Colliders whose chain did not change cost nothing.
+// Solids that move all the time belong on a Rigidbody: the controller checks those at every
+// move. Ray casts check every collider. Steady-state steps reuse their buffers and do not
+// allocate.
 #include <glm/glm.hpp>
 
 #include <cstddef>
@@ -80,6 +82,8 @@ class PhysicsWorld {
 
   // Finds the overlapping trigger pairs and dispatches trigger stay / exit hooks.
   void Step();
+  // Called by a transform carrying static colliders (on it or below) when it changes.
+  void OnStaticMoved(Transform& t);
 
   void RaycastAll(const Ray& ray, float maxDistance, bool hitTriggers, std::vector<RaycastHit>& out);
 
@@ -131,6 +135,9 @@ class PhysicsWorld {
   // The solid colliders whose bounds meet `box` (static ones and those on bodies, controllers
   // aside), brought up to date, in registration order; skips `self`'s object.
   void GatherSolids(const Aabb& box, const GameObject* self, std::vector<Collider*>& out);
+  // Re-files the static colliders on and below every transform that told of a change.
+  void ApplyStaticMoves();
+  static bool IsStaticList(int list) { return list == kStaticTriggers || list == kSolids; }
 
   void DispatchExit(const Pair& p);
   void DispatchStay(const Pair& p);
@@ -144,14 +151,15 @@ class PhysicsWorld {
   static constexpr float kCellSize = 4.0f;
   static constexpr size_t kBucketCount = 1024;  // a power of two
   static constexpr int kMaxCellsPerCollider = 64;
-  // Static solids checked for having moved at each query of the character controller.
-  static constexpr size_t kSolidSweep = 4;
   Grid triggerGrid_, solidGrid_;
-  std::vector<Collider*> pendingSolids_;  // registered, not yet in the grid
-  size_t sweepCursor_ = 0;
-  // Static triggers checked for having moved at each step, in turn.
-  static constexpr size_t kTriggerSweep = 2;
-  size_t triggerSweepCursor_ = 0;
+  // Registered, not yet in their grid.
+  std::vector<Collider*> pendingTriggers_, pendingSolids_;
+  struct MovedTransform {
+    Transform* t;
+    Handle owner;  // the transform's object: it may be destroyed before the next step
+  };
+  std::vector<MovedTransform> movedStatics_, movedScratch_;
+  std::vector<Transform*> walkStack_;
 
   std::vector<Pair> pairs_;     // overlapping at the last step, sorted
   std::vector<Pair> next_;      // being found this step

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -11,15 +12,46 @@ class GameObject;
 
 // Position, rotation and scale of a scene object relative to its parent. World values are
 // derived on demand by walking up the parent chain; hierarchies here are a few levels deep.
+//
+// Change stamps. Every change of the local values (a set that changes nothing is no change) and
+// every change of parent takes a fresh value of one process-wide clock as the transform's
+// stamp. A transform's world placement can only have changed if some stamp along its chain to
+// the root did, and since each fresh value is larger than all before it, the largest stamp of
+// the chain (worldStamp) changes exactly then: caches of world values keep it and compare.
+// Physics is told at once when a transform that carries static colliders (or has some below
+// it) changes, so it re-files exactly those.
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
 
   GameObject& gameObject() const { return *owner_; }
 
-  glm::vec3 localPosition{0.0f};
-  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale{1.0f};
+  const glm::vec3& localPosition() const { return localPosition_; }
+  void SetLocalPosition(const glm::vec3& p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    Touch();
+  }
+  const glm::quat& localRotation() const { return localRotation_; }
+  void SetLocalRotation(const glm::quat& q) {
+    if (q == localRotation_) return;
+    localRotation_ = q;
+    Touch();
+  }
+  const glm::vec3& localScale() const { return localScale_; }
+  void SetLocalScale(const glm::vec3& s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    Touch();
+  }
+
+  // The stamp of this transform's last local change, and the newest one along its chain.
+  uint64_t changeStamp() const { return stamp_; }
+  uint64_t worldStamp() const {
+    uint64_t s = stamp_;
+    for (const Transform* p = parent_; p; p = p->parent_) s = p->stamp_ > s ? p->stamp_ : s;
+    return s;
+  }
 
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const;
@@ -55,9 +87,21 @@ class Transform {
   friend class GameObject;
   friend class ObjectRegistry;
   friend class SceneLoader;
+  friend class PhysicsWorld;
+  // Takes a fresh stamp and tells physics when static colliders ride on this transform.
+  void Touch();
+  // Adds `n` (which may be negative) to the static-collider count of every ancestor.
+  void AddStaticCollidersAbove(int64_t n);
+
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  uint64_t stamp_ = 0;
+  // Static colliders (physics-registered, not on a body) on this object and below it.
+  uint32_t staticColliders_ = 0;
 };
 
 // Quaternion that looks along forward with the given up (+Z forward convention).
