@@ -44,6 +44,7 @@ bench: build-release
 	  [ -x "$$b" ] || { echo "no benchmarks built yet"; break; }; \
 	  echo "== $$b"; "$$b" || exit 1; \
 	done
+	@echo "== idle_world"; build/$(RUN_PRESET)/bench/idle_world
 
 # The aarch64 build (cmake/aarch64-linux-gnu.cmake) and its tests under qemu, with a check that
 # the bot's fixed-seed runs give the host's digest. Installs what it needs on first use.
