@@ -9,5 +9,7 @@
 void ArrowBob::Update() {
   if (!model) return;
   const float phase = glm::two_pi<float>() * kHertz * eng::Time::time();
-  model->localPosition().y = restHeight + kAmplitude * (0.5f + 0.5f * std::sin(phase));
+  glm::vec3 p = model->localPosition();
+  p.y = restHeight + kAmplitude * (0.5f + 0.5f * std::sin(phase));
+  model->SetLocalPosition(p);
 }
