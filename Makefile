@@ -25,13 +25,14 @@ build-dev: configure-dev
 build-release: configure-release
 	cmake --build --preset $(RUN_PRESET)
 
-# A window when there is a display; otherwise a headless run, with the bot when the binary has one.
+# A window when there is a display; otherwise two minutes of headless play by the bot (the loading
+# screen and the app-open ad at the start take the first ten seconds).
 run: configure-release
 	cmake --build --preset $(RUN_PRESET) --target stackyard
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  exec $(BIN) play; \
 	elif $(BIN) sim --help 2>/dev/null | grep -q -- '--bot'; then \
-	  exec $(BIN) sim --bot; \
+	  exec $(BIN) sim --bot --seconds 120; \
 	else \
 	  exec $(BIN) sim --seconds 10; \
 	fi
