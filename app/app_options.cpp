@@ -15,4 +15,15 @@ eng::EngineConfig AppOptions::ToEngineConfig(bool headless) const {
   return config;
 }
 
+game::InstallOptions AppOptions::ToInstallOptions(uint64_t engineSeed) const {
+  game::InstallOptions install;
+  install.debugPanel = debugPanel;
+  install.keepLog = verbose || !logFile.empty();
+  install.ads.enabled = ads;
+  install.ads.profileFile = adsProfile;
+  install.ads.remoteConfigFile = remoteConfig;
+  install.ads.seed = engineSeed;
+  return install;
+}
+
 }  // namespace app

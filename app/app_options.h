@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/game.h"
 
 namespace app {
 
@@ -19,6 +20,8 @@ struct AppOptions {
   bool debugPanel = false;        // the debug panel's opening button in a release build too
 
   eng::EngineConfig ToEngineConfig(bool headless) const;
+  // What every front-end passes to game::Install from these options; `seed` is the engine's.
+  game::InstallOptions ToInstallOptions(uint64_t seed) const;
 };
 
 }  // namespace app

@@ -289,16 +289,10 @@ SimReport HeadlessApp::Run() {
   if (untilLevels) report.levelsWanted = sim_.levels;
 
   std::string error;
-  game::InstallOptions install;
+  game::InstallOptions install = options_.ToInstallOptions(config.seed);
   install.sampleLevelFile = sim_.sampleLevelFile;
   install.scenes = sim_.scenes;
   install.skipBoot = sim_.skipBoot;
-  install.debugPanel = options_.debugPanel;
-  install.keepLog = options_.verbose || !options_.logFile.empty();
-  install.ads.enabled = options_.ads;
-  install.ads.profileFile = options_.adsProfile;
-  install.ads.remoteConfigFile = options_.remoteConfig;
-  install.ads.seed = config.seed;
   if (!game::Install(engine, install, &error)) {
     report.outcome = SimReport::Outcome::LoadFailed;
     report.message = error;

@@ -226,14 +226,8 @@ void WindowApp::HandleSoundKey(int key) {
 
 bool WindowApp::InstallScenes(eng::Engine& engine) {
   std::string error;
-  game::InstallOptions install;
+  game::InstallOptions install = options_.ToInstallOptions(engine.config().seed);
   install.sampleLevelFile = window_.sampleLevel;
-  install.debugPanel = options_.debugPanel;
-  install.keepLog = options_.verbose || !options_.logFile.empty();
-  install.ads.enabled = options_.ads;
-  install.ads.profileFile = options_.adsProfile;
-  install.ads.remoteConfigFile = options_.remoteConfig;
-  install.ads.seed = engine.config().seed;
   if (game::Install(engine, install, &error)) return true;
   fmt::print(stderr, "play: {}\n", error);
   return false;
