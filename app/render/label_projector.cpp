@@ -18,4 +18,19 @@ void LabelProjector::Project(const std::vector<WorldLabel>& labels, const SceneV
   std::stable_sort(out.begin(), out.end(), [](const ScreenLabel& a, const ScreenLabel& b) { return a.depth > b.depth; });
 }
 
+void LabelProjector::ProjectPointers(const std::vector<glm::vec3>& targets, const SceneView& view,
+                                     std::vector<EdgePointer>& out) {
+  out.clear();
+  const float scale = view.viewport.y / kReferenceHeight;
+  const float merge = kPointerMerge * scale;
+  for (const glm::vec3& target : targets) {
+    const EdgePointer pointer = ScreenEdge::PointerFor(view.WorldToScreen(target), view.viewport, kPointerMargin * scale);
+    if (!pointer.shown) continue;
+    const bool near = std::any_of(out.begin(), out.end(), [&](const EdgePointer& other) {
+      return glm::distance(other.position, pointer.position) < merge;
+    });
+    if (!near) out.push_back(pointer);
+  }
+}
+
 }  // namespace app::render

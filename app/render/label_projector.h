@@ -1,13 +1,15 @@
 #pragma once
 // Places world-anchored labels (price labels of pay zones, rate labels of generators) on the
 // screen: each at the projected point of its object, farthest first so that nearer labels are
-// drawn over them. Labels behind the camera are dropped.
+// drawn over them. Labels behind the camera are dropped. Guide targets off the screen become
+// pointers at its edge (ScreenEdge).
 #include <glm/glm.hpp>
 
 #include <vector>
 
 #include "render/scene_collector.h"
 #include "render/scene_view.h"
+#include "render/screen_edge.h"
 
 namespace app::render {
 
@@ -26,6 +28,15 @@ class LabelProjector {
 
   // Replaces `out` with the visible labels, back to front.
   static void Project(const std::vector<WorldLabel>& labels, const SceneView& view, std::vector<ScreenLabel>& out);
+
+  // Pointers stand this far (reference pixels) inside the screen's edge; targets whose pointers
+  // would fall closer together than kPointerMerge share the first one (the six starter spots in
+  // a row behind the camera get one pointer, not six on top of each other).
+  static constexpr float kPointerMargin = 56.0f;
+  static constexpr float kPointerMerge = 48.0f;
+  // Replaces `out` with the pointers of the targets off the screen.
+  static void ProjectPointers(const std::vector<glm::vec3>& targets, const SceneView& view,
+                              std::vector<EdgePointer>& out);
 };
 
 }  // namespace app::render

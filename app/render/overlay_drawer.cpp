@@ -235,21 +235,52 @@ void OverlayDrawer::DrawText(ImDrawList& dl, const eng::Rect& rect, std::string_
   }
 }
 
+void OverlayDrawer::DrawLabel(ImDrawList& dl, const ScreenLabel& label, float scale) const {
+  const eng::Text& t = *label.text;
+  if (t.text.empty() || label.fontSize <= 0.0f) return;
+  // The box the text covers around its anchor, as DrawText lays it out in a rectangle of no size.
+  const glm::vec2 size = MeasureText(t.text, label.fontSize, 0.0f);
+  const int column = static_cast<int>(t.alignment) % 3;
+  const int row = static_cast<int>(t.alignment) / 3;
+  const glm::vec2 boxMin{label.position.x - size.x * 0.5f * static_cast<float>(column),
+                         label.position.y - size.y * (row == 0 ? 1.0f : row == 1 ? 0.5f : 0.0f)};
+  const LabelFit fit = ScreenEdge::FitLabel(label.position, boxMin, size, glm::vec2(screenWidth_, screenHeight_),
+                                            kLabelMargin * scale, kLabelFade * scale);
+  if (fit.alpha <= 0.0f) return;
+  glm::vec4 color = t.color;
+  color.a *= fit.alpha;
+  DrawText(dl, eng::Rect{label.position + fit.shift, glm::vec2(0.0f)}, t.text, label.fontSize, color, t.alignment, 0.0f);
+}
+
+void OverlayDrawer::DrawPointer(ImDrawList& dl, const EdgePointer& pointer, float scale) const {
+  const float r = kPointerRadius * scale;
+  // ImGui's y runs down the screen.
+  const ImVec2 c{pointer.position.x, screenHeight_ - pointer.position.y};
+  const ImVec2 d{pointer.direction.x, -pointer.direction.y};
+  const ImVec2 n{-d.y, d.x};
+  dl.AddCircleFilled(c, r, Colour({0.08f, 0.10f, 0.22f, 0.72f}));
+  const ImVec2 tip{c.x + d.x * r * 0.75f, c.y + d.y * r * 0.75f};
+  const ImVec2 back{c.x - d.x * r * 0.45f, c.y - d.y * r * 0.45f};
+  const ImVec2 left{back.x + n.x * r * 0.55f, back.y + n.y * r * 0.55f};
+  const ImVec2 right{back.x - n.x * r * 0.55f, back.y - n.y * r * 0.55f};
+  dl.AddTriangleFilled(tip, left, right, Colour({1.0f, 0.82f, 0.1f, 1.0f}));
+}
+
 void OverlayDrawer::BuildFrame(glm::vec2 screenSize, float deltaTime, const std::vector<ScreenLabel>& labels,
-                               const std::vector<eng::Widget>& widgets) {
+                               const std::vector<eng::Widget>& widgets, const std::vector<EdgePointer>& pointers) {
   ImGui::SetCurrentContext(context_);
   if (!small_) LoadFonts();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(std::max(screenSize.x, 1.0f), std::max(screenSize.y, 1.0f));
   io.DeltaTime = deltaTime > 0.0f ? deltaTime : 1.0f / 60.0f;
+  screenWidth_ = io.DisplaySize.x;
   screenHeight_ = io.DisplaySize.y;
   ImGui::NewFrame();
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
 
-  for (const ScreenLabel& label : labels) {
-    const eng::Text& t = *label.text;
-    DrawText(dl, eng::Rect{label.position, glm::vec2(0.0f)}, t.text, label.fontSize, t.color, t.alignment, 0.0f);
-  }
+  const float scale = screenHeight_ / LabelProjector::kReferenceHeight;
+  for (const ScreenLabel& label : labels) DrawLabel(dl, label, scale);
+  for (const EdgePointer& pointer : pointers) DrawPointer(dl, pointer, scale);
 
   // Buttons tint their target image: pressed darker, disabled greyed.
   std::vector<std::pair<const eng::Image*, glm::vec4>> tints;

@@ -9,6 +9,9 @@
 // radius thick). Any other name is drawn as a plain rectangle. Fill amounts clip the shape:
 // horizontal from the left, vertical from the bottom, radial clockwise from the top.
 //
+// World labels are kept inside the screen and fade once their anchor leaves it (ScreenEdge);
+// guide pointers are a gold arrowhead on a dark disc at the edge, aimed at their target.
+//
 // Text: DejaVu Sans (ImGui's built-in font if the file is missing), wrapped at the widget's
 // width, aligned in its rectangle; light text gets a thin dark outline so it reads on the bright
 // world. Characters the font lacks (Chinese, for one) are drawn as '?'.
@@ -52,9 +55,16 @@ class OverlayDrawer {
   using WidgetFilter = std::function<bool(const eng::Widget&)>;
   void SetWidgetFilter(WidgetFilter filter) { filter_ = std::move(filter); }
 
-  // Builds the frame: world labels first, then the widgets in their draw order on top.
+  // Labels stay this far (reference pixels, see LabelProjector) inside the screen, and fade out
+  // over this much overshoot of their anchor.
+  static constexpr float kLabelMargin = 6.0f;
+  static constexpr float kLabelFade = 80.0f;
+  static constexpr float kPointerRadius = 26.0f;
+
+  // Builds the frame: world labels first, then the guide's edge pointers, then the widgets in
+  // their draw order on top.
   void BuildFrame(glm::vec2 screenSize, float deltaTime, const std::vector<ScreenLabel>& labels,
-                  const std::vector<eng::Widget>& widgets);
+                  const std::vector<eng::Widget>& widgets, const std::vector<EdgePointer>& pointers = {});
   // The frame built last; valid until the next BuildFrame.
   ImDrawData* drawData() const;
 
@@ -64,6 +74,8 @@ class OverlayDrawer {
  private:
   ImFont* FontFor(float size) const;
   void DrawImage(ImDrawList& dl, const eng::Rect& rect, const eng::Image& image, glm::vec4 color) const;
+  void DrawLabel(ImDrawList& dl, const ScreenLabel& label, float scale) const;
+  void DrawPointer(ImDrawList& dl, const EdgePointer& pointer, float scale) const;
   void DrawText(ImDrawList& dl, const eng::Rect& rect, std::string_view text, float size, glm::vec4 color,
                 eng::TextAlignment alignment, float wrapWidth) const;
 
@@ -71,6 +83,7 @@ class OverlayDrawer {
   ImFont* small_ = nullptr;
   ImFont* large_ = nullptr;
   bool builtInFont_ = false;
+  float screenWidth_ = 0;
   float screenHeight_ = 0;
   WidgetFilter filter_;
 };

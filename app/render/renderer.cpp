@@ -117,10 +117,13 @@ void Renderer::Prepare(eng::Engine& engine, int width, int height, float deltaTi
   }
 
   LabelProjector::Project(scene_.labels, view_, labels_);
+  LabelProjector::ProjectPointers(scene_.guideTargets, view_, pointers_);
   const std::vector<eng::Widget>& widgets = engine.overlay().Widgets();
-  overlay_.BuildFrame(glm::vec2(static_cast<float>(width), static_cast<float>(height)), deltaTime, labels_, widgets);
+  overlay_.BuildFrame(glm::vec2(static_cast<float>(width), static_cast<float>(height)), deltaTime, labels_, widgets,
+                      pointers_);
   stats_.instances = scene_.instanceCount();
   stats_.labels = labels_.size();
+  stats_.pointers = pointers_.size();
   stats_.widgets = widgets.size();
 }
 

@@ -32,6 +32,7 @@ struct RenderStats {
   size_t drawn = 0;      // of those and the shadows, the ones not outside the view
   size_t drawCalls = 0;
   size_t labels = 0;
+  size_t pointers = 0;  // guide targets off the screen
   size_t widgets = 0;
 };
 
@@ -66,6 +67,7 @@ class Renderer {
   SceneDrawList scene_;
   std::vector<MeshBatch> shadowBatch_;
   std::vector<ScreenLabel> labels_;
+  std::vector<EdgePointer> pointers_;
   SceneView view_;
   int width_ = 0;
   int height_ = 0;

@@ -53,6 +53,7 @@ void SceneDrawList::Clear() {
   for (auto& b : transparent) b.instances.clear();
   shadows.clear();
   labels.clear();
+  guideTargets.clear();
   player.reset();
 }
 
@@ -168,6 +169,10 @@ void SceneCollector::Collect(const eng::Engine& engine, SceneDrawList& out) {
   for (const eng::GameObject* go : engine.allObjects()) {
     if (!go->activeInHierarchy() || go->pendingDestroy()) continue;
     if (!out.player && go->CompareTag("Player")) out.player = go->transform().position();
+    if (go->CompareTag("GuideTarget")) {
+      const glm::vec3 at = go->transform().position();
+      out.guideTargets.emplace_back(at.x, kGroundHeight, at.z);
+    }
     for (const auto& owned : go->components()) {
       const eng::Component* c = owned.get();
       if (!c->enabled()) continue;

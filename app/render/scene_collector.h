@@ -64,6 +64,9 @@ struct SceneDrawList {
   std::vector<MeshBatch> transparent;  // alpha below 1: drawn after the opaque pass, blended
   std::vector<BlobShadow> shadows;
   std::vector<WorldLabel> labels;
+  // Places the guide marks (objects tagged "GuideTarget"), on the ground: an off-screen one
+  // gets a pointer at the screen's edge.
+  std::vector<glm::vec3> guideTargets;
   std::optional<glm::vec3> player;     // the object tagged "Player", for the stand-in camera
 
   size_t instanceCount() const;

@@ -47,6 +47,9 @@ constexpr glm::vec4 kZoneGrey{0.85f, 0.85f, 0.85f, 0.6f};
 constexpr glm::vec4 kPayZoneGold{0.95f, 0.80f, 0.25f, 0.7f};
 constexpr glm::vec4 kNextNodeBlue{0.35f, 0.60f, 0.95f, 0.7f};
 constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kHudPlate{0.08f, 0.10f, 0.22f, 0.62f};
+constexpr glm::vec4 kCoinGold{1.0f, 0.80f, 0.18f, 1.0f};
+constexpr glm::vec4 kCoinRim{0.78f, 0.52f, 0.08f, 1.0f};
 constexpr glm::vec4 kMaxTagRed{1.0f, 0.30f, 0.22f, 1.0f};
 // A label floating in the world above a zone; the renderer draws world texts facing the camera.
 eng::Text* WorldLabel(eng::GameObject& parent, glm::vec3 localPosition) {
@@ -279,11 +282,46 @@ HudParts BuildHud(const HudDef& def) {
   canvas->AddComponent<eng::Canvas>();
   auto* ui = canvas->AddComponent<UIManager>();
 
-  eng::GameObject* label = Child(*canvas, "MoneyText");
+  // The carried money on a dark plate with a coin at its left, so it reads over roofs and trees.
+  // Decoration only: presses go through to the joystick below.
+  const float coin = def.moneyLabelSize.y * 0.72f;
+  const float inset = (def.moneyLabelSize.y - coin) * 0.5f;
+  eng::GameObject* plate = Child(*canvas, "MoneyPlate");
+  auto* plateRect = plate->AddComponent<eng::RectTransform>();
+  plateRect->SetAnchor(glm::vec2(0.5f, 1.0f));
+  plateRect->pivot = glm::vec2(0.5f, 1.0f);
+  plateRect->anchoredPosition = glm::vec2(0.0f, -24.0f);
+  plateRect->sizeDelta = def.moneyLabelSize + glm::vec2(coin + inset, 0.0f);
+  auto* plateImage = plate->AddComponent<eng::Image>();
+  plateImage->color = kHudPlate;
+  plateImage->sprite = "rounded";
+  plateImage->raycastTarget = false;
+  auto coinPart = [&](std::string_view name, float size, glm::vec4 color) {
+    eng::GameObject* go = Child(*plate, name);
+    auto* rect = go->AddComponent<eng::RectTransform>();
+    rect->SetAnchor(glm::vec2(0.0f, 0.5f));
+    rect->pivot = glm::vec2(0.5f);
+    rect->anchoredPosition = glm::vec2(inset + coin * 0.5f, 0.0f);
+    rect->sizeDelta = glm::vec2(size);
+    auto* image = go->AddComponent<eng::Image>();
+    image->color = color;
+    image->sprite = "circle";
+    image->raycastTarget = false;
+    return go;
+  };
+  coinPart("Coin", coin, kCoinRim);
+  eng::GameObject* face = coinPart("CoinFace", coin * 0.78f, kCoinGold);
+  auto* mark = face->AddComponent<eng::Text>();
+  mark->text = "$";
+  mark->fontSize = coin * 0.62f;
+  mark->alignment = eng::TextAlignment::MiddleCenter;
+  mark->color = kCoinRim;
+
+  eng::GameObject* label = Child(*plate, "MoneyText");
   auto* labelRect = label->AddComponent<eng::RectTransform>();
-  labelRect->SetAnchor(glm::vec2(0.5f, 1.0f));
-  labelRect->pivot = glm::vec2(0.5f, 1.0f);
-  labelRect->anchoredPosition = glm::vec2(0.0f, -24.0f);
+  labelRect->SetAnchor(glm::vec2(1.0f, 0.5f));
+  labelRect->pivot = glm::vec2(1.0f, 0.5f);
+  labelRect->anchoredPosition = glm::vec2(0.0f);
   labelRect->sizeDelta = def.moneyLabelSize;
   auto* text = label->AddComponent<eng::Text>();
   text->fontSize = def.moneyFontSize;

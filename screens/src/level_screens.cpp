@@ -21,14 +21,21 @@ LevelScreens BuildLevelScreens(const LevelDef& def, BuiltLevel& level) {
   panel.rows = def.upgradeRows;
   out.upgradePanel = BuildUpgradePanel(panel, level.hud.ui);
 
-  if (def.level == 0) {
-    World0GuideDef guide;
+  // The first minute of World 0 and World 1 is guided; World 0's also tours the first pay zone.
+  if (def.level == 0 || def.level == 1) {
+    GuideDef guide;
     for (const prefabs::StarterSpotsParts& set : level.starterSpots)
       for (FirstMoneyPos* spot : set.spots) guide.starterSpots.push_back(&spot->gameObject());
-    if (!level.nodes.empty() && !level.nodes.front().areas.empty())
+    if (!level.nodes.empty() && !level.nodes.front().areas.empty()) {
       guide.firstPayZone = level.nodes.front().areas.front().payZone.zone;
+      if (!def.nodes.empty() && !def.nodes.front().areas.empty()) guide.firstAreaName = def.nodes.front().areas.front().name;
+    }
     guide.upgradeZone = out.upgradeZone.root;
-    out.guide = BuildWorld0Guide(guide);
+    if (def.level == 1) {
+      guide.tourFirstArea = false;
+      guide.hints = kWorld1Hints;
+    }
+    out.guide = BuildGuide(guide);
   }
   return out;
 }

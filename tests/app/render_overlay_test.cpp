@@ -79,8 +79,9 @@ class OverlayTest : public testing::Test {
     t->alignment = alignment;
     return t;
   }
-  const ImDrawData* Build(const std::vector<ScreenLabel>& labels = {}) {
-    drawer.BuildFrame({540, 960}, 1.0f / 60.0f, labels, engine.overlay().Widgets());
+  const ImDrawData* Build(const std::vector<ScreenLabel>& labels = {},
+                          const std::vector<app::render::EdgePointer>& pointers = {}) {
+    drawer.BuildFrame({540, 960}, 1.0f / 60.0f, labels, engine.overlay().Widgets(), pointers);
     return drawer.drawData();
   }
 };
@@ -228,6 +229,41 @@ TEST_F(OverlayTest, WorldLabelsAreDrawnUnderTheWidgets) {
   const Bounds b = BoundsOf(data, Rgba(255, 255, 0));
   EXPECT_NEAR((b.min.x + b.max.x) / 2, 270.0f, 3.0f);
   EXPECT_NEAR((b.min.y + b.max.y) / 2, 480.0f, 6.0f);
+}
+
+TEST_F(OverlayTest, WorldLabelsAtTheEdgeStayWholeAndFadeWhenTheirPlaceIsOff) {
+  eng::Text price;
+  price.text = "$15000/50000";
+  price.color = {1, 1, 0, 1};
+  price.alignment = eng::TextAlignment::MiddleCenter;
+  const float margin = OverlayDrawer::kLabelMargin;
+  // Anchored 10 px from each side: drawn whole, inside the margin.
+  for (const float x : {10.0f, 530.0f}) {
+    const Bounds b = BoundsOf(Build({{&price, {x, 480}, 10.0f, 28.0f}}), Rgba(255, 255, 0));
+    ASSERT_FALSE(b.empty()) << x;
+    EXPECT_GE(b.min.x, margin - 1.5f) << x;
+    EXPECT_LE(b.max.x, 540.0f - margin + 1.5f) << x;
+    EXPECT_GT(b.max.x - b.min.x, drawer.MeasureText(price.text, 28.0f, 0).x * 0.9f) << "the whole text, " << x;
+  }
+  // The anchor half the fade distance past the top: half as opaque; past it: not drawn.
+  const float half = 960.0f + OverlayDrawer::kLabelFade * 0.5f;
+  EXPECT_FALSE(BoundsOf(Build({{&price, {270, half}, 10.0f, 28.0f}}), Rgba(255, 255, 0, 128)).empty());
+  const ImDrawData* gone = Build({{&price, {270, 960.0f + OverlayDrawer::kLabelFade + 1}, 10.0f, 28.0f}});
+  EXPECT_EQ(gone->TotalVtxCount, 0);
+}
+
+TEST_F(OverlayTest, AGuidePointerIsAGoldArrowheadAimedAtItsTarget) {
+  // At the right edge, aimed right.
+  const Bounds b = BoundsOf(Build({}, {{true, {484, 480}, {1, 0}}}), Rgba(255, 209, 26));
+  ASSERT_EQ(b.vertices, 3u);
+  const float r = OverlayDrawer::kPointerRadius;
+  // Anti-aliasing draws the solid part a little inside the outline, more at the sharp tip.
+  EXPECT_NEAR(b.max.x, 484 + 0.75f * r, 2.0f) << "the tip points right";
+  EXPECT_NEAR(b.min.x, 484 - 0.45f * r, 2.0f);
+  EXPECT_NEAR((b.min.y + b.max.y) / 2, 480.0f, 0.5f);
+  // Aimed down the screen (engine y up): the tip lies below the centre in ImGui's y-down pixels.
+  const Bounds down = BoundsOf(Build({}, {{true, {270, 56}, {0, -1}}}), Rgba(255, 209, 26));
+  EXPECT_NEAR(down.max.y, 960 - 56 + 0.75f * r, 2.0f);
 }
 
 }  // namespace

@@ -123,4 +123,17 @@ TEST_F(ProjectionTest, LabelsSitOnTheirObjectsFarthestFirstAndNeverBehindTheCame
   EXPECT_NEAR(out[1].fontSize, 28.0f * 100.0f / 960.0f, 1e-4f);
 }
 
+TEST_F(ProjectionTest, GuideTargetsOutOfViewGetOnePointerPerDirection) {
+  MakeCamera();
+  // 960 pixels tall: the reference size, so the pointer margin is kPointerMargin pixels.
+  const SceneView view = Renderer::ViewFor(SceneDrawList{}, 540, 960);
+  std::vector<app::render::EdgePointer> out;
+  // In view: no pointer. A row of targets far to the right: one. Behind the camera: one more.
+  LabelProjector::ProjectPointers({{0, 0, 0}, {40, 0, 0}, {40, 0.5f, 0}, {41, 0, 0}, {0, 0, -30}}, view, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_NEAR(out[0].position.x, 540.0f - LabelProjector::kPointerMargin, 1e-2f);
+  EXPECT_NEAR(out[0].direction.x, 1.0f, 1e-2f);
+  EXPECT_LT(out[1].direction.y, -0.99f) << "behind the camera: the way is down the screen";
+}
+
 }  // namespace

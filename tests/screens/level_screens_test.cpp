@@ -1,5 +1,5 @@
 // The level add-on on the game's own level files: every level gets the camera rig, the upgrade
-// zone and the panel; World 0 also gets the guide, which starts on the starter money.
+// zone and the panel; World 0 and World 1 also get the guide, which starts on the starter money.
 #include <gtest/gtest.h>
 
 #include "engine/camera.h"
@@ -80,14 +80,21 @@ TEST_F(LevelScreensTest, WorldZeroGetsTheUpgradesTheCameraAndTheGuide) {
   EXPECT_TRUE(player->canMove);
 }
 
-TEST_F(LevelScreensTest, WorldOneHasTheUpgradesButNoGuide) {
+TEST_F(LevelScreensTest, WorldOneHasTheUpgradesAndAGuideThatNamesItsFirstArea) {
   SaveManager::Instance()->data.level = 1;  // else the level start jumps to the saved World 0
   Enter(2);
   ASSERT_EQ(engine->activeScene().name(), "World 1");
   EXPECT_NE(engine->FindObjectOfType<CameraController>(), nullptr);
   EXPECT_NE(engine->FindObjectOfType<UpgradeAreaController>(), nullptr);
   EXPECT_NE(UIManager::Instance()->upgradeUI.get(), nullptr);
-  EXPECT_EQ(engine->FindObjectOfType<MissionManager>(), nullptr);
+  MissionManager* guide = MissionManager::Instance();
+  ASSERT_NE(guide, nullptr);
+  ASSERT_EQ(guide->missions.size(), 3u);
+  EXPECT_EQ(guide->missions[0].arrowsPosition.size(), 8u);  // World 1's eight starter spots
+  EXPECT_EQ(guide->missions[1].cameraTarget.get(), nullptr) << "no tour: the player keeps steering";
+  auto* buy = dynamic_cast<BuyFirstAreaMission*>(guide->missions[1].missionEvent);
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(buy->hint, "Open the Fish Stall: stand on its gold pad");
 }
 
 }  // namespace

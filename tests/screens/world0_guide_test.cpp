@@ -16,6 +16,7 @@
 #include "gameplay/upgrade_area_controller.h"
 #include "save/save_manager.h"
 #include "save/static_data.h"
+#include "screens/mission_hint.h"
 #include "screens/mission_manager.h"
 #include "screens/screen_prefabs.h"
 #include "screens/upgrade_controller.h"
@@ -31,7 +32,7 @@ const glm::vec3 kUpgradeZone{0.0f, 0.0f, -8.0f};
 
 class World0GuideTest : public sctest::ScreensTest {
  protected:
-  void Build() {
+  void Build(bool world1 = false) {
     SaveManager* save = SaveManager::Instance();
     if (!save->data.nodes) {
       save->data.nodes = std::vector<Node>(1);
@@ -66,11 +67,16 @@ class World0GuideTest : public sctest::ScreensTest {
     zone = screen_prefabs::BuildUpgradeZone(zoneDef, {node});
     panel = screen_prefabs::BuildUpgradePanel({}, hud.ui);
 
-    screen_prefabs::World0GuideDef guideDef;
+    screen_prefabs::GuideDef guideDef;
     for (FirstMoneyPos* spot : spots.spots) guideDef.starterSpots.push_back(&spot->gameObject());
     guideDef.firstPayZone = pay.zone;
     guideDef.upgradeZone = zone.root;
-    guide = screen_prefabs::BuildWorld0Guide(guideDef);
+    guideDef.firstAreaName = "Lemonade Stand";
+    if (world1) {
+      guideDef.tourFirstArea = false;
+      guideDef.hints = screen_prefabs::kWorld1Hints;
+    }
+    guide = screen_prefabs::BuildGuide(guideDef);
     Step();
   }
 
@@ -80,6 +86,11 @@ class World0GuideTest : public sctest::ScreensTest {
     for (eng::Transform* t : guide.root->transform().children())
       if (!t->gameObject().pendingDestroy()) out.push_back(t->position());
     return out;
+  }
+  // The hint on the screen, empty while its plate is hidden.
+  std::string Hint() const {
+    if (!guide.hint->plate->activeInHierarchy()) return "";
+    return guide.hint->text->text;
   }
   static int Stored() { return eng::Prefs::GetInt(StaticData::kMissionProgressKey, -1); }
 
@@ -91,7 +102,7 @@ class World0GuideTest : public sctest::ScreensTest {
   NodeController* node = nullptr;
   screen_prefabs::UpgradeZoneParts zone;
   screen_prefabs::UpgradePanelParts panel;
-  screen_prefabs::World0GuideParts guide;
+  screen_prefabs::GuideParts guide;
 };
 
 TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
@@ -106,6 +117,8 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
     const glm::vec3 spot = spots.spots[i]->transform().position();
     EXPECT_NEAR(glm::distance(arrows[i], glm::vec3(spot.x, 5.0f, spot.z)), 0.0f, 1e-4f);
   }
+  Step();
+  EXPECT_EQ(Hint(), "Pick up the money on the ground");
 
   // Picking up the starter money finishes it; mission 1 starts with the camera's tour of the
   // first pay zone.
@@ -119,6 +132,7 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   ASSERT_EQ(arrows.size(), 1u);
   EXPECT_NEAR(glm::distance(arrows[0], glm::vec3(kPayZone.x, 5.0f, kPayZone.z)), 0.0f, 1e-4f);
   EXPECT_FALSE(player->canMove);
+  EXPECT_EQ(Hint(), "Build the Lemonade Stand: stand on its gold pad");
   Step(90);  // one second of pan, then watching
   EXPECT_EQ(camera->fllowTarget.get(), pay.root);
   EXPECT_NEAR(glm::distance(camera->transform().position(), kPayZone), 0.0f, 1e-3f);
@@ -135,6 +149,7 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   arrows = Arrows();
   ASSERT_EQ(arrows.size(), 1u);
   EXPECT_NEAR(glm::distance(arrows[0], glm::vec3(kUpgradeZone.x, 5.0f, kUpgradeZone.z)), 0.0f, 1e-4f);
+  EXPECT_EQ(Hint(), "Step on the ring to buy upgrades");
 
   // Opening the upgrade panel finishes the guide.
   Walk(kUpgradeZone);
@@ -144,6 +159,7 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   Step();
   EXPECT_TRUE(Arrows().empty());
   EXPECT_FALSE(guide.guide->isMissionCameraOn);
+  EXPECT_EQ(Hint(), "") << "no hint once the guide is done";
 
   // A finished guide stays finished when the game starts again.
   engine->SendApplicationQuit();
@@ -155,6 +171,19 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   EXPECT_FALSE(guide.guide->isMissionCameraOn);
   EXPECT_EQ(guide.pickUpMoney->phase(), GuideMission::Phase::Waiting);
   EXPECT_TRUE(player->canMove);  // no tour either
+}
+
+TEST_F(World0GuideTest, WorldOnesGuideLeavesThePlayerSteeringAndSaysWhereToGo) {
+  Build(true);
+  Step();
+  EXPECT_EQ(Hint(), "A new town! Pick up the money on the ground");
+  Walk(kSpots);
+  ASSERT_GT(StepUntil([&] { return guide.buyFirstArea->phase() == GuideMission::Phase::Listening; }), 0);
+  Step(30);
+  EXPECT_EQ(Hint(), "Open the Lemonade Stand: stand on its gold pad");
+  EXPECT_EQ(Arrows().size(), 1u);
+  EXPECT_TRUE(player->canMove) << "no camera tour";
+  EXPECT_EQ(camera->fllowTarget.get(), &player->gameObject());
 }
 
 TEST_F(World0GuideTest, ARestartResumesTheMissionInProgress) {

@@ -4,4 +4,7 @@
 // Tag names the framework looks objects up by.
 struct Tags {
   static constexpr std::string_view MainCamera = "MainCamera";
+  // A place the mission guide marks; the renderer points at it from the screen's edge when it is
+  // out of view.
+  static constexpr std::string_view GuideTarget = "GuideTarget";
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What this library adds to every level scene the level builder makes (gameplay's
 // level_builder.h): the camera rig on the player, the upgrade zone with the level's nodes, the
-// upgrade panel behind the screen manager, and in World 0 the mission guide for a new player.
+// upgrade panel behind the screen manager, and in World 0 and World 1 the mission guide of the first minute.
 #include "gameplay/level_builder.h"
 #include "screens/screen_prefabs.h"
 
@@ -11,7 +11,7 @@ struct LevelScreens {
   CameraRigParts camera;
   UpgradeZoneParts upgradeZone;
   UpgradePanelParts upgradePanel;
-  World0GuideParts guide;  // empty outside World 0
+  GuideParts guide;  // empty beyond World 1
 };
 
 LevelScreens BuildLevelScreens(const LevelDef& def, BuiltLevel& level);

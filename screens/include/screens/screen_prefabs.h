@@ -18,6 +18,7 @@
 
 class BuyAreaController;
 class CameraController;
+class MissionHint;
 class MissionManager;
 class NodeController;
 class PickUpStarterMoneyMission;
@@ -90,22 +91,34 @@ inline constexpr const char* kTableArrowPath = "Prefabs/TableArrow";
 void RegisterArrowTemplate(std::string_view path = kTableArrowPath);
 void EnsureArrowTemplate(std::string_view path = kTableArrowPath);
 
-struct World0GuideDef {
+// The guide of a level's first minute: three missions, each with a hint shown at the top of
+// the screen while it runs (MissionHint). "{area}" in a hint reads as the first area's name.
+struct GuideDef {
   // Mission 0: the starter money spots, marked with arrows.
   std::vector<eng::GameObject*> starterSpots;
   int32_t moneyGoal = 1;
-  // Mission 1: the first area's pay zone, marked and toured by the camera.
+  // Mission 1: the first area's pay zone, marked; the camera tours it when tourFirstArea is
+  // set (World 0's first minute; later levels leave the player steering).
   BuyAreaController* firstPayZone = nullptr;
+  std::string firstAreaName;
+  bool tourFirstArea = true;
   // Mission 2: the upgrade zone, marked.
   eng::GameObject* upgradeZone = nullptr;
+  std::array<std::string, 3> hints{"Pick up the money on the ground", "Build the {area}: stand on its gold pad",
+                                   "Step on the ring to buy upgrades"};
 };
-struct World0GuideParts {
+// The hints of World 1's first minute.
+inline const std::array<std::string, 3> kWorld1Hints{"A new town! Pick up the money on the ground",
+                                                     "Open the {area}: stand on its gold pad",
+                                                     "Upgrades are on the ring: step on it"};
+struct GuideParts {
   eng::GameObject* root = nullptr;
   MissionManager* guide = nullptr;
   PickUpStarterMoneyMission* pickUpMoney = nullptr;
   BuyFirstAreaMission* buyFirstArea = nullptr;
   OpenUpgradePanelMission* openUpgradePanel = nullptr;
+  MissionHint* hint = nullptr;  // on a canvas of its own, under the HUD
 };
-World0GuideParts BuildWorld0Guide(const World0GuideDef& def);
+GuideParts BuildGuide(const GuideDef& def);
 
 }  // namespace screen_prefabs

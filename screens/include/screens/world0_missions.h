@@ -3,6 +3,7 @@
 // first area, open the upgrade panel. Each one, once the guide starts it, marks its places with
 // arrows; at its goal it clears them, stores the next mission's index and starts that mission.
 #include <cstdint>
+#include <string>
 
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -18,6 +19,10 @@ struct Mission;
 class GuideMission : public eng::Component, public IMissionBase {
  public:
   enum class Phase { Waiting, Listening, Done };
+
+  // What the player is asked to do, shown while the mission runs (MissionHint); set per scene
+  // object.
+  std::string hint;
 
   void MissionStartListener() final;
 
