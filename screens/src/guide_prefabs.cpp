@@ -1,5 +1,7 @@
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+
 #include "screens/arrow_bob.h"
 #include "engine/canvas.h"
 #include "engine/rect_transform.h"
@@ -41,11 +43,12 @@ void BuildArrow(eng::GameObject& go) {
   Visual(*model, eng::MeshShape::Cylinder, glm::vec3(0.3f, 1.2f, 0.3f), glm::vec3(0.0f, 1.3f, 0.0f));
   eng::GameObject* head = eng::GameObject::Create("Head");
   head->transform().SetParent(&model->transform(), false);
-  head->transform().SetLocalPosition(glm::vec3(0.0f, 0.45f, 0.0f));
-  // A box turned onto its edge reads as a point from every side.
-  head->transform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 0.0f, 1.0f)) *
-                                    glm::angleAxis(glm::radians(45.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
-  Visual(*head, eng::MeshShape::Box, glm::vec3(0.55f), glm::vec3(0.0f));
+  // A box turned onto an edge, facing the camera, reads as a point; the edge is the model's
+  // origin, straight under the arrow, so the tip is over the place whatever the view.
+  constexpr float kHead = 0.55f;
+  head->transform().SetLocalPosition(glm::vec3(0.0f, 0.5f * std::sqrt(2.0f) * kHead, 0.0f));
+  head->transform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+  Visual(*head, eng::MeshShape::Box, glm::vec3(kHead), glm::vec3(0.0f));
 }
 
 // The hint with "{area}" replaced by the first area's name.

@@ -15,7 +15,9 @@
 #include <vector>
 #include <string>
 
+#include "engine/camera.h"
 #include "render/scene_view.h"
+#include "engine/transform.h"
 #include "render_test_util.h"
 #include "support/unique_dir.h"
 
@@ -87,6 +89,8 @@ bool TextWhite(Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }
 bool OutlineDark(Rgb c) { return c.r < 90 && c.g < 90 && c.b < 120; }
 bool Grey(Rgb c) { return std::abs(c.r - c.b) < 30 && std::abs(c.r - c.g) < 30 && c.r < 215; }
 bool Sand(Rgb c) { return c.r - c.b > 50 && c.r > 180; }
+// The guide arrows' yellow, lit or in shade; the gold pay zones lie far from the starter spots.
+bool ArrowYellow(Rgb c) { return c.r > 170 && c.g > 0.62 * c.r && c.g < 0.95 * c.r && c.b < 0.35 * c.r; }
 
 // Halfway between the darkest and the lightest green of a column's money pixels.
 int LightGreenThreshold(const Picture& p, int x, int y0, int y1) {
@@ -216,6 +220,54 @@ TEST_F(WindowRender, AWorldPointIsDrawnOnThePixelTheViewProjectsItTo) {
       << "slab at " << slab.x << "," << slab.y;
   EXPECT_GE(p.Count(paving.x - 3, paving.y - 3, paving.x + 4, paving.y + 4, Sand), 45)
       << "paving at " << paving.x << "," << paving.y;
+}
+
+TEST_F(WindowRender, TheGuideArrowsPointAtTheStarterMoneyTheyMark) {
+  const std::string shot = stackyard_test::UniqueDir("window-shot") + "/guide_arrows.png";
+  std::filesystem::remove(shot);
+  // Three seconds into World 0 (after the loading screen's five), nobody steering: the player and
+  // the camera rig stand at the start, the first mission marks the six starter spots.
+  const RunResult r = RunPlay("--screenshot '" + shot + "' --after 8 --quit");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  Picture p(shot);
+  ASSERT_TRUE(p.ok());
+
+  // The view the game's camera rig (screens' CameraRigDef) has over the player's start at the
+  // origin: 21 up and 13.5 behind, looking at a point 7 ahead, a 50 degree lens.
+  eng::Engine engine{rendertest::Config(540, 960)};
+  eng::GameObject* cameraObject = eng::GameObject::Create("Main Camera");
+  cameraObject->set_tag("MainCamera");
+  const glm::vec3 offset{0.0f, 21.0f, -13.5f};
+  cameraObject->transform().SetLocalPosition(offset);
+  cameraObject->transform().SetLocalRotation(eng::LookRotation(glm::vec3(0.0f, 0.0f, 7.0f) - offset));
+  cameraObject->AddComponent<eng::Camera>()->fieldOfView = 50.0f;
+  ASSERT_NE(eng::Camera::main(), nullptr);
+  const app::render::SceneView view = app::render::SceneView::FromCamera(*eng::Camera::main(), glm::vec2(540, 960));
+  auto pixel = [&](glm::vec3 world) {
+    const glm::vec3 s = view.WorldToScreen(world);
+    return glm::vec2(s.x, 960.0f - s.y);
+  };
+  // World 0's starter spots (assets/levels/world0.json): a row at z 4. An arrow's tip hovers
+  // 0.3 to 0.6 units over its spot as it bobs.
+  for (const float x : {-3.25f, -1.95f, -0.65f, 0.65f, 1.95f, 3.25f}) {
+    const glm::vec2 target = pixel({x, 0.0f, 4.0f});
+    const glm::vec2 high = pixel({x, 0.7f, 4.0f});
+    // The arrow's lowest yellow pixels near the spot are its tip.
+    int tipY = -1;
+    for (int y = static_cast<int>(high.y) - 60; y <= static_cast<int>(target.y) + 20; ++y)
+      if (p.Count(static_cast<int>(target.x) - 20, y, static_cast<int>(target.x) + 21, y + 1, ArrowYellow) > 0) tipY = y;
+    ASSERT_GE(tipY, 0) << "no arrow over the spot at x " << x << " (pixel " << target.x << "," << target.y << ")";
+    double sum = 0;
+    int n = 0;
+    for (int y = tipY - 3; y <= tipY; ++y)
+      for (int px = static_cast<int>(target.x) - 20; px <= static_cast<int>(target.x) + 20; ++px)
+        if (ArrowYellow(p.at(px, y))) sum += px, ++n;
+    const double tipX = sum / n;
+    EXPECT_NEAR(tipX, target.x, 4.0) << "tip over the spot at x " << x;
+    EXPECT_LE(tipY, target.y + 2) << "the tip stays above its spot at x " << x;
+    EXPECT_GE(tipY, high.y - 2) << "and within a few pixels of it, at x " << x << ": tip " << tipY << ", spot "
+                                << target.y;
+  }
 }
 
 TEST_F(WindowRender, BenchFramesPrintsFrameTimes) {
