@@ -102,7 +102,10 @@ class Generator : public Component {
   std::vector<GameObject*> items;
 
   void Update() override {
-    if (items.size() >= 40) return;
+    if (items.size() >= 40) {
+      Sleep();  // woken when an item is taken
+      return;
+    }
     countDown -= Time::deltaTime() * 500.0f;
     if (countDown >= 0.0f) return;
     countDown = 100.0f;
@@ -127,6 +130,7 @@ class PickUpZone : public Component {
     if (!carrier || carrier->carried.size() >= 50) return;
     GameObject* item = generator->items.back();
     generator->items.pop_back();
+    generator->Wake();
     const float n = static_cast<float>(carrier->carried.size());
     item->transform().SetParent(carrier->anchor, true);
     Tweens::LocalMove(item->transform(), {0.0f, n * 0.15f, 0.0f}, 0.5f).SetEase(Ease::OutQuad);

@@ -20,6 +20,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::set_enabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
+  if (hookSerial_ != 0) Engine::Get().Relist(this);
   if (!awoken_ || !gameObject_->activeInHierarchy() || pendingDestroy_) return;
   if (e) {
     OnEnable();
@@ -27,6 +28,18 @@ void Component::set_enabled(bool e) {
   } else {
     OnDisable();
   }
+}
+
+void Component::Sleep() {
+  if (sleeping_) return;
+  sleeping_ = true;
+  if (hookSerial_ != 0) Engine::Get().Relist(this);
+}
+
+void Component::Wake() {
+  if (!sleeping_) return;
+  sleeping_ = false;
+  if (hookSerial_ != 0) Engine::Get().Relist(this);
 }
 
 RoutineHandle Component::StartRoutine(Routine r, std::string_view name) {

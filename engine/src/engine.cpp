@@ -35,9 +35,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   physics_ = std::make_unique<PhysicsWorld>(*this);
   tweens_ = std::make_unique<TweenManager>(*this);
   overlay_ = std::make_unique<Overlay>(*this);
-  updates_.reserve(1024);
-  lateUpdates_.reserve(256);
-  fixedUpdates_.reserve(256);
+  updates_.items.reserve(1024);
+  lateUpdates_.items.reserve(256);
+  fixedUpdates_.items.reserve(256);
 }
 
 Engine::~Engine() {
@@ -126,25 +126,77 @@ void Engine::RunStarts() {
 // Hook lists
 // ---------------------------------------------------------------------------------------------
 
+bool Engine::CanRun(const Component* c) {
+  return c->enabled_ && !c->sleeping_ && !c->pendingDestroy_ && c->gameObject_->activeInHierarchy_ &&
+         !c->gameObject_->pendingDestroy_;
+}
+
 void Engine::RegisterHooks(Component* c) {
-  if (c->hooks_ & kHookUpdate) updates_.push_back(c);
-  if (c->hooks_ & kHookLateUpdate) lateUpdates_.push_back(c);
-  if (c->hooks_ & kHookFixedUpdate) fixedUpdates_.push_back(c);
+  // Serials grow, so the newcomer belongs at the end of each list.
+  c->hookSerial_ = nextHookSerial_++;
+  if (!CanRun(c)) return;  // its own first-frame hook put it to sleep or switched it off
+  for (HookList* list : {&updates_, &lateUpdates_, &fixedUpdates_})
+    if (c->hooks_ & list->bit) {
+      list->items.push_back(c);
+      c->listed_ |= list->bit;
+    }
+}
+
+void Engine::Relist(Component* c) {
+  if (c->hookSerial_ == 0) return;  // not started: it joins when it is
+  const bool run = CanRun(c);
+  for (HookList* list : {&updates_, &lateUpdates_, &fixedUpdates_}) {
+    if (!(c->hooks_ & list->bit)) continue;
+    if (c->listed_ & list->bit) {
+      // Still listed: a walk skips it, the next walk's compaction drops it; or it came back
+      // before that happened.
+      if (!run) list->stale = true;
+    } else if (run) {
+      Insert(*list, c);
+    }
+  }
+}
+
+void Engine::Insert(HookList& list, Component* c) {
+  auto& v = list.items;
+  auto it = std::upper_bound(v.begin(), v.end(), c->hookSerial_,
+                             [](uint64_t s, const Component* x) { return s < x->hookSerial_; });
+  const size_t at = static_cast<size_t>(it - v.begin());
+  v.insert(it, c);
+  c->listed_ |= list.bit;
+  if (!list.walking) return;
+  // Behind the walk: it was passed already this frame. Ahead: the walk reaches it.
+  if (at <= list.at) ++list.at;
+  ++list.end;
+}
+
+void Engine::Compact(HookList& list) {
+  assert(!list.walking && "a hook list is compacted during its own walk");
+  const uint8_t bit = list.bit;
+  std::erase_if(list.items, [bit](Component* c) {
+    if (CanRun(c)) return false;
+    c->listed_ &= static_cast<uint8_t>(~bit);
+    return true;
+  });
+  list.stale = false;
 }
 
 void Engine::UnhookDestroyed() {
+  // Components that go are unable to run, so compacting drops them with any other stale entry.
+  for (HookList* list : {&updates_, &lateUpdates_, &fixedUpdates_}) Compact(*list);
   auto dead = [](Component* c) { return c == nullptr || c->pendingDestroy_; };
-  for (auto* list : {&updates_, &lateUpdates_, &fixedUpdates_, &startQueue_, &awakeQueue_})
-    list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+  for (auto* list : {&startQueue_, &awakeQueue_}) list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
 }
 
-void Engine::RunHookList(std::vector<Component*>& list, void (Component::*hook)()) {
-  const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (c->enabled_ && !c->pendingDestroy_ && c->gameObject_->activeInHierarchy_ && !c->gameObject_->pendingDestroy_)
-      (c->*hook)();
+void Engine::RunHookList(HookList& list, void (Component::*hook)()) {
+  if (list.stale) Compact(list);
+  list.walking = true;
+  list.end = list.items.size();
+  for (list.at = 0; list.at < list.end; ++list.at) {
+    Component* c = list.items[list.at];
+    if (CanRun(c)) (c->*hook)();
   }
+  list.walking = false;
 }
 
 void Engine::ForEachWithHook(uint32_t bit, const std::function<void(Component&)>& fn) {
@@ -201,10 +253,12 @@ void Engine::EndBuild() {
 }
 
 void Engine::OnHierarchyActivated(GameObject* go) {
+  for (size_t k = 0; k < go->components_.size(); ++k) Relist(go->components_[k].get());
   for (size_t k = 0; k < go->components_.size(); ++k) QueueAwake(go->components_[k].get());
 }
 
 void Engine::OnHierarchyDeactivated(GameObject* go) {
+  for (size_t k = 0; k < go->components_.size(); ++k) Relist(go->components_[k].get());
   for (size_t k = 0; k < go->components_.size(); ++k) {
     Component* c = go->components_[k].get();
     if (!c->awoken_) continue;

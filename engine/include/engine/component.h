@@ -66,6 +66,14 @@ class Component : public Object {
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
 
+  // A component with nothing to do leaves the frame hook lists (update, late update, fixed
+  // update) with Sleep and comes back with Wake, in its old place in the hook order. Sleeping
+  // costs nothing per frame; routines, trigger hooks and app events run as before. A component
+  // that sleeps must be woken by whatever gives it work again (a timer is a routine).
+  void Sleep();
+  void Wake();
+  bool sleeping() const { return sleeping_; }
+
   // --- Hooks, called by the engine ---
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -92,6 +100,9 @@ class Component : public Object {
   bool startQueued_ = false;
   bool pendingDestroy_ = false;
   bool destroyed_ = false;
+  bool sleeping_ = false;
+  uint8_t listed_ = 0;       // the frame hook lists (their HookBits) that hold this component
+  uint64_t hookSerial_ = 0;  // its place in the hook order, from its first start; 0: not yet
   struct Named {
     std::string name;
     std::function<Routine()> routine;

@@ -54,6 +54,15 @@ class Engine {
   //   physics steps (fixed-update hooks, then trigger contacts; kFixedStep of game time each) ->
   //   first-frame hooks of new components -> frame updates -> timed routines -> late updates ->
   //   tweens -> deferred destroys -> a requested scene load.
+  //
+  // The frame hook lists (update, late update, fixed update) hold only the components that can
+  // run: started, enabled, on an active object, not sleeping (Component::Sleep) and not being
+  // destroyed. Each list keeps the order of first starts; a component that leaves (disabled,
+  // deactivated, asleep) and comes back takes its old place, so leaving changes no order. A
+  // walk visits what the list holds when it reaches it: a component that becomes able to run
+  // during the walk runs in it if its place is still ahead, one that stops is skipped. Leaving
+  // costs nothing at once (the entry is dropped before the list's next walk); coming back is a
+  // binary search and an insert. A frame costs the components that run, not all there are.
   void Step(float unscaledDeltaTime);
 
   // --- Objects ---
@@ -147,7 +156,8 @@ class Engine {
 
   // Hook lists for components; exposed for the physics dispatch and for tests.
   void ForEachWithHook(uint32_t bit, const std::function<void(Component&)>& fn);
-  size_t updateListSize() const { return updates_.size(); }
+  // The entries of the update list (stale ones, dropped at the next walk, included).
+  size_t updateListSize() const { return updates_.items.size(); }
 
  private:
   friend class GameObject;
@@ -155,9 +165,25 @@ class Engine {
   friend class Transform;
   friend class ObjectRegistry;
 
+  // A frame hook list, in the order of first starts (Component::hookSerial_).
+  struct HookList {
+    explicit HookList(uint8_t b) : bit(b) {}
+    uint8_t bit;                    // the HookBits value of its hook
+    std::vector<Component*> items;  // sorted by hookSerial_
+    bool stale = false;             // some entry may no longer be able to run
+    bool walking = false;
+    size_t at = 0, end = 0;         // the walk's place and end, moved by inserts
+  };
+  static bool CanRun(const Component* c);
+  // Puts the component on, or marks it off, each frame hook list of its hooks as it now can or
+  // cannot run. Called when one of the things CanRun reads changes.
+  void Relist(Component* c);
+  void Insert(HookList& list, Component* c);
+  void Compact(HookList& list);
+
   void RunFixedSteps();
   void RunStarts();
-  void RunHookList(std::vector<Component*>& list, void (Component::*hook)());
+  void RunHookList(HookList& list, void (Component::*hook)());
   void ActivateComponent(Component* c);  // awake/enable on activation
   void OnHierarchyActivated(GameObject* go);
   void OnHierarchyDeactivated(GameObject* go);
@@ -173,7 +199,8 @@ class Engine {
   std::unique_ptr<SceneLoader> scenes_;
   std::unique_ptr<RoutineScheduler> routines_;
 
-  std::vector<Component*> updates_, lateUpdates_, fixedUpdates_;
+  HookList updates_{kHookUpdate}, lateUpdates_{kHookLateUpdate}, fixedUpdates_{kHookFixedUpdate};
+  uint64_t nextHookSerial_ = 1;
   std::vector<Component*> startQueue_;
   std::vector<Component*> awakeQueue_;
   int buildDepth_ = 0;
