@@ -99,6 +99,7 @@ class Carrier : public Component {
 class Generator : public Component {
  public:
   float countDown = 100.0f;
+  Resources::TemplateId itemTemplate;
   std::vector<GameObject*> items;
 
   void Update() override {
@@ -111,7 +112,7 @@ class Generator : public Component {
     countDown = 100.0f;
     const int k = static_cast<int>(items.size());
     const int a = k % 20;
-    GameObject* item = Resources::Instantiate(kItemTemplate, &transform());
+    GameObject* item = Resources::Instantiate(itemTemplate, &transform());
     item->transform().SetLocalPosition(
         {0.9f * static_cast<float>(a % 4), 0.18f * static_cast<float>(k / 20), -0.4f * static_cast<float>(a / 4)});
     items.push_back(item);
@@ -195,6 +196,7 @@ Player BuildWorld(int n) {
     gen->transform().SetLocalPosition(RingPoint(radius, t));
     gen->transform().SetLocalRotation(glm::angleAxis(-t, glm::vec3(0, 1, 0)));
     auto* g = gen->AddComponent<Generator>();
+    g->itemTemplate = Resources::FindTemplate(kItemTemplate);
     const float tz = t + 2.5f / radius;
     GameObject* zone = ZoneBox("PickUpZone", RingPoint(radius, tz), -tz);
     zone->AddComponent<PickUpZone>()->generator = g;

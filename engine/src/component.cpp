@@ -1,5 +1,6 @@
 #include "engine/component.h"
 
+#include "block_pool.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -7,6 +8,9 @@
 namespace eng {
 
 Component::~Component() = default;
+
+void* Component::operator new(std::size_t size) { return ObjectStoragePool().Allocate(size); }
+void Component::operator delete(void* p, std::size_t size) { ObjectStoragePool().Free(p, size); }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }

@@ -1,12 +1,17 @@
 #include "engine/game_object.h"
 
+#include "block_pool.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "object_registry.h"
 
 namespace eng {
 
 GameObject::GameObject(std::string_view name) : name_(name) {}
 GameObject::~GameObject() = default;
+
+void* GameObject::operator new(std::size_t size) { return ObjectStoragePool().Allocate(size); }
+void GameObject::operator delete(void* p, std::size_t size) { ObjectStoragePool().Free(p, size); }
 
 GameObject* GameObject::Create(std::string_view name) { return Engine::Get().CreateObject(name); }
 
@@ -43,8 +48,10 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
   raw->gameObject_ = this;
   raw->hooks_ = hooks;
   hookUnion_ |= hooks;
+  Engine& engine = Engine::Get();
+  engine.objects_->LendComponentList(components_);
   components_.push_back(std::move(c));
-  if (activeInHierarchy_) Engine::Get().QueueAwake(raw);
+  if (activeInHierarchy_) engine.QueueAwake(raw);
 }
 
 }  // namespace eng

@@ -9,7 +9,12 @@
 namespace eng {
 
 GameObject* ObjectRegistry::Create(std::string_view name, Scene& scene) {
-  auto* go = new GameObject(name);
+  auto* go = new GameObject({});
+  if (name.size() > go->name_.capacity() && !spareNames_.empty()) {
+    go->name_ = std::move(spareNames_.back());
+    spareNames_.pop_back();
+  }
+  go->name_.assign(name);
   go->scene_ = &scene;
   scene.roots_.push_back(go);
   go->registryIndex_ = objects_.size();
@@ -32,48 +37,63 @@ void ObjectRegistry::Destroy(Object* o) {
 void ObjectRegistry::MarkDestroy(GameObject* go) {
   if (go->pendingDestroy_) return;
   destroyObjects_.push_back(go);
-  std::vector<GameObject*> stack{go};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
+  markStack_.assign(1, go);
+  while (!markStack_.empty()) {
+    GameObject* g = markStack_.back();
+    markStack_.pop_back();
     g->pendingDestroy_ = true;
-    for (Transform* c : g->transform_.children_) stack.push_back(c->owner_);
+    for (Transform* c : g->transform_.children_) markStack_.push_back(c->owner_);
   }
 }
 
 void ObjectRegistry::FlushDestroys() {
+  if (flushing_) {
+    FlushBuffers own;
+    FlushWith(own);
+    return;
+  }
+  struct Flushing {
+    bool& flag;
+    explicit Flushing(bool& f) : flag(f) { flag = true; }
+    ~Flushing() { flag = false; }
+  } flushing(flushing_);
+  FlushWith(flushBuffers_);
+}
+
+void ObjectRegistry::FlushWith(FlushBuffers& b) {
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-    std::vector<Component*> comps;
+    std::vector<Component*>& comps = b.components;
+    comps.clear();
     comps.swap(destroyComponents_);
-    std::vector<GameObject*> objs;
+    std::vector<GameObject*>& objs = b.objects;
+    objs.clear();
     objs.swap(destroyObjects_);
     // An object destroyed together with one of its ancestors (a child destroyed, then its parent
     // in the same frame) goes with the ancestor's subtree: walking it twice would free it twice.
     {
       auto inBatch = [&objs](const GameObject* g) { return std::find(objs.begin(), objs.end(), g) != objs.end(); };
-      std::vector<GameObject*> outer;
-      outer.reserve(objs.size());
+      b.outer.clear();
       for (GameObject* g : objs) {
         bool covered = false;
         for (Transform* p = g->transform_.parent_; p && !covered; p = p->parent_) covered = p->owner_->pendingDestroy_ && inBatch(p->owner_);
-        if (!covered) outer.push_back(g);
+        if (!covered) b.outer.push_back(g);
       }
-      objs.swap(outer);
+      objs.swap(b.outer);
     }
 
-    std::vector<GameObject*> subtree;
+    b.subtree.clear();
     for (GameObject* root : objs) {
-      std::vector<GameObject*> stack{root};
-      while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        subtree.push_back(g);
-        for (Transform* c : g->transform_.children_) stack.push_back(c->owner_);
+      b.walk.assign(1, root);
+      while (!b.walk.empty()) {
+        GameObject* g = b.walk.back();
+        b.walk.pop_back();
+        b.subtree.push_back(g);
+        for (Transform* c : g->transform_.children_) b.walk.push_back(c->owner_);
       }
     }
-    RunDestroyHooks(comps, subtree);
+    RunDestroyHooks(comps, b.subtree);
     Unlink(comps, objs);
-    Free(subtree);
+    Free(b.subtree);
   }
 }
 
@@ -135,8 +155,32 @@ void ObjectRegistry::Free(const std::vector<GameObject*>& subtree) {
   for (GameObject* g : subtree) {
     g->transform_.children_.clear();
     g->components_.clear();  // components first: their destructors may look at the object
+    KeepBuffers(*g);
     delete g;
   }
+}
+
+void ObjectRegistry::KeepBuffers(GameObject& g) {
+  if (auto& v = g.components_; v.capacity() > 0 && spareComponentLists_.size() < kSpareBuffers)
+    spareComponentLists_.push_back(std::move(v));
+  if (auto& v = g.transform_.children_; v.capacity() > 0 && spareChildLists_.size() < kSpareBuffers)
+    spareChildLists_.push_back(std::move(v));
+  if (std::string& n = g.name_; n.capacity() > std::string().capacity() && spareNames_.size() < kSpareBuffers) {
+    n.clear();
+    spareNames_.push_back(std::move(n));
+  }
+}
+
+void ObjectRegistry::LendComponentList(std::vector<std::unique_ptr<Component>>& list) {
+  if (list.capacity() > 0 || spareComponentLists_.empty()) return;
+  list = std::move(spareComponentLists_.back());
+  spareComponentLists_.pop_back();
+}
+
+void ObjectRegistry::LendChildList(std::vector<Transform*>& list) {
+  if (list.capacity() > 0 || spareChildLists_.empty()) return;
+  list = std::move(spareChildLists_.back());
+  spareChildLists_.pop_back();
 }
 
 GameObject* ObjectRegistry::FindByName(std::string_view name) const {

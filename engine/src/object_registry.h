@@ -3,6 +3,14 @@
 // marks (the object's whole subtree at once, so searches skip it for the rest of the frame);
 // FlushDestroys runs the destroy hooks while the hierarchy is still whole, unhooks the
 // components from the engine's lists, unlinks the objects and frees them.
+//
+// Storage. Objects and components live in the engine's block pool (block_pool.h); the buffers
+// inside an object (its component list, its children list, a long name) are kept when the
+// object goes and handed to the next objects made, so that steady play, where items are made
+// and destroyed all the time, does not reach the heap. Nothing of a destroyed object survives
+// but that empty capacity: its handle is released, so every Ref to it reads as empty at once.
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +21,7 @@ class Engine;
 class GameObject;
 class Object;
 class Scene;
+class Transform;
 
 class ObjectRegistry {
  public:
@@ -27,6 +36,11 @@ class ObjectRegistry {
   // Destroy hooks may destroy more: runs until nothing is left marked.
   void FlushDestroys();
 
+  // Buffers are lent when an object first needs one (its first component, its first child), so
+  // that an object that never has children does not sit on a child list.
+  void LendComponentList(std::vector<std::unique_ptr<Component>>& list);
+  void LendChildList(std::vector<Transform*>& list);
+
   GameObject* FindByName(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   const std::vector<GameObject*>& all() const { return objects_; }
@@ -36,11 +50,27 @@ class ObjectRegistry {
   void RunDestroyHooks(const std::vector<Component*>& comps, const std::vector<GameObject*>& subtree);
   void Unlink(const std::vector<Component*>& comps, const std::vector<GameObject*>& roots);
   void Free(const std::vector<GameObject*>& subtree);
+  void KeepBuffers(GameObject& g);
 
   Engine& engine_;
   std::vector<GameObject*> objects_;  // every live object, owned (freed in FlushDestroys)
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
+  // A batch's own buffers (destroy hooks may mark more while a batch runs); the registry's are
+  // reused, a flush started from inside a destroy hook brings its own.
+  struct FlushBuffers {
+    std::vector<Component*> components;
+    std::vector<GameObject*> objects, outer, subtree, walk;
+  };
+  void FlushWith(FlushBuffers& b);
+  FlushBuffers flushBuffers_;
+  bool flushing_ = false;
+  std::vector<GameObject*> markStack_;
+  // Empty buffers of destroyed objects, each with room (see above); at most kSpareBuffers each.
+  static constexpr size_t kSpareBuffers = 4096;
+  std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
+  std::vector<std::vector<Transform*>> spareChildLists_;
+  std::vector<std::string> spareNames_;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/resources.h"
 
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -12,8 +13,20 @@
 namespace eng {
 
 namespace {
-std::map<std::string, Resources::TemplateBuilder, std::less<>>& templates() {
-  static std::map<std::string, Resources::TemplateBuilder, std::less<>> t;
+// Templates in registration order (an id is an index here); the map finds a path's index.
+// A deque, so that an entry stays where it is while its builder registers more templates.
+struct TemplateEntry {
+  std::string path;
+  size_t nameAt = 0;  // the object's name: the part of the path after its last '/'
+  Resources::TemplateBuilder builder;
+};
+struct TemplateTable {
+  std::deque<TemplateEntry> entries;
+  std::map<std::string, uint32_t, std::less<>> byPath;
+  uint32_t epoch = 1;
+};
+TemplateTable& templates() {
+  static TemplateTable t;
   return t;
 }
 std::string& assetsOverride() {
@@ -23,25 +36,52 @@ std::string& assetsOverride() {
 }  // namespace
 
 void Resources::RegisterTemplate(std::string_view path, TemplateBuilder builder) {
-  templates()[std::string(path)] = std::move(builder);
+  TemplateTable& t = templates();
+  if (auto it = t.byPath.find(path); it != t.byPath.end()) {
+    t.entries[it->second].builder = std::move(builder);
+    return;
+  }
+  const size_t slash = path.rfind('/');
+  t.byPath.emplace(std::string(path), static_cast<uint32_t>(t.entries.size()));
+  t.entries.push_back({std::string(path), slash == std::string_view::npos ? 0 : slash + 1, std::move(builder)});
 }
 
-bool Resources::HasTemplate(std::string_view path) { return templates().find(path) != templates().end(); }
+bool Resources::HasTemplate(std::string_view path) { return static_cast<bool>(FindTemplate(path)); }
 
-void Resources::ClearTemplates() { templates().clear(); }
+void Resources::ClearTemplates() {
+  TemplateTable& t = templates();
+  t.entries.clear();
+  t.byPath.clear();
+  if (++t.epoch == 0) t.epoch = 1;
+}
+
+Resources::TemplateId Resources::FindTemplate(std::string_view path) {
+  TemplateTable& t = templates();
+  auto it = t.byPath.find(path);
+  if (it == t.byPath.end()) return {};
+  return {it->second, t.epoch};
+}
 
 GameObject* Resources::Instantiate(std::string_view path, Transform* parent) {
-  auto it = templates().find(path);
-  if (it == templates().end()) {
+  const TemplateId id = FindTemplate(path);
+  if (!id) {
     Log::Error("no template at resource path '{}'", path);
     return nullptr;
   }
-  auto slash = path.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return Instantiate(id, parent);
+}
+
+GameObject* Resources::Instantiate(TemplateId id, Transform* parent) {
+  TemplateTable& t = templates();
+  if (!id || id.epoch != t.epoch || id.index >= t.entries.size()) {
+    Log::Error("Instantiate: the template id names no registered template (templates cleared since it was found?)");
+    return nullptr;
+  }
+  const TemplateEntry& entry = t.entries[id.index];
   Engine& e = Engine::Get();
   BuildScope scope;
-  GameObject* go = e.CreateObject(name);
-  it->second(*go);
+  GameObject* go = e.CreateObject(std::string_view(entry.path).substr(entry.nameAt));
+  entry.builder(*go);  // entries stay put while a builder registers more (a deque)
   if (parent) go->transform().SetParent(parent, false);
   return go;
 }

@@ -1,65 +1,27 @@
 #include "engine/routine.h"
 
-#include <array>
 #include <exception>
-#include <new>
 
+#include "block_pool.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
 namespace eng {
 
 namespace {
-// Size classes of 64 bytes up to 2 KiB; larger frames go straight to the heap.
-constexpr std::size_t kClass = 64;
-constexpr std::size_t kClasses = 32;
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-struct Pool {
-  std::array<FreeBlock*, kClasses> heads{};
-  RoutinePoolStats stats;
-};
-Pool& pool() {
-  thread_local Pool p;
+BlockPool& RoutineFramePool() {
+  thread_local BlockPool p;
   return p;
 }
-std::size_t ClassOf(std::size_t n) { return (n + kClass - 1) / kClass; }
 }  // namespace
 
-void* RoutineFrameAlloc(std::size_t size) {
-  Pool& p = pool();
-  ++p.stats.liveFrames;
-  std::size_t c = ClassOf(size);
-  if (c == 0 || c > kClasses) {
-    ++p.stats.heapAllocations;
-    return ::operator new(size);
-  }
-  if (FreeBlock* b = p.heads[c - 1]) {
-    p.heads[c - 1] = b->next;
-    return b;
-  }
-  ++p.stats.heapAllocations;
-  return ::operator new(c * kClass);
-}
+void* RoutineFrameAlloc(std::size_t size) { return RoutineFramePool().Allocate(size); }
+void RoutineFrameFree(void* ptr, std::size_t size) { RoutineFramePool().Free(ptr, size); }
 
-void RoutineFrameFree(void* ptr, std::size_t size) {
-  if (!ptr) return;
-  Pool& p = pool();
-  --p.stats.liveFrames;
-  std::size_t c = ClassOf(size);
-  if (c == 0 || c > kClasses) {
-    ::operator delete(ptr);
-    return;
-  }
-  auto* b = static_cast<FreeBlock*>(ptr);
-  b->next = p.heads[c - 1];
-  p.heads[c - 1] = b;
+RoutinePoolStats GetRoutinePoolStats() {
+  const BlockPool& p = RoutineFramePool();
+  return {p.heapAllocations(), p.live()};
 }
-
-RoutinePoolStats GetRoutinePoolStats() { return pool().stats; }
 
 void Routine::promise_type::unhandled_exception() {
   try {

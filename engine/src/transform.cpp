@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
+#include "object_registry.h"
 
 namespace eng {
 
@@ -151,6 +152,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   if (parent_) {
+    if (Engine::Exists()) Engine::Get().objects_->LendChildList(parent_->children_);
     parent_->children_.push_back(this);
     owner_->scene_ = nullptr;
   } else {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,6 +30,11 @@ enum HookBits : uint32_t {
 class Component : public Object {
  public:
   ~Component() override;
+
+  // Component storage comes from a pool of blocks and is reused after a destroy, so steady play
+  // (items made and destroyed all the time) does not reach the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;

@@ -16,6 +16,9 @@ class GameObject : public Object {
   // A new object at the root of the active scene (engine must exist).
   static GameObject* Create(std::string_view name = "GameObject");
   ~GameObject() override;
+  // From the same pool as components (see Component::operator new).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   const std::string& name() const { return name_; }
   void set_name(std::string_view n) { name_ = n; }
@@ -38,6 +41,7 @@ class GameObject : public Object {
   // enclosing BuildScope); an inactive object's components get it when first activated.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "component storage has the heap's alignment");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     Attach(std::move(c), HookMaskOf<T>());

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,15 @@ void Ref<T>::Reset(T* p) {
   ptr_ = p;
   handle_ = p ? static_cast<const Object*>(p)->handle_ : Handle{};
 }
+
+// The block pool that scene objects and components are made from (this thread's): blocks taken
+// from the heap so far, and blocks in use now. Steady play (as many objects made as destroyed)
+// takes no new blocks.
+struct ObjectStorageStats {
+  std::size_t heapBlocks = 0;
+  std::size_t liveBlocks = 0;
+};
+ObjectStorageStats GetObjectStorageStats();
 
 // Readable name of a type, without the namespace when it has none ("SaveManager").
 template <class T>

@@ -4,6 +4,7 @@
 // resources/Tarn/AdsSetting.json).
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,15 @@ class Resources {
   // Fills a fresh, empty object; its local transform is the template's.
   using TemplateBuilder = std::function<void(GameObject&)>;
 
+  // A registered template, found once by its path so that code that spawns often does not look
+  // the path up on every spawn. Registering the path again keeps the id (with the new builder);
+  // ClearTemplates ends every id. An empty id names no template.
+  struct TemplateId {
+    uint32_t index = 0;
+    uint32_t epoch = 0;  // ClearTemplates starts a new epoch; 0 is never one
+    explicit operator bool() const { return epoch != 0; }
+  };
+
   static void RegisterTemplate(std::string_view path, TemplateBuilder builder);
   static bool HasTemplate(std::string_view path);
   static void ClearTemplates();
@@ -26,6 +36,10 @@ class Resources {
   // local transform. The object is named after the last part of the path. Creation hooks run
   // once the whole object is built. nullptr (and an error log) for an unknown path.
   static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
+  // The template at `path`; an empty id (and no log) when there is none.
+  static TemplateId FindTemplate(std::string_view path);
+  // As Instantiate by path; an empty or ended id gives nullptr and an error log.
+  static GameObject* Instantiate(TemplateId id, Transform* parent = nullptr);
 
   // The assets folder: $STACKYARD_ASSETS_DIR, else the one the build was made from.
   static std::string AssetsDir();

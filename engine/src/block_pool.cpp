@@ -1,0 +1,72 @@
+#include "block_pool.h"
+
+#include <new>
+
+#include "engine/object.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define STACKYARD_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STACKYARD_ASAN 1
+#endif
+#endif
+#ifdef STACKYARD_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace eng {
+
+BlockPool& ObjectStoragePool() {
+  thread_local BlockPool p;
+  return p;
+}
+
+ObjectStorageStats GetObjectStorageStats() {
+  const BlockPool& p = ObjectStoragePool();
+  return {p.heapAllocations(), p.live()};
+}
+
+void PoisonReused([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t size) {
+#ifdef STACKYARD_ASAN
+  ASAN_POISON_MEMORY_REGION(p, size);
+#endif
+}
+
+void UnpoisonReused([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t size) {
+#ifdef STACKYARD_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(p, size);
+#endif
+}
+
+void* BlockPool::Allocate(std::size_t size) {
+  ++live_;
+  const std::size_t c = ClassOf(size);
+  if (c == 0 || c > kClasses) {
+    ++heapAllocations_;
+    return ::operator new(size);
+  }
+  if (FreeBlock* b = heads_[c - 1]) {
+    UnpoisonReused(b, c * kClassSize);
+    heads_[c - 1] = b->next;
+    return b;
+  }
+  ++heapAllocations_;
+  return ::operator new(c * kClassSize);
+}
+
+void BlockPool::Free(void* p, std::size_t size) {
+  if (!p) return;
+  --live_;
+  const std::size_t c = ClassOf(size);
+  if (c == 0 || c > kClasses) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = heads_[c - 1];
+  heads_[c - 1] = b;
+  PoisonReused(b, c * kClassSize);
+}
+
+}  // namespace eng
