@@ -1,15 +1,22 @@
 // Frame cost of a real level in steady play: World 0 as the window draws it (every layer's part
 // of the level installed by the game), every area bought and 1,000 items lying on the
 // generators' piles, the player standing still. Reports heap allocations per frame as
-// "allocs/frame".
+// "allocs/frame". BM_World0EffectsFrame is the same frame with what a window adds: the effects
+// director watching the level, a coin burst in flight every half second and a sound started
+// every tenth of a second, and the mixer rendering the frame's 1/60 s of sound into a buffer
+// (the audio thread's work, done here on the one thread so its cost is counted).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
+#include "engine/audio_mixer.h"
 #include "engine/log.h"
+#include "engine/particle_system.h"
 #include "game/game.h"
 
 namespace {
@@ -31,21 +38,71 @@ size_t PrepareWorld(eng::Engine& e, int items) {
   return triggers;
 }
 
-void BM_World0SteadyFrame(benchmark::State& state) {
+// Runs `body` on an engine with logging off and a fresh scratch data folder.
+template <class Body>
+void WithEngine(const char* folder, Body body) {
   eng::Log::SetEnabled(false);
   eng::EngineConfig config;
-  config.dataDir = (std::filesystem::temp_directory_path() / "stackyard-game-bench").string();
+  config.dataDir = (std::filesystem::temp_directory_path() / folder).string();
   std::filesystem::remove_all(config.dataDir);
   {
     eng::Engine e(config);
-    size_t triggers = PrepareWorld(e, static_cast<int>(state.range(0)));
-    CountedLoop(state, "allocs/frame", [&] { e.Step(kDt); });
-    state.counters["triggers"] = static_cast<double>(triggers);
-    state.counters["objects"] = static_cast<double>(e.allObjects().size());
+    body(e);
   }
   eng::Log::SetEnabled(true);
 }
+
+void ReportWorld(benchmark::State& state, const eng::Engine& e, size_t triggers) {
+  state.counters["triggers"] = static_cast<double>(triggers);
+  state.counters["objects"] = static_cast<double>(e.allObjects().size());
+}
+
+void BM_World0SteadyFrame(benchmark::State& state) {
+  WithEngine("stackyard-game-bench", [&](eng::Engine& e) {
+    const size_t triggers = PrepareWorld(e, static_cast<int>(state.range(0)));
+    CountedLoop(state, "allocs/frame", [&] { e.Step(kDt); });
+    ReportWorld(state, e, triggers);
+  });
+}
 BENCHMARK(BM_World0SteadyFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_World0EffectsFrame(benchmark::State& state) {
+  WithEngine("stackyard-game-bench-effects", [&](eng::Engine& e) {
+    eng::AudioMixer mixer;
+    game::AddEffects(e, &mixer);
+    eng::AudioMixer::SetMain(&mixer);
+    const size_t triggers = PrepareWorld(e, static_cast<int>(state.range(0)));
+    eng::ParticleSystem* particles = eng::ParticleSystem::main();
+    if (particles == nullptr) {
+      state.SkipWithError("no particle system in the scene: AddEffects did not run");
+      eng::AudioMixer::SetMain(nullptr);
+      return;
+    }
+    std::vector<float> sound(static_cast<size_t>(eng::AudioMixer::kSampleRate / 60));
+    eng::ParticleBurst coins;
+    coins.origin = {0.0f, 0.5f, 6.0f};
+    coins.count = 36;
+    coins.radius = 1.0f;
+    coins.shape = eng::MeshShape::Cylinder;
+    coins.size = {0.35f, 0.06f, 0.35f};
+    const int clips = static_cast<int>(mixer.clipCount());
+    int64_t frame = 0;
+    size_t peakParticles = 0;
+    CountedLoop(state, "allocs/frame", [&] {
+      if (frame % 30 == 0) particles->Emit(coins);
+      if (frame % 6 == 0 && clips > 0) mixer.Play(static_cast<int>(frame / 6 % clips), 0.8f, 1.0f);
+      e.Step(kDt);
+      mixer.Render(sound.data(), sound.size());
+      peakParticles = std::max(peakParticles, particles->count());
+      ++frame;
+    });
+    ReportWorld(state, e, triggers);
+    state.counters["particles"] = static_cast<double>(peakParticles);
+    state.counters["voices"] = static_cast<double>(mixer.activeVoices());
+    eng::AudioMixer::SetMain(nullptr);
+  });
+}
+BENCHMARK(BM_World0EffectsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
