@@ -19,7 +19,7 @@ struct LogState {
   std::FILE* file = nullptr;
 };
 
-LogState& State() {
+LogState& TheLogState() {
   // Never destroyed: objects with static storage may still log while the process exits.
   static LogState* state = new LogState;
   return *state;
@@ -49,18 +49,18 @@ thread_local bool tInsideWrite = false;
 
 }  // namespace
 
-void Log::SetEnabled(bool enabled) { State().enabled.store(enabled, std::memory_order_relaxed); }
+void Log::SetEnabled(bool enabled) { TheLogState().enabled.store(enabled, std::memory_order_relaxed); }
 
-bool Log::Enabled() { return State().enabled.load(std::memory_order_relaxed); }
+bool Log::Enabled() { return TheLogState().enabled.load(std::memory_order_relaxed); }
 
 void Log::SetSink(Sink sink) {
-  LogState& s = State();
+  LogState& s = TheLogState();
   std::lock_guard lock(s.mutex);
   s.sink = std::move(sink);
 }
 
 bool Log::SetFile(const std::string& path) {
-  LogState& s = State();
+  LogState& s = TheLogState();
   std::FILE* opened = nullptr;
   if (!path.empty()) {
     opened = std::fopen(path.c_str(), "a");
@@ -77,7 +77,7 @@ bool Log::SetFile(const std::string& path) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  LogState& s = State();
+  LogState& s = TheLogState();
   if (!s.enabled.load(std::memory_order_relaxed)) return;
   if (tInsideWrite) {
     WriteLine(stderr, level, text);

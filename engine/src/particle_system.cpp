@@ -11,7 +11,7 @@ namespace eng {
 namespace {
 
 // Scenes hold one particle system each at most; the last one woken is the scene's.
-ParticleSystem* gMain = nullptr;
+ParticleSystem* gMainParticleSystem = nullptr;
 
 }  // namespace
 
@@ -22,12 +22,14 @@ float Particle::Scale() const {
 
 ParticleSystem::ParticleSystem(size_t capacity) : pool_(std::max<size_t>(capacity, 1)) {}
 
-ParticleSystem* ParticleSystem::main() { return gMain && gMain->enabled() ? gMain : nullptr; }
+ParticleSystem* ParticleSystem::main() {
+  return gMainParticleSystem && gMainParticleSystem->enabled() ? gMainParticleSystem : nullptr;
+}
 
-void ParticleSystem::Awake() { gMain = this; }
+void ParticleSystem::Awake() { gMainParticleSystem = this; }
 
 void ParticleSystem::OnDestroy() {
-  if (gMain == this) gMain = nullptr;
+  if (gMainParticleSystem == this) gMainParticleSystem = nullptr;
 }
 
 void ParticleSystem::Update() { Step(Time::deltaTime()); }

@@ -163,20 +163,20 @@ bool PrefsStore::Save() {
 // --- The facade over the current engine ---
 
 namespace {
-PrefsStore& Current() { return Engine::Get().services().prefs(); }
+PrefsStore& CurrentPrefs() { return Engine::Get().services().prefs(); }
 }  // namespace
 
-int32_t Prefs::GetInt(std::string_view key, int32_t d) { return Current().GetInt(key, d); }
-float Prefs::GetFloat(std::string_view key, float d) { return Current().GetFloat(key, d); }
+int32_t Prefs::GetInt(std::string_view key, int32_t d) { return CurrentPrefs().GetInt(key, d); }
+float Prefs::GetFloat(std::string_view key, float d) { return CurrentPrefs().GetFloat(key, d); }
 std::string Prefs::GetString(std::string_view key, std::string_view d) {
-  return Current().GetString(key, d);
+  return CurrentPrefs().GetString(key, d);
 }
-void Prefs::SetInt(std::string_view key, int32_t v) { Current().SetInt(key, v); }
-void Prefs::SetFloat(std::string_view key, float v) { Current().SetFloat(key, v); }
-void Prefs::SetString(std::string_view key, std::string_view v) { Current().SetString(key, v); }
-bool Prefs::HasKey(std::string_view key) { return Current().HasKey(key); }
-void Prefs::DeleteKey(std::string_view key) { Current().DeleteKey(key); }
-void Prefs::DeleteAll() { Current().DeleteAll(); }
-bool Prefs::Save() { return Current().Save(); }
+void Prefs::SetInt(std::string_view key, int32_t v) { CurrentPrefs().SetInt(key, v); }
+void Prefs::SetFloat(std::string_view key, float v) { CurrentPrefs().SetFloat(key, v); }
+void Prefs::SetString(std::string_view key, std::string_view v) { CurrentPrefs().SetString(key, v); }
+bool Prefs::HasKey(std::string_view key) { return CurrentPrefs().HasKey(key); }
+void Prefs::DeleteKey(std::string_view key) { CurrentPrefs().DeleteKey(key); }
+void Prefs::DeleteAll() { CurrentPrefs().DeleteAll(); }
+bool Prefs::Save() { return CurrentPrefs().Save(); }
 
 }  // namespace eng

@@ -22,13 +22,13 @@ constexpr float kArrive = 0.4f;
 // A zone it could not walk to is left alone this long.
 constexpr float kAvoidSeconds = 15.0f;
 // Keeps the character pressed onto the ground, as the player's movement does.
-constexpr float kDownward = -1000.0f;
+constexpr float kStaffDownward = -1000.0f;
 // Room left between the upgrade zone's edge and the first helper waiting beside it, and
 // between two waiting helpers.
 constexpr float kParkGap = 1.5f;
 constexpr float kParkSpacing = 0.8f;
 
-float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+float StaffFlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
 bool Live(const eng::Component* c) { return c != nullptr && c->gameObject().activeInHierarchy(); }
 
@@ -193,7 +193,7 @@ bool StaffController::Plan(glm::vec3& goal, const void*& key) {
   switch (task_) {
     case Task::Deliver:
       if (viaPending_) {
-        if (FlatDistance(transform().position(), via_) < kArrive) {
+        if (StaffFlatDistance(transform().position(), via_) < kArrive) {
           viaPending_ = false;
         } else {
           goal = via_;
@@ -221,7 +221,7 @@ bool StaffController::Plan(glm::vec3& goal, const void*& key) {
       break;
   }
   key = target ? static_cast<const void*>(target) : static_cast<const void*>(&home_);
-  return FlatDistance(transform().position(), goal) >= kArrive;
+  return StaffFlatDistance(transform().position(), goal) >= kArrive;
 }
 
 void StaffController::Update() {
@@ -231,7 +231,7 @@ void StaffController::Update() {
   if (--replanIn_ <= 0) {
     replanIn_ = kReplanFrames;
     hasGoal_ = Plan(goal_, goalKey_);
-  } else if (hasGoal_ && FlatDistance(transform().position(), goal_) < kArrive) {
+  } else if (hasGoal_ && StaffFlatDistance(transform().position(), goal_) < kArrive) {
     // There: what next is decided on the next frame.
     hasGoal_ = false;
     replanIn_ = 1;
@@ -260,9 +260,9 @@ void StaffController::Walk(glm::vec3 goal, const void* key, float dt) {
   glm::vec3 dir(d.x, 0.0f, d.y);
   if (glm::dot(dir, dir) > 1e-10f) transform().SetRotation(eng::LookRotation(dir, glm::vec3(0.0f, 1.0f, 0.0f)));
   // Never past the goal in one frame.
-  const float step = std::min(moveSpeed * dt, FlatDistance(transform().position(), goal));
+  const float step = std::min(moveSpeed * dt, StaffFlatDistance(transform().position(), goal));
   glm::vec3 motion = dir * step;
-  motion.y = kDownward * dt;
+  motion.y = kStaffDownward * dt;
   if (eng::CharacterController* cc = controller.get()) cc->Move(motion);
 }
 

@@ -8,26 +8,14 @@
 #include <filesystem>
 #include <string>
 
+#include "support/run_command.h"
 #include "support/unique_dir.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
-
-RunResult RunCommand(const std::string& command) {
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using stackyard_test::HasXvfbRun;
+using stackyard_test::RunCommand;
+using stackyard_test::RunResult;
 
 // `wrapper` goes before the binary (e.g. xvfb-run); `timeout` keeps a hung binary from hanging
 // the suite.
@@ -37,8 +25,6 @@ RunResult RunStackyard(const std::string& args, const std::string& wrapper = "",
   return RunCommand("STACKYARD_DATA_DIR='" + stackyard_test::UniqueDir("cli") + "' timeout 60 " + wrapper + " '" +
                     binary + "' " + args + " 2>&1");
 }
-
-bool HasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 TEST(StackyardCli, HelpListsCommandsAndGlobalOptions) {
   RunResult r = RunStackyard("--help");

@@ -29,15 +29,15 @@ std::string Slurp(const fs::path& path) {
   return s.str();
 }
 
-struct SimRun {
+struct ServicesRun {
   int exitCode = -1;
   std::string out, err, log;
   fs::path dir;
   json report;
 };
 
-SimRun Sim(const std::string& name, const std::string& env) {
-  SimRun run;
+ServicesRun Sim(const std::string& name, const std::string& env) {
+  ServicesRun run;
   run.dir = fs::path(testing::TempDir()) / ("stackyard_sim_services_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(run.dir);
   fs::create_directories(run.dir);
@@ -77,7 +77,7 @@ std::vector<std::string> Ids(const std::vector<json>& events) {
 }
 
 TEST(SimServices, StartAndQuitMessagesAndAnalyticsEventsWithoutTheCredentials) {
-  SimRun r = Sim("jvm", "");
+  ServicesRun r = Sim("jvm", "");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("publisher messages: 2 (10001/101, 60001/601)\n"), std::string::npos) << r.out;
 
@@ -115,7 +115,7 @@ TEST(SimServices, StartAndQuitMessagesAndAnalyticsEventsWithoutTheCredentials) {
 }
 
 TEST(SimServices, WithoutAJvmTheErrorIsLoggedAndTheGamePlaysOn) {
-  SimRun r = Sim("nojvm", "STACKYARD_JVM_LIBRARY=/nonexistent/libjvm.so");
+  ServicesRun r = Sim("nojvm", "STACKYARD_JVM_LIBRARY=/nonexistent/libjvm.so");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.log.find("[warning] Java bridge: no JVM (cannot load /nonexistent/libjvm.so"), std::string::npos)
       << r.log;

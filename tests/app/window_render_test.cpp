@@ -19,31 +19,20 @@
 #include "render/scene_view.h"
 #include "engine/transform.h"
 #include "render_test_util.h"
+#include "support/run_command.h"
 #include "support/unique_dir.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
+using stackyard_test::HasXvfbRun;
+using stackyard_test::RunResult;
 
 RunResult RunPlay(const std::string& args, const std::string& wrapper = "xvfb-run -a") {
   const std::string data = stackyard_test::UniqueDir("window-render");
   const std::string command = "STACKYARD_DATA_DIR='" + data + "' timeout 120 " + wrapper + " '" STACKYARD_BINARY
                               "' play " + args + " 2>&1";
-  RunResult r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return stackyard_test::RunCommand(command);
 }
-
-bool HasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 struct Rgb {
   int r, g, b;

@@ -16,7 +16,7 @@ using coretest::Recorder;
 namespace {
 
 // One fixed step per frame, so each frame shows every hook once.
-constexpr float kDt = static_cast<float>(kFixedStep);
+constexpr float kHookDt = static_cast<float>(kFixedStep);
 
 class Ticker : public Component {
  public:
@@ -53,12 +53,12 @@ class HookLists : public ::testing::Test {
       t->id = id;
       rows.push_back({parent, go, t});
     }
-    e.Step(kDt);  // every one started, in a, b, c, d order
+    e.Step(kHookDt);  // every one started, in a, b, c, d order
   }
 
   std::string Frame() {
     rec.calls.clear();
-    e.Step(kDt);
+    e.Step(kHookDt);
     return rec.Joined();
   }
 };

@@ -174,15 +174,15 @@ class FixedCounter : public Component {
   }
 };
 
-struct StepCase {
+struct RoutineStepCase {
   float frame;
   int frames;
   int steps;
 };
 
 TEST(EngineTime, PhysicsStepsFollowGameTimeInTwentyMillisecondSteps) {
-  for (StepCase c : {StepCase{1.0f / 60, 60, 50}, StepCase{1.0f / 30, 30, 50}, StepCase{0.02f, 10, 10},
-                     StepCase{0.05f, 4, 10}}) {
+  for (RoutineStepCase c : {RoutineStepCase{1.0f / 60, 60, 50}, RoutineStepCase{1.0f / 30, 30, 50}, RoutineStepCase{0.02f, 10, 10},
+                     RoutineStepCase{0.05f, 4, 10}}) {
     Engine e(coretest::Config("time"));
     auto* f = GameObject::Create("f")->AddComponent<FixedCounter>();
     e.Step(0);  // start

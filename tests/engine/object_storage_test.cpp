@@ -12,9 +12,9 @@ using namespace eng;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kStorageDt = 1.0f / 60.0f;
 
-class Ticker : public Component {
+class StorageTicker : public Component {
  public:
   int updates = 0;
   int* destroyed = nullptr;
@@ -30,7 +30,7 @@ GameObject* MakeItem(std::string_view name) {
   GameObject* root = GameObject::Create(name);
   GameObject* look = GameObject::Create("Look");
   look->transform().SetParent(&root->transform(), false);
-  look->AddComponent<Ticker>();
+  look->AddComponent<StorageTicker>();
   return root;
 }
 
@@ -41,15 +41,15 @@ TEST(ObjectStorage, AnObjectMadeInADestroyedOnesStorageIsFresh) {
   old->set_tag("Money");
   old->transform().SetLocalPosition({1, 2, 3});
   GameObject* oldLook = &old->transform().GetChild(0)->gameObject();
-  Ticker* oldTicker = oldLook->GetComponent<Ticker>();
+  StorageTicker* oldTicker = oldLook->GetComponent<StorageTicker>();
   oldTicker->destroyed = &destroyed;
   oldLook->SetActive(false);
   const Ref<GameObject> oldRef(old), oldLookRef(oldLook);
-  const Ref<Ticker> oldTickerRef(oldTicker);
+  const Ref<StorageTicker> oldTickerRef(oldTicker);
   const void* oldChildList = old->transform().children().data();
-  e.Step(kDt);
+  e.Step(kStorageDt);
   Object::Destroy(old);
-  e.Step(kDt);
+  e.Step(kStorageDt);
   ASSERT_EQ(destroyed, 1);
 
   GameObject* fresh = MakeItem("Item");
@@ -77,9 +77,9 @@ TEST(ObjectStorage, AnObjectMadeInADestroyedOnesStorageIsFresh) {
   EXPECT_EQ(freshLook->transform().parent(), &fresh->transform());
   EXPECT_EQ(freshLook->transform().childCount(), 0);
   EXPECT_EQ(e.allObjects().size(), 2u);
-  EXPECT_EQ(e.FindObjectsOfType<Ticker>().size(), 1u);
-  e.Step(kDt);
-  EXPECT_EQ(freshLook->GetComponent<Ticker>()->updates, 1);
+  EXPECT_EQ(e.FindObjectsOfType<StorageTicker>().size(), 1u);
+  e.Step(kStorageDt);
+  EXPECT_EQ(freshLook->GetComponent<StorageTicker>()->updates, 1);
   EXPECT_EQ(e.updateListSize(), 1u);
   EXPECT_EQ(destroyed, 1);  // the old component's hooks never run again
 }
@@ -89,14 +89,15 @@ TEST(ObjectStorage, SteadySpawningAndDestroyingTakesNoNewBlocks) {
   std::vector<GameObject*> items;
   auto cycle = [&] {
     for (int i = 0; i < 50; ++i) items.push_back(MakeItem("Item"));
-    e.Step(kDt);
+    e.Step(kStorageDt);
     // Destroyed in another order than made, a few at a time and a child on its own.
     for (size_t i = 0; i < items.size(); i += 2) Object::Destroy(items[i]);
-    e.Step(kDt);
-    for (size_t i = 1; i < items.size(); i += 2) Object::Destroy(items[i]->transform().GetChild(0)->gameObject().GetComponent<Ticker>());
-    e.Step(kDt);
+    e.Step(kStorageDt);
+    for (size_t i = 1; i < items.size(); i += 2)
+      Object::Destroy(items[i]->transform().GetChild(0)->gameObject().GetComponent<StorageTicker>());
+    e.Step(kStorageDt);
     for (size_t i = 1; i < items.size(); i += 2) Object::Destroy(items[i]);
-    e.Step(kDt);
+    e.Step(kStorageDt);
     items.clear();
   };
   cycle();

@@ -17,7 +17,7 @@ using namespace eng;
 
 namespace {
 
-constexpr float kTol = 1e-4f;
+constexpr float kRayTol = 1e-4f;
 
 class PhysicsRaycast : public ::testing::Test {
  protected:
@@ -54,9 +54,9 @@ TEST_F(PhysicsRaycast, AllHitsNearestFirstWithPointsAndNormals) {
   ASSERT_EQ(Names(hits), "sphere,capsule,far,zone");
   const float want[] = {4.0f, 7.25f, 9.5f, 18.0f};
   for (size_t i = 0; i < hits.size(); ++i) {
-    EXPECT_NEAR(hits[i].distance, want[i], kTol) << i;
-    EXPECT_NEAR(hits[i].point.z, want[i], kTol) << i;
-    EXPECT_NEAR(hits[i].normal.z, -1.0f, kTol) << i;
+    EXPECT_NEAR(hits[i].distance, want[i], kRayTol) << i;
+    EXPECT_NEAR(hits[i].point.z, want[i], kRayTol) << i;
+    EXPECT_NEAR(hits[i].normal.z, -1.0f, kRayTol) << i;
   }
   EXPECT_EQ(&hits[0].transform(), &sphere->transform());
 
@@ -74,7 +74,7 @@ TEST_F(PhysicsRaycast, TurnedScaledBoxAndCapsuleEnds) {
   box->transform().SetLocalScale({2, 2, 2});  // a 2 x 2 x 2 cube turned on edge towards the ray
   auto hits = Physics::RaycastAll(Ray{{0, 0, 0}, {0.0f, 0.0f, 1.0f}});
   ASSERT_EQ(hits.size(), 1u);
-  EXPECT_NEAR(hits[0].distance, 10.0f - std::sqrt(2.0f), kTol);
+  EXPECT_NEAR(hits[0].distance, 10.0f - std::sqrt(2.0f), kRayTol);
 
   auto* cap = Make<CapsuleCollider>("upright", {0, 0, -10});
   cap->radius = 0.5f;
@@ -82,13 +82,13 @@ TEST_F(PhysicsRaycast, TurnedScaledBoxAndCapsuleEnds) {
   // Straight down onto the top cap.
   hits = Physics::RaycastAll(Ray{{0, 10, -10}, {0, -1, 0}});
   ASSERT_EQ(Names(hits), "upright");
-  EXPECT_NEAR(hits[0].distance, 10.0f - 1.5f, kTol);
-  EXPECT_NEAR(hits[0].normal.y, 1.0f, kTol);
+  EXPECT_NEAR(hits[0].distance, 10.0f - 1.5f, kRayTol);
+  EXPECT_NEAR(hits[0].normal.y, 1.0f, kRayTol);
   // Across the side.
   hits = Physics::RaycastAll(Ray{{-5, 0.5f, -10}, {1, 0, 0}});
   ASSERT_EQ(Names(hits), "upright");
-  EXPECT_NEAR(hits[0].distance, 4.5f, kTol);
-  EXPECT_NEAR(hits[0].normal.x, -1.0f, kTol);
+  EXPECT_NEAR(hits[0].distance, 4.5f, kRayTol);
+  EXPECT_NEAR(hits[0].normal.x, -1.0f, kRayTol);
 }
 
 TEST_F(PhysicsRaycast, StartingInsideInactiveAndDisabledAreNotHit) {

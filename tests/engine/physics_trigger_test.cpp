@@ -22,7 +22,7 @@ using coretest::Recorder;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kTriggerDt = 1.0f / 60.0f;
 
 // Records every trigger hook as "<id>.stay:<other object>" / "<id>.exit:<other object>".
 class Listener : public Component {
@@ -109,7 +109,7 @@ TEST_F(PhysicsTrigger, NothingWhileTimeScaleIsZero) {
   auto* z = Listen(Zone("zone", {0, 0, 0}), nullptr, "z");
   Walker("player", {0, 0, 0});
   e.SetTimeScale(0);
-  for (int i = 0; i < 30; ++i) e.Step(kDt);
+  for (int i = 0; i < 30; ++i) e.Step(kTriggerDt);
   EXPECT_EQ(z->stays, 0);
   e.SetTimeScale(1);
   e.Step(1 / 30.f);

@@ -17,7 +17,7 @@ using namespace eng;
 namespace {
 
 // A power of two, so elapsed times add up exactly: 8 frames make one second.
-constexpr float kDt = 0.125f;
+constexpr float kTweenDt = 0.125f;
 
 class TweenTest : public ::testing::Test {
  protected:
@@ -25,7 +25,7 @@ class TweenTest : public ::testing::Test {
   GameObject* go = GameObject::Create("item");
   Transform& tr = go->transform();
 
-  void Steps(int n, float dt = kDt) {
+  void Steps(int n, float dt = kTweenDt) {
     for (int i = 0; i < n; ++i) e.Step(dt);
   }
 };
@@ -125,10 +125,10 @@ TEST_F(TweenTest, JumpArcsPeakAtJumpPowerAboveTheStraightLine) {
       {2, 0.25f, 1.0f},  {2, 0.5f, 0.0f}, {2, 0.75f, 1.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.jumps << " jumps at t=" << c.t);
+    SCOPED_TRACE(::testing::Message() << c.jumps << " jumps at t=" << c.t);
     tr.SetLocalPosition({0, 1, 0});
     Tweens::LocalJump(tr, {4, 3, -8}, 5.0f, c.jumps, 1.0f, false).SetEase(Ease::Linear);
-    const int frames = static_cast<int>(c.t / kDt);
+    const int frames = static_cast<int>(c.t / kTweenDt);
     Steps(frames);
     const float lineY = 1.0f + 2.0f * c.t;
     EXPECT_FLOAT_EQ(tr.localPosition().x, 4.0f * c.t);
@@ -164,7 +164,7 @@ TEST_F(TweenTest, RotationTakesTheShortWayRound) {
   ASSERT_LT(glm::dot(tr.localRotation(), Yaw(10.0f)), 0.0f);
   Tweens::LocalRotate(tr, Yaw(10.0f), 1.0f).SetEase(Ease::Linear);
   for (int i = 1; i <= 8; ++i) {
-    e.Step(kDt);
+    e.Step(kTweenDt);
     const float yaw = YawDegrees(tr.localRotation());
     EXPECT_NEAR(yaw, -10.0f + 20.0f * (static_cast<float>(i) / 8.0f), 1e-3f) << "frame " << i;
   }
