@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "core_test_util.h"
 #include "engine/engine.h"
 #include "engine/resources.h"
@@ -200,6 +202,58 @@ TEST(EngineSearch, WorldStampChangesWithTheChainOnly) {
   EXPECT_TRUE(changed());
   mid->transform().SetLocalPosition({9, 9, 9});  // no longer on the chain
   EXPECT_FALSE(changed());
+}
+
+// The cached world values are the ones a fresh walk of the chain gives, to the bit, after
+// every kind of change a cache could miss: up the chain, of the parent, of a parent's parent.
+TEST(EngineSearch, WorldCachesFollowEveryChangeOfTheChain) {
+  Engine e(coretest::Config("world-cache"));
+  auto* a = GameObject::Create("a");
+  auto* b = GameObject::Create("b");
+  auto* mid = GameObject::Create("mid");
+  auto* leaf = GameObject::Create("leaf");
+  mid->transform().SetParent(&a->transform(), false);
+  leaf->transform().SetParent(&mid->transform(), false);
+  leaf->transform().SetLocalPosition({0.3f, -1.7f, 2.1f});
+  Transform& t = leaf->transform();
+  auto local = [](const Transform& x) {
+    return glm::translate(glm::mat4(1.0f), x.localPosition()) * glm::mat4_cast(x.localRotation()) *
+           glm::scale(glm::mat4(1.0f), x.localScale());
+  };
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    std::vector<const Transform*> chain;  // root first
+    for (const Transform* p = &t; p; p = p->parent()) chain.insert(chain.begin(), p);
+    glm::mat4 m = local(*chain[0]);
+    glm::quat r = chain[0]->localRotation();
+    for (size_t i = 1; i < chain.size(); ++i) {
+      m = m * local(*chain[i]);
+      r = r * chain[i]->localRotation();
+    }
+    const glm::mat4 parentWorld = t.parent()->localToWorldMatrix();
+    EXPECT_TRUE(t.localToWorldMatrix() == m);
+    EXPECT_TRUE(t.worldToLocalMatrix() == glm::inverse(m));
+    EXPECT_TRUE(t.rotation() == r);
+    EXPECT_TRUE(t.position() == glm::vec3(parentWorld * glm::vec4(t.localPosition(), 1.0f)));
+  };
+  check("fresh");
+  check("asked again");
+  a->transform().SetLocalPosition({4, 0, -2});
+  check("root moved");
+  a->transform().SetLocalRotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 0))));
+  check("root turned");
+  mid->transform().SetLocalScale({2, 0.5f, 3});
+  check("parent scaled");
+  b->transform().SetLocalPosition({-8, 1, 1});
+  b->transform().SetLocalRotation(glm::angleAxis(-1.1f, glm::vec3(0, 1, 0)));
+  mid->transform().SetParent(&b->transform(), false);
+  check("parent moved under another root");
+  t.SetParent(&a->transform(), true);
+  check("reparented keeping its place");
+  t.SetPosition({1, 2, 3});
+  check("placed in the world");
+  a->transform().SetParent(&b->transform(), false);
+  check("root put under another");
 }
 
 TEST(EngineResources, TemplatesBuildFreshObjectsUnderAParent) {

@@ -11,7 +11,7 @@ namespace eng {
 class GameObject;
 
 // Position, rotation and scale of a scene object relative to its parent. World values are
-// derived on demand by walking up the parent chain; hierarchies here are a few levels deep.
+// derived on demand from the parent chain; hierarchies here are a few levels deep.
 //
 // Change stamps. Every change of the local values (a set that changes nothing is no change) and
 // every change of parent takes a fresh value of one process-wide clock as the transform's
@@ -20,6 +20,13 @@ class GameObject;
 // the chain (worldStamp) changes exactly then: caches of world values keep it and compare.
 // Physics is told at once when a transform that carries static colliders (or has some below
 // it) changes, so it re-files exactly those.
+//
+// World caches. The local-to-world matrix, its inverse and the world rotation are kept with the
+// world stamp they were computed at, so asking again for an unchanged chain costs one walk of
+// the stamps (a compare per level) instead of matrix products and an inverse at every level.
+// A cached value is the very value a fresh computation gives (same operations, same order), so
+// caching changes no result. The caches are filled by const getters: transforms are read and
+// written on the main thread only.
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
@@ -92,6 +99,11 @@ class Transform {
   void Touch();
   // Adds `n` (which may be negative) to the static-collider count of every ancestor.
   void AddStaticCollidersAbove(int64_t n);
+  // The cached world matrix and its inverse, brought up to date with the chain.
+  const glm::mat4& WorldMatrix() const;
+  const glm::mat4& InverseWorldMatrix() const;
+
+  static constexpr uint64_t kNoStamp = ~uint64_t{0};  // no world stamp ever takes it
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -100,6 +112,9 @@ class Transform {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   uint64_t stamp_ = 0;
+  mutable uint64_t worldAt_ = kNoStamp, inverseAt_ = kNoStamp, rotationAt_ = kNoStamp;
+  mutable glm::mat4 world_{1.0f}, inverse_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   // Static colliders (physics-registered, not on a body) on this object and below it.
   uint32_t staticColliders_ = 0;
 };
