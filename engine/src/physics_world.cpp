@@ -162,9 +162,19 @@ void PhysicsWorld::Unregister(Collider* c) {
 
 void PhysicsWorld::Recategorize(Collider* c) {
   int want = c->dynamic_ ? kDynamics : c->isTrigger_ ? kStaticTriggers : kSolids;
-  if (want == c->list_) return;
+  if (want == c->list_) {
+    CountDynamicSolid(c);  // a dynamic collider may have turned trigger or back
+    return;
+  }
   RemoveFromList(c);
   AddToList(c, want);
+}
+
+void PhysicsWorld::CountDynamicSolid(Collider* c) {
+  const bool counts = c->list_ == kDynamics && !c->isTrigger_ && !c->isController_;
+  if (counts == c->countedSolid_) return;
+  c->countedSolid_ = counts;
+  dynamicSolids_ = counts ? dynamicSolids_ + 1 : dynamicSolids_ - 1;
 }
 
 void PhysicsWorld::RefreshBodies(GameObject& go) {
@@ -180,6 +190,7 @@ void PhysicsWorld::AddToList(Collider* c, int list) {
   c->list_ = list;
   c->listIndex_ = lists_[list].size();
   lists_[list].push_back(c);
+  CountDynamicSolid(c);
   // A static trigger enters its grid at the next step, a solid at the next query.
   c->moved_ = true;
   if (IsStaticList(list)) {
@@ -205,6 +216,7 @@ void PhysicsWorld::RemoveFromList(Collider* c) {
   last->listIndex_ = c->listIndex_;
   v.pop_back();
   c->list_ = -1;
+  CountDynamicSolid(c);
 }
 
 void PhysicsWorld::OnColliderDestroyed(Collider* c) {
@@ -419,6 +431,9 @@ void PhysicsWorld::DispatchStay(const Pair& p) {
 
 void PhysicsWorld::GatherSolids(const Aabb& box, const GameObject* self, std::vector<Collider*>& out) {
   out.clear();
+  // Nothing anywhere that could block: no grid to ask and no body to check. Static moves wait
+  // for the next step, which files them before anything looks at the trigger grid.
+  if (lists_[kSolids].empty() && dynamicSolids_ == 0) return;
   // New solids enter the grid where they stand, active or not, so that one switched on later
   // is found at once.
   for (Collider* c : pendingSolids_) {

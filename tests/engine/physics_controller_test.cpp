@@ -202,6 +202,28 @@ TEST_F(PhysicsController, MovedSolidsAreSeenAtTheirNewPlace) {
   EXPECT_NEAR(Pos(cc).z, 5.0f, kTol);
 }
 
+TEST_F(PhysicsController, ASolidOnABodyBlocksWhereNoStaticSolidIs) {
+  // The only solid of the world rides on a body; it blocks while it is solid, whatever it
+  // turned from, and goes on blocking as a static solid once its body is gone.
+  auto* gate = Box({0, 1, 3}, {10, 2, 1});
+  gate->gameObject().AddComponent<Rigidbody>();
+  auto* cc = Character({0, 0, 0});
+  auto walkFromStart = [&] {
+    cc->transform().SetLocalPosition({0, 0, 0});
+    cc->Move({0, -1, 5});
+    return Pos(cc).z;
+  };
+  EXPECT_NEAR(walkFromStart(), 2.5f - 0.5f, kTol);
+  gate->set_isTrigger(true);
+  EXPECT_NEAR(walkFromStart(), 5.0f, kTol);
+  gate->set_isTrigger(false);
+  EXPECT_NEAR(walkFromStart(), 2.5f - 0.5f, kTol);
+  Object::Destroy(gate->GetComponent<Rigidbody>());
+  e.Step(kDt);
+  EXPECT_FALSE(gate->isDynamic());
+  EXPECT_NEAR(walkFromStart(), 2.5f - 0.5f, kTol);
+}
+
 TEST_F(PhysicsController, DisabledControllerDoesNotMove) {
   auto* cc = Character({0, 0, 0});
   cc->set_enabled(false);

@@ -95,6 +95,7 @@ class Collider : public Component {
   bool cacheValid_ = false;
   bool moved_ = false;     // rebuilt since the world last placed it in the grid
   bool isController_ = false;
+  bool countedSolid_ = false;  // counted by the world as a dynamic solid
   uint64_t cachedStamp_ = 0;  // the chain's world stamp the cache was built at
   Params cachedParams_;
   WorldShape shape_;

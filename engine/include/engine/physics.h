@@ -24,7 +24,7 @@
 // it, or a transform above it, next moves. Colliders whose chain did not change cost nothing.
 // Solids that move all the time belong on a Rigidbody: the controller checks those at every
 // move. Ray casts check every collider. Steady-state steps reuse their buffers and do not
-// allocate.
+// allocate. A world without solids (static or on bodies) answers the controller at once.
 #include <glm/glm.hpp>
 
 #include <cstddef>
@@ -117,6 +117,8 @@ class PhysicsWorld {
 
   void AddToList(Collider* c, int list);
   void RemoveFromList(Collider* c);
+  // Keeps dynamicSolids_: colliders on bodies that block a character controller.
+  void CountDynamicSolid(Collider* c);
 
   // A uniform grid over the ground plane (x, z); far-reaching colliders are kept apart.
   struct Grid {
@@ -147,6 +149,7 @@ class PhysicsWorld {
   uint64_t queryStamp_ = 0;
   uint64_t steps_ = 0;
   std::vector<Collider*> lists_[kListCount];
+  size_t dynamicSolids_ = 0;
 
   static constexpr float kCellSize = 4.0f;
   static constexpr size_t kBucketCount = 1024;  // a power of two
