@@ -219,7 +219,7 @@ TEST_F(PhysicsController, ASolidOnABodyBlocksWhereNoStaticSolidIs) {
   gate->set_isTrigger(false);
   EXPECT_NEAR(walkFromStart(), 2.5f - 0.5f, kTol);
   Object::Destroy(gate->GetComponent<Rigidbody>());
-  e.Step(kDt);
+  e.Step(kControllerDt);
   EXPECT_FALSE(gate->isDynamic());
   EXPECT_NEAR(walkFromStart(), 2.5f - 0.5f, kTol);
 }
