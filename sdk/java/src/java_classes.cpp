@@ -10,9 +10,11 @@ bool ConfigureJavaClasses(const std::string& packageIdentifier) {
   eng::JavaBridgeConfig config;
   config.classPath.push_back(JavaClassesJar());
   // A small heap, one GC thread, the quick compiler and no perf-data file in /tmp: a JVM that
-  // starts fast and is all the stand-ins need.
-  config.options = {"-Xmx64m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData",
-                    "-Dstackyard.package=" + packageIdentifier};
+  // starts fast and is all the stand-ins need. The default collector with one thread rather
+  // than the serial one: only with it does the JVM map its archived module graph instead of
+  // building it (about 15 ms of every start).
+  config.options = {"-Xmx64m", "-XX:ParallelGCThreads=1", "-XX:ConcGCThreads=1", "-XX:CICompilerCount=1",
+                    "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData", "-Dstackyard.package=" + packageIdentifier};
   return eng::JavaBridge::Configure(config);
 }
 
