@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/number_locale.h"
 #include "headless_app.h"
+#include "launch_clock.h"
 #include "option_checks.h"
 #include "window_app.h"
 #include "window_front_end.h"
@@ -20,6 +21,7 @@ constexpr double kMaxSeconds = 1e7;
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::LaunchClock::Begin();
   CLI::App cli{"Stackyard: a 3D idle game of carrying and building.", "stackyard"};
   cli.set_version_flag("--version", "stackyard " STACKYARD_VERSION, "Print the version and exit");
   cli.require_subcommand(0, 1);

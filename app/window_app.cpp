@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "engine/services.h"
 #include "engine/ui.h"
 #include "game/game.h"
+#include "launch_clock.h"
 #include "render/renderer.h"
 #include "render/screenshot_writer.h"
 
@@ -278,18 +280,26 @@ int WindowApp::Run() {
   if (window_.bot) player = std::make_unique<bot::Bot>(world);
 
   // Sound: synthesised now, played on the audio device's thread; a machine without sound output
-  // plays silent.
+  // plays silent. Finding and opening the device takes a tenth of a second or more (the sound
+  // server is asked, drivers are tried in turn), so it is done beside the first frames; the game
+  // is heard from the frame after it is open.
   eng::AudioMixer mixer;
   eng::AudioDevice audio;
   game::AddEffects(*engine, &mixer);
-  if (std::string why; audio.Open(mixer, &why)) {
-    eng::AudioMixer::SetMain(&mixer);
-    mixer_ = &mixer;
-    fmt::print("play: sound on ({}); M mutes, - and = set the volume\n", audio.driver());
-  } else {
-    fmt::print("play: no sound: {}\n", why);
-  }
-  std::fflush(stdout);
+  std::string audioWhy;
+  std::future<bool> audioOpened = std::async(std::launch::async, [&] { return audio.Open(mixer, &audioWhy); });
+  auto soundReady = [&](bool wait) {
+    if (!audioOpened.valid()) return;
+    if (!wait && audioOpened.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (audioOpened.get()) {
+      eng::AudioMixer::SetMain(&mixer);
+      mixer_ = &mixer;
+      fmt::print("play: sound on ({}); M mutes, - and = set the volume\n", audio.driver());
+    } else {
+      fmt::print("play: no sound: {}\n", audioWhy);
+    }
+    std::fflush(stdout);
+  };
 
   engine->LoadNow(0);
   WindowInput input(*engine);
@@ -348,6 +358,7 @@ int WindowApp::Run() {
     // The engine itself caps a long frame (a stall, a debugger stop).
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
+    soundReady(false);
     if (player) player->BeforeStep();
     engine->Step(dt);
     // The engine's global audio pause (a full-screen ad) silences the mixer.
@@ -360,6 +371,7 @@ int WindowApp::Run() {
   };
 
   bool prepared = advance();
+  bool firstShown = false;
   while (prepared) {
     const auto frameStart = Clock::now();
     const double cpuStart = bench ? ThreadCpuSeconds() : 0.0;
@@ -384,6 +396,11 @@ int WindowApp::Run() {
     }
     SDL_GL_SwapWindow(sdlWindow_);
     prepared = more;
+    if (!firstShown) {
+      firstShown = true;
+      fmt::print("play: first frame shown {:.1f} ms after launch\n", LaunchClock::MillisecondsSinceLaunch());
+      std::fflush(stdout);
+    }
 
     if (bench) {
       frameTimes.push_back(std::chrono::duration<double>(Clock::now() - frameStart).count());
@@ -403,6 +420,7 @@ int WindowApp::Run() {
   }
 
   engine->SendApplicationQuit();
+  soundReady(true);  // the device's thread is done with it before it closes
   audio.Close();
   eng::AudioMixer::SetMain(nullptr);
   mixer_ = nullptr;

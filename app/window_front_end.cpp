@@ -1,5 +1,7 @@
 #include "window_front_end.h"
 
+#include "launch_clock.h"
+
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -41,6 +43,7 @@ int WindowFrontEnd::Exec(int argc, char** argv) {
   args.push_back(nullptr);
   // Whatever this process printed must come out before the front-end's own output.
   std::fflush(nullptr);
+  LaunchClock::HandOver();
   execv(path.c_str(), args.data());
   fmt::print(stderr, "stackyard: cannot start the window front-end {}: {}\n", path, std::strerror(errno));
   return 1;

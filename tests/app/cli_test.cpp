@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "support/run_command.h"
@@ -127,6 +128,13 @@ TEST(StackyardWindow, PlayOpensAWindowAndClosesCleanly) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("play: window 540x960, OpenGL"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(" frames in "), std::string::npos) << r.output;
+  // The launch-to-first-frame figure.
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(r.output, first, std::regex(R"(play: first frame shown ([0-9]+\.[0-9]) ms after launch)")))
+      << r.output;
+  const double ms = std::stod(first[1]);
+  EXPECT_GT(ms, 0.0);
+  EXPECT_LT(ms, 60000.0);
 }
 
 }  // namespace
