@@ -293,6 +293,8 @@ SimReport HeadlessApp::Run() {
   install.sampleLevelFile = sim_.sampleLevelFile;
   install.scenes = sim_.scenes;
   install.skipBoot = sim_.skipBoot;
+  std::string levelFileError;  // a level file that cannot be used, found when its level is built
+  install.onLevelFileError = [&levelFileError](const std::string& message) { levelFileError = message; };
   if (!game::Install(engine, install, &error)) {
     report.outcome = SimReport::Outcome::LoadFailed;
     report.message = error;
@@ -333,6 +335,11 @@ SimReport HeadlessApp::Run() {
       report.gameTimeUnderAds += engine.time() - before;
     }
     ++report.frames;
+    if (!levelFileError.empty()) {
+      report.outcome = SimReport::Outcome::LoadFailed;
+      report.message = levelFileError;
+      break;
+    }
     const double now = engine.time();
     recorder.AfterStep(now);
     if (!report.boot.gameScene) WatchBoot(engine, bootScene, now, report.boot);

@@ -230,6 +230,10 @@ bool WindowApp::InstallScenes(eng::Engine& engine) {
   std::string error;
   game::InstallOptions install = options_.ToInstallOptions(engine.config().seed);
   install.sampleLevelFile = window_.sampleLevel;
+  install.onLevelFileError = [this](const std::string& message) {
+    fmt::print(stderr, "play: {}\n", message);
+    levelFileFailed_ = true;
+  };
   if (game::Install(engine, install, &error)) return true;
   fmt::print(stderr, "play: {}\n", error);
   return false;
@@ -361,6 +365,7 @@ int WindowApp::Run() {
     soundReady(false);
     if (player) player->BeforeStep();
     engine->Step(dt);
+    if (levelFileFailed_) return false;  // said why; nothing of the level was built
     // The engine's global audio pause (a full-screen ad) silences the mixer.
     mixer.SetPaused(eng::Audio::paused());
     ++frames;
@@ -449,7 +454,7 @@ int WindowApp::Run() {
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
   }
-  return screenshotFailed ? 1 : 0;
+  return screenshotFailed || levelFileFailed_ ? 1 : 0;
 }
 
 }  // namespace app

@@ -85,6 +85,7 @@ class WindowApp {
   bool sdlStarted_ = false;
   bool running_ = false;
   eng::AudioMixer* mixer_ = nullptr;  // while a sound device plays it
+  bool levelFileFailed_ = false;      // a level file found unusable when its level was built
 };
 
 }  // namespace app

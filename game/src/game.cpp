@@ -35,9 +35,11 @@ void AddLevelScreensWithAdButtons(const LevelDef& def, BuiltLevel& level) {
 
 // Boot, World 0 and World 1, each level with every higher layer's part of it.
 std::optional<std::vector<eng::SceneDef>> GameBuildList(std::shared_ptr<const BootDef> boot, bool skipBoot,
+                                                        std::function<void(const std::string&)> onLevelFileError,
                                                         std::string* error) {
   BuildListOptions options;
   options.boot = BootScene(std::move(boot), skipBoot);
+  options.onLevelFileError = std::move(onLevelFileError);
   options.levelAddOns.push_back(AddLevelScreensWithAdButtons);
   return MakeGameBuildList(error, std::move(options));
 }
@@ -60,7 +62,7 @@ bool Install(eng::Engine& engine, const InstallOptions& options, std::string* er
     else
       return false;
   } else {
-    scenes = GameBuildList(def, options.skipBoot, error);
+    scenes = GameBuildList(def, options.skipBoot, options.onLevelFileError, error);
   }
   if (!scenes) {
     std::vector<eng::SceneDef> bare;

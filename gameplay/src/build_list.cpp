@@ -4,10 +4,37 @@
 
 #include <memory>
 
+#include "engine/log.h"
 #include "engine/resources.h"
 #include "gameplay/level_file.h"
 
-std::optional<std::vector<eng::SceneDef>> MakeBuildList(const std::string& levelsDir, std::string* error,
+namespace {
+
+// One level file: read on the first build of its scene; the level, or the file's message, kept.
+struct LevelFileSlot {
+  std::string levelsDir;
+  size_t index = 0;
+  bool read = false;
+  std::optional<LevelDef> def;
+  std::string error;
+
+  const LevelDef* Get() {
+    if (!read) {
+      read = true;
+      def = LoadLevelFile(levelsDir + "/" + kLevelFiles[index], &error);
+      if (def && def->level != static_cast<int32_t>(index)) {
+        error = fmt::format("{}/{}: /level: expected {} (the file's place in the build list), got {}", levelsDir,
+                            kLevelFiles[index], index, def->level);
+        def.reset();
+      }
+    }
+    return def ? &*def : nullptr;
+  }
+};
+
+}  // namespace
+
+std::optional<std::vector<eng::SceneDef>> MakeBuildList(const std::string& levelsDir, std::string* /*error*/,
                                                         BuildListOptions options) {
   std::vector<eng::SceneDef> scenes;
   eng::SceneBuilder boot = options.boot;
@@ -16,16 +43,22 @@ std::optional<std::vector<eng::SceneDef>> MakeBuildList(const std::string& level
 
   // Shared by every level scene's builder.
   auto addOns = std::make_shared<const std::vector<LevelAddOn>>(std::move(options.levelAddOns));
+  auto onError = std::make_shared<const std::function<void(const std::string&)>>(std::move(options.onLevelFileError));
   for (size_t i = 0; i < std::size(kLevelFiles); ++i) {
-    std::optional<LevelDef> def = LoadLevelFile(levelsDir + "/" + kLevelFiles[i], error);
-    if (!def) return std::nullopt;
-    if (def->level != static_cast<int32_t>(i)) {
-      if (error)
-        *error = fmt::format("{}/{}: /level: expected {} (the file's place in the build list), got {}", levelsDir,
-                             kLevelFiles[i], i, def->level);
-      return std::nullopt;
-    }
-    scenes.push_back({def->SceneName(), [d = std::move(*def), addOns](eng::Scene&) { BuildLevel(d, *addOns); }});
+    auto slot = std::make_shared<LevelFileSlot>();
+    slot->levelsDir = levelsDir;
+    slot->index = i;
+    LevelDef named;
+    named.level = static_cast<int32_t>(i);  // the file must say so, or it is refused when read
+    scenes.push_back({named.SceneName(), [slot, addOns, onError](eng::Scene&) {
+                        if (const LevelDef* def = slot->Get()) {
+                          BuildLevel(*def, *addOns);
+                        } else if (*onError) {
+                          (*onError)(slot->error);
+                        } else {
+                          eng::Log::Error("{}", slot->error);
+                        }
+                      }});
   }
   return scenes;
 }

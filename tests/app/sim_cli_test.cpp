@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,11 +32,11 @@ std::string Slurp(const std::string& path) {
 
 // Each run gets a fresh data folder, so no save leaks from one run into the next, and no two
 // cases that ctest runs at once share one.
-SimRun Sim(const std::string& args) {
+SimRun Sim(const std::string& args, const std::string& env = "") {
   const std::string scratch = stackyard_test::UniqueDir("sim-cli");
   const std::string dir = scratch + "/data";
   const std::string errFile = scratch + "/stderr";
-  const std::string command = "STACKYARD_DATA_DIR='" + dir + "' timeout 120 '" STACKYARD_BINARY "' sim " + args +
+  const std::string command = "STACKYARD_DATA_DIR='" + dir + "' " + env + " timeout 120 '" STACKYARD_BINARY "' sim " + args +
                               " 2>'" + errFile + "'";
   SimRun run;
   FILE* pipe = popen(command.c_str(), "r");
@@ -111,6 +112,27 @@ TEST(SimCli, ABadSampleLevelFileIsNamedAndFails) {
   SimRun r = Sim("--bot --sample-level '" + file + "'");
   EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
   EXPECT_NE(r.err.find("/payZones/0/cost"), std::string::npos) << r.err;
+}
+
+TEST(SimCli, ABadLevelFileFailsTheRunWhenItsLevelIsNeeded) {
+  namespace fs = std::filesystem;
+  const char* assets = std::getenv("STACKYARD_ASSETS_DIR");
+  ASSERT_NE(assets, nullptr);
+  const fs::path copy = fs::path(stackyard_test::UniqueDir("sim-cli-levels")) / "assets";
+  fs::remove_all(copy);
+  fs::copy(assets, copy, fs::copy_options::recursive);
+  std::ofstream(copy / "levels" / "world0.json") << R"({"level": 0, "nodes": [{"id": 0, "areas": [{"payZone": {"cost": -1}}]}]})";
+  const std::string env = "STACKYARD_ASSETS_DIR='" + copy.string() + "'";
+
+  // A run that never reaches a level does not read its file.
+  SimRun quick = Sim("--seconds 0", env);
+  EXPECT_EQ(quick.exitCode, 0) << quick.out << quick.err;
+  // One that does ends at that frame, naming the file; nothing of the level was built.
+  SimRun r = Sim("--skip-boot --seconds 10", env);
+  EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find((copy / "levels" / "world0.json").string() + ": /nodes/0/areas/0/payZone/cost"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("frames: 1\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "engine/engine.h"
 #include "engine/resources.h"
@@ -219,27 +220,54 @@ TEST_F(BuildListTest, BootThenWorldZeroAndWorldOne) {
   EXPECT_EQ(added, 1);
 }
 
-TEST_F(BuildListTest, ABadLevelFileBuildsNothingAndNamesItself) {
+TEST_F(BuildListTest, ABadLevelFileIsFoundWhenItsLevelIsBuiltAndBuildsNothing) {
   Write("world0.json", Minimal().dump());
+  json wrongPlace = Minimal();  // says level 0 in the place of level 1
   json bad = Minimal();
   bad["level"] = 1;
   bad["nodes"][0]["areas"][0]["generator"] = json::parse(R"({"width": 0})");
-  Write("world1.json", bad.dump());
-  std::string error;
-  EXPECT_FALSE(MakeBuildList(dir.string(), &error));
-  EXPECT_EQ(error, (dir / "world1.json").string() + ": /nodes/0/areas/0/generator/width: expected an integer of at least 1, got 0");
+  const std::string w1 = (dir / "world1.json").string();
+  const struct {
+    const char* what;
+    std::optional<std::string> text;  // nullopt: no file
+    std::string message;              // the start of the message
+  } cases[] = {
+      {"a bad value", bad.dump(), w1 + ": /nodes/0/areas/0/generator/width: expected an integer of at least 1, got 0"},
+      {"the wrong place", wrongPlace.dump(), w1 + ": /level: expected 1 (the file's place in the build list), got 0"},
+      {"no file", std::nullopt, w1 + ": cannot be opened"},
+      {"broken JSON", std::string("{\"level\": 1, \"nodes\": ["), w1 + ": not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir / "world1.json");
+    if (c.text) Write("world1.json", *c.text);
+    std::vector<std::string> messages;
+    BuildListOptions options;
+    options.onLevelFileError = [&](const std::string& m) { messages.push_back(m); };
+    std::string error;
+    // Nothing is read yet: the list stands whatever the files hold.
+    auto list = MakeBuildList(dir.string(), &error, options);
+    ASSERT_TRUE(list) << c.what;
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_EQ((*list)[2].name, "World 1");
 
-  // A file in the wrong place of the list.
-  Write("world1.json", Minimal().dump());
-  EXPECT_FALSE(MakeBuildList(dir.string(), &error));
-  EXPECT_EQ(error, (dir / "world1.json").string() + ": /level: expected 1 (the file's place in the build list), got 0");
-
-  std::filesystem::remove(dir / "world1.json");
-  EXPECT_FALSE(MakeBuildList(dir.string(), &error));
-  EXPECT_EQ(error, (dir / "world1.json").string() + ": cannot be opened");
-  Write("world1.json", "{\"level\": 1, \"nodes\": [");
-  EXPECT_FALSE(MakeBuildList(dir.string(), &error));
-  EXPECT_EQ(error.rfind((dir / "world1.json").string() + ": not valid JSON", 0), 0u) << error;
+    eng::EngineConfig config;
+    config.dataDir = (dir / "data").string();
+    eng::Engine engine(config);
+    engine.SetBuildList(std::move(*list));
+    engine.LoadNow(1);
+    EXPECT_TRUE(messages.empty()) << c.what << ": World 0's file is good";
+    EXPECT_FALSE(engine.activeScene().GetRootGameObjects().empty());
+    engine.LoadNow(2);
+    ASSERT_EQ(messages.size(), 1u) << c.what;
+    EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << c.what << ": " << messages[0];
+    EXPECT_EQ(engine.activeScene().name(), "World 1");
+    EXPECT_TRUE(engine.activeScene().GetRootGameObjects().empty()) << c.what << ": nothing of the level is built";
+    // Read once: loading the level again tells the same without reading the file again.
+    Write("world1.json", Minimal().dump());
+    engine.LoadNow(2);
+    ASSERT_EQ(messages.size(), 2u) << c.what;
+    EXPECT_EQ(messages[1], messages[0]);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,10 @@ struct InstallOptions {
   // manager) come first among the service objects, so the ads manager initialises the analytics
   // SDK first, as at the game's start.
   AdsOptions ads;
+  // A level file is read when its scene is first built; when it cannot be used, the scene stays
+  // empty and this gets the message naming the file (empty: the message is logged). The
+  // front-ends end the run with it.
+  std::function<void(const std::string& message)> onLevelFileError;
 };
 
 // Installs the scenes to play: the game's build list (Boot, World 0, World 1 from the level
@@ -70,9 +75,10 @@ struct InstallOptions {
 // The boot scene is read from assets/scenes/boot.json: the loading screen, and the settings of
 // the service objects. The first scene, whichever it is, holds the service objects (see
 // StartServices), so they are alive from the first frame on.
-// False, with the one message naming the bad file in *error, when the boot file, a level file,
-// the ad network's profile or the remote configuration cannot be used; a bare boot scene is
-// installed then, so the engine still has a scene to show.
+// False, with the one message naming the bad file in *error, when the boot file, the ad
+// network's profile or the remote configuration cannot be used; a bare boot scene is installed
+// then, so the engine still has a scene to show. A bad level file shows when its level is first
+// needed (see onLevelFileError).
 bool Install(eng::Engine& engine, const InstallOptions& options, std::string* error);
 // A build list of one sample level.
 std::vector<eng::SceneDef> SampleLevelScenes(SampleLevelDef def);

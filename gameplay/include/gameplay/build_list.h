@@ -1,7 +1,10 @@
 #pragma once
-// The scenes of the game in build order: Boot (index 0), World 0 (1), World 1 (2). The level
-// files are read and checked once, here, before any scene exists, so a bad file stops the start
-// with its message instead of leaving a half-built level behind.
+// The scenes of the game in build order: Boot (index 0), World 0 (1), World 1 (2). A level file
+// is read and checked when its scene is first built, and kept for later loads of it: a run needs
+// one level, seldom two, and a headless run that ends at once needs none (reading both files was
+// most of the start-up). A bad file still builds nothing of its level: the scene stays empty and
+// the file's message goes to onLevelFileError, whose caller ends the run with it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +18,16 @@ struct BuildListOptions {
   eng::SceneBuilder boot;
   // Higher layers' parts of every level scene (see level_builder.h).
   std::vector<LevelAddOn> levelAddOns;
+  // Called, with the message naming the file, when a level scene is built from a file that
+  // cannot be used (on every such load). Empty: the message is logged as an error.
+  std::function<void(const std::string& message)> onLevelFileError;
 };
 
 // The level files of the game, in build order after the boot scene.
 inline constexpr const char* kLevelFiles[] = {"world0.json", "world1.json"};
 
-// Reads <levelsDir>/world0.json and world1.json. On a bad file nothing is returned and *error
-// holds its message.
+// The build list over <levelsDir>/world0.json and world1.json (the files are read later, see
+// above). Returns the list; *error is kept for callers that check it and is not set.
 std::optional<std::vector<eng::SceneDef>> MakeBuildList(const std::string& levelsDir, std::string* error,
                                                         BuildListOptions options = {});
 // The same from the assets folder's levels/ (eng::Resources::AssetsDir()).
