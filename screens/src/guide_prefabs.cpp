@@ -67,11 +67,11 @@ MissionHint* BuildHint() {
   auto* hint = canvas->AddComponent<MissionHint>();
   eng::GameObject* plate = ui_build::Child(*canvas, "Plate");
   ui_build::Widget(*plate, glm::vec2(0.5f, 1.0f), glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -100.0f),
-                   glm::vec2(460.0f, 50.0f));
+                   glm::vec2(500.0f, 46.0f));
   eng::Image* back = ui_build::Fill(*plate, kHintPlate, false);
   back->sprite = "rounded";
   hint->plate = plate;
-  hint->text = ui_build::InnerLabel(*plate, "", 24.0f);
+  hint->text = ui_build::InnerLabel(*plate, "", 22.0f);
   plate->SetActive(false);
   return hint;
 }

@@ -254,6 +254,19 @@ TEST_F(SceneCollectorTest, TextsOnWorldObjectsAreLabelsAndOverlayTextsAreNot) {
   ExpectNear(scene.labels[0].position, {0, 0.05f, -4});
 }
 
+TEST_F(SceneCollectorTest, GuideTargetsAreListedOnTheGroundUnderTheirArrows) {
+  eng::GameObject* arrow = eng::GameObject::Create("TableArrow");
+  arrow->set_tag("GuideTarget");
+  arrow->transform().SetLocalPosition({3, 5, -2});
+  eng::GameObject* hidden = eng::GameObject::Create("TableArrow");
+  hidden->set_tag("GuideTarget");
+  hidden->SetActive(false);
+  eng::GameObject::Create("Untagged")->transform().SetLocalPosition({1, 5, 1});
+  Collect();
+  ASSERT_EQ(scene.guideTargets.size(), 1u);
+  ExpectNear(scene.guideTargets[0], {3, 0, -2});
+}
+
 }  // namespace
 
 namespace {

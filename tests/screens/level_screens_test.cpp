@@ -94,7 +94,7 @@ TEST_F(LevelScreensTest, WorldOneHasTheUpgradesAndAGuideThatNamesItsFirstArea) {
   EXPECT_EQ(guide->missions[1].cameraTarget.get(), nullptr) << "no tour: the player keeps steering";
   auto* buy = dynamic_cast<BuyFirstAreaMission*>(guide->missions[1].missionEvent);
   ASSERT_NE(buy, nullptr);
-  EXPECT_EQ(buy->hint, "Open the Fish Stall: stand on its gold pad");
+  EXPECT_EQ(buy->hint, "Pay at the Fish Stall's gold pad");
 }
 
 }  // namespace

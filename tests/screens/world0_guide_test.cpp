@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/prefs.h"
+#include "framework/tags.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/camera_controller.h"
@@ -116,6 +117,8 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   for (size_t i = 0; i < 3; ++i) {
     const glm::vec3 spot = spots.spots[i]->transform().position();
     EXPECT_NEAR(glm::distance(arrows[i], glm::vec3(spot.x, 5.0f, spot.z)), 0.0f, 1e-4f);
+    // The renderer points at tagged arrows from the screen's edge when they are out of view.
+    EXPECT_TRUE(guide.root->transform().GetChild(static_cast<int>(i))->gameObject().CompareTag(Tags::GuideTarget));
   }
   Step();
   EXPECT_EQ(Hint(), "Pick up the money on the ground");
@@ -132,7 +135,7 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   ASSERT_EQ(arrows.size(), 1u);
   EXPECT_NEAR(glm::distance(arrows[0], glm::vec3(kPayZone.x, 5.0f, kPayZone.z)), 0.0f, 1e-4f);
   EXPECT_FALSE(player->canMove);
-  EXPECT_EQ(Hint(), "Build the Lemonade Stand: stand on its gold pad");
+  EXPECT_EQ(Hint(), "Pay at the Lemonade Stand's gold pad");
   Step(90);  // one second of pan, then watching
   EXPECT_EQ(camera->fllowTarget.get(), pay.root);
   EXPECT_NEAR(glm::distance(camera->transform().position(), kPayZone), 0.0f, 1e-3f);
@@ -176,11 +179,11 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
 TEST_F(World0GuideTest, WorldOnesGuideLeavesThePlayerSteeringAndSaysWhereToGo) {
   Build(true);
   Step();
-  EXPECT_EQ(Hint(), "A new town! Pick up the money on the ground");
+  EXPECT_EQ(Hint(), "A new town! Pick up the money");
   Walk(kSpots);
   ASSERT_GT(StepUntil([&] { return guide.buyFirstArea->phase() == GuideMission::Phase::Listening; }), 0);
   Step(30);
-  EXPECT_EQ(Hint(), "Open the Lemonade Stand: stand on its gold pad");
+  EXPECT_EQ(Hint(), "Pay at the Lemonade Stand's gold pad");
   EXPECT_EQ(Arrows().size(), 1u);
   EXPECT_TRUE(player->canMove) << "no camera tour";
   EXPECT_EQ(camera->fllowTarget.get(), &player->gameObject());

@@ -104,12 +104,12 @@ struct GuideDef {
   bool tourFirstArea = true;
   // Mission 2: the upgrade zone, marked.
   eng::GameObject* upgradeZone = nullptr;
-  std::array<std::string, 3> hints{"Pick up the money on the ground", "Build the {area}: stand on its gold pad",
+  // Short enough for one line on the plate of the narrowest phone screen (540 wide).
+  std::array<std::string, 3> hints{"Pick up the money on the ground", "Pay at the {area}'s gold pad",
                                    "Step on the ring to buy upgrades"};
 };
 // The hints of World 1's first minute.
-inline const std::array<std::string, 3> kWorld1Hints{"A new town! Pick up the money on the ground",
-                                                     "Open the {area}: stand on its gold pad",
+inline const std::array<std::string, 3> kWorld1Hints{"A new town! Pick up the money", "Pay at the {area}'s gold pad",
                                                      "Upgrades are on the ring: step on it"};
 struct GuideParts {
   eng::GameObject* root = nullptr;
