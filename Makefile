@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Both work on a fresh clone: they install
 # missing packages (scripts/bootstrap), configure through CMakePresets.json, build, then act.
-.PHONY: all run test test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm web serve test-web bench-web fuzz test-kill soak
+.PHONY: all run test test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm test-arm-all web serve test-web bench-web fuzz test-kill soak
 
 RUN_PRESET := release
 TEST_PRESET := dev
@@ -48,10 +48,21 @@ bench: build-release
 	@echo "== idle_world"; build/$(RUN_PRESET)/bench/idle_world
 
 # The aarch64 build (cmake/aarch64-linux-gnu.cmake) and its tests under qemu, with a check that
-# the bot's fixed-seed runs give the host's digest. Installs what it needs on first use.
-test-arm: build-dev
-	@bash scripts/bootstrap arm
-	@cmake --preset arm64 -DSTACKYARD_HOST_BINARY=$(CURDIR)/build/$(TEST_PRESET)/stackyard >/dev/null
+# the bot's fixed-seed runs give the host's digest (the dev build's binary). Installs what it
+# needs on first use. `make test-arm` (CI) builds and runs the library tests and the headless
+# binary the digest check needs; it leaves out the window front-end and the app tests, which
+# drive the desktop binaries in Xvfb windows: they add a third to the build and some 270 arm64
+# packages (SDL2's X11, Wayland and sound libraries) to the install, and under the emulator
+# their timing tests the emulator more than the game. `make test-arm-all` runs them too.
+test-arm: ARM_WINDOW := OFF
+test-arm: ARM_PACKAGES := arm
+test-arm-all: ARM_WINDOW := ON
+test-arm-all: ARM_PACKAGES := arm-window
+test-arm test-arm-all: configure-dev
+	cmake --build --preset $(TEST_PRESET) --target stackyard
+	@bash scripts/bootstrap $(ARM_PACKAGES)
+	@cmake --preset arm64 -DSTACKYARD_HOST_BINARY=$(CURDIR)/build/$(TEST_PRESET)/stackyard \
+	  -DSTACKYARD_BUILD_WINDOW=$(ARM_WINDOW) >/dev/null
 	cmake --build --preset arm64
 	ctest --preset arm64 -j2 $(CTEST_ARGS)
 

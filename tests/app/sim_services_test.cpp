@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/java_classes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -77,6 +79,7 @@ std::vector<std::string> Ids(const std::vector<json>& events) {
 }
 
 TEST(SimServices, StartAndQuitMessagesAndAnalyticsEventsWithoutTheCredentials) {
+  if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
   ServicesRun r = Sim("jvm", "");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("publisher messages: 2 (10001/101, 60001/601)\n"), std::string::npos) << r.out;
@@ -115,6 +118,8 @@ TEST(SimServices, StartAndQuitMessagesAndAnalyticsEventsWithoutTheCredentials) {
 }
 
 TEST(SimServices, WithoutAJvmTheErrorIsLoggedAndTheGamePlaysOn) {
+  // Without the bridge no JVM is ever looked for, so there is no error to log.
+  if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
   ServicesRun r = Sim("nojvm", "STACKYARD_JVM_LIBRARY=/nonexistent/libjvm.so");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.log.find("[warning] Java bridge: no JVM (cannot load /nonexistent/libjvm.so"), std::string::npos)

@@ -7,15 +7,27 @@ import assert from "node:assert/strict";
 import { decodePng } from "./png.mjs";
 import { launch, openGame, serve, status, waitFrames } from "./web_page.mjs";
 
-let server, browser;
+// The bot's game is the slow part (it plays until it can buy something): it starts at once in a
+// browser of its own, with its own storage, and plays while the other tests run.
+let server, browser, botBrowser, botGame;
 before(async () => {
   server = await serve();
-  browser = await launch();
+  [browser, botBrowser] = await Promise.all([launch(), launch()]);
+  botGame = playUntilBought(botBrowser.context, server.url);
+  // Awaited by its test; a failure before then is not an unhandled rejection.
+  botGame.catch(() => {});
 });
 after(async () => {
-  await browser?.close();
+  await Promise.all([browser?.close(), botBrowser?.close()]);
   server?.stop();
 });
+
+async function playUntilBought(context, url) {
+  const page = await context.newPage();
+  await openGame(page, url + "?bot&seed=7");
+  await page.waitForFunction(() => Module.status().bought >= 1, null, { timeout: 120000, polling: 200 });
+  return page;
+}
 
 // The colours of the window test: the items' green, the player's blue, the texts' white.
 const moneyGreen = (c) => c.g > 120 && c.r < 0.6 * c.g && c.b < 0.65 * c.g;
@@ -103,9 +115,7 @@ test("a mouse drag walks the character", async () => {
 });
 
 test("a reload keeps the save: what the bot bought is bought again", async () => {
-  const page = await browser.context.newPage();
-  await openGame(page, server.url + "?bot&seed=7");
-  await page.waitForFunction(() => Module.status().bought >= 1, null, { timeout: 120000, polling: 200 });
+  const page = await botGame;
   // Hiding the page pauses the app, which saves; the save reaches the browser's storage.
   const syncs = (await status(page)).storageSyncs;
   await page.evaluate(() => {
@@ -119,7 +129,7 @@ test("a reload keeps the save: what the bot bought is bought again", async () =>
   await page.goto("about:blank");
   await page.close();
 
-  const again = await browser.context.newPage();
+  const again = await botBrowser.context.newPage();
   await openGame(again, server.url);
   await waitFrames(again, 3);
   const loaded = await status(again);
