@@ -67,7 +67,7 @@ TweenHandle TweenHandle::SetEase(Ease ease) const {
   return *this;
 }
 
-TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnComplete(SmallCallback callback) const {
   if (TweenManager* m = CurrentManager())
     if (auto* t = m->Find(*this)) t->onComplete = std::move(callback);
   return *this;
@@ -229,9 +229,9 @@ void TweenManager::ApplyEnd(Tween& t) {
   }
 }
 
-std::function<void()> TweenManager::Release(uint32_t index) {
+SmallCallback TweenManager::Release(uint32_t index) {
   Tween& t = slots_.at(index);
-  std::function<void()> cb = std::move(t.onComplete);
+  SmallCallback cb = std::move(t.onComplete);
   t.onComplete = nullptr;
   t.object = nullptr;
   t.image = nullptr;
@@ -245,8 +245,8 @@ void TweenManager::Complete(uint32_t index) {
   ApplyEnd(t);
   // Free the slot before calling back: the callback may start tweens (reusing this slot) or kill
   // this one through a stale handle, and must not see it as still running.
-  std::function<void()> cb = Release(index);
-  if (cb) cb();
+  SmallCallback cb = Release(index);
+  cb();
 }
 
 void TweenManager::KillAll() {

@@ -11,10 +11,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/ref.h"
+#include "engine/small_callback.h"
 #include "engine/slot_map.h"
 
 namespace eng {
@@ -46,7 +46,8 @@ class TweenHandle {
 
   TweenHandle SetEase(Ease ease) const;
   // Runs once, when the end value has been applied (not when killed, nor when the target dies).
-  TweenHandle OnComplete(std::function<void()> callback) const;
+  // Kept inside the tween (see small_callback.h), so setting one does not reach the heap.
+  TweenHandle OnComplete(SmallCallback callback) const;
   // Seconds to wait before starting; ignored once the tween has started.
   TweenHandle SetDelay(float seconds) const;
   // True: advance by the unscaled frame time, so the tween runs while the time scale is 0.
@@ -118,7 +119,7 @@ class TweenManager {
     glm::vec3 startPos{0.0f}, endPos{0.0f};
     glm::quat startRot{1, 0, 0, 0}, endRot{1, 0, 0, 0};
     float startFill = 0, endFill = 0;
-    std::function<void()> onComplete;
+    SmallCallback onComplete;
   };
 
   Tween* Find(const TweenHandle& h);
@@ -128,7 +129,7 @@ class TweenManager {
   void Apply(Tween& t, float linear);
   void ApplyEnd(Tween& t);
   // Frees the slot; returns the completion callback when the tween completed.
-  std::function<void()> Release(uint32_t index);
+  SmallCallback Release(uint32_t index);
   void Complete(uint32_t index);
 
   Engine& engine_;
