@@ -13,6 +13,7 @@
 #endif
 #ifdef STACKYARD_ASAN
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace eng {
@@ -52,7 +53,13 @@ void* BlockPool::Allocate(std::size_t size) {
     return b;
   }
   ++heapAllocations_;
-  return ::operator new(c * kClassSize);
+  void* block = ::operator new(c * kClassSize);
+#ifdef STACKYARD_ASAN
+  // Kept for reuse on purpose: a free block's link is in poisoned memory, out of the leak
+  // checker's sight.
+  __lsan_ignore_object(block);
+#endif
+  return block;
 }
 
 void BlockPool::Free(void* p, std::size_t size) {
