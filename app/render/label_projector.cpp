@@ -23,8 +23,9 @@ void LabelProjector::ProjectPointers(const std::vector<glm::vec3>& targets, cons
   out.clear();
   const float scale = view.viewport.y / kReferenceHeight;
   const float merge = kPointerMerge * scale;
+  const EdgeInsets insets{kPointerMargin * scale, kPointerBottom * scale, kPointerMargin * scale, kPointerTop * scale};
   for (const glm::vec3& target : targets) {
-    const EdgePointer pointer = ScreenEdge::PointerFor(view.WorldToScreen(target), view.viewport, kPointerMargin * scale);
+    const EdgePointer pointer = ScreenEdge::PointerFor(view.WorldToScreen(target), view.viewport, insets);
     if (!pointer.shown) continue;
     const bool near = std::any_of(out.begin(), out.end(), [&](const EdgePointer& other) {
       return glm::distance(other.position, pointer.position) < merge;

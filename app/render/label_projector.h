@@ -29,10 +29,13 @@ class LabelProjector {
   // Replaces `out` with the visible labels, back to front.
   static void Project(const std::vector<WorldLabel>& labels, const SceneView& view, std::vector<ScreenLabel>& out);
 
-  // Pointers stand this far (reference pixels) inside the screen's edge; targets whose pointers
-  // would fall closer together than kPointerMerge share the first one (the six starter spots in
-  // a row behind the camera get one pointer, not six on top of each other).
+  // Pointers stand this far (reference pixels) inside the screen's sides, and below the HUD's
+  // money and hint plates at the top and above the banner strip at the bottom, which are drawn
+  // over them; targets whose pointers would fall closer together than kPointerMerge share the
+  // first one (the six starter spots in a row behind the camera get one pointer, not six).
   static constexpr float kPointerMargin = 56.0f;
+  static constexpr float kPointerTop = 170.0f;
+  static constexpr float kPointerBottom = 140.0f;
   static constexpr float kPointerMerge = 48.0f;
   // Replaces `out` with the pointers of the targets off the screen.
   static void ProjectPointers(const std::vector<glm::vec3>& targets, const SceneView& view,

@@ -30,18 +30,19 @@ LabelFit ScreenEdge::FitLabel(glm::vec2 anchor, glm::vec2 boxMin, glm::vec2 boxS
   return fit;
 }
 
-EdgePointer ScreenEdge::PointerFor(glm::vec3 projected, glm::vec2 viewport, float margin) {
+EdgePointer ScreenEdge::PointerFor(glm::vec3 projected, glm::vec2 viewport, const EdgeInsets& insets) {
   EdgePointer pointer;
   const glm::vec2 p(projected);
+  const glm::vec2 lo{insets.left, insets.bottom};
+  const glm::vec2 hi = glm::max(viewport - glm::vec2(insets.right, insets.top), lo);
   const bool inFront = projected.z > 0.0f;
-  if (inFront && p.x >= margin && p.x <= viewport.x - margin && p.y >= margin && p.y <= viewport.y - margin)
-    return pointer;
-  const glm::vec2 centre = 0.5f * viewport;
+  if (inFront && p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return pointer;
+  const glm::vec2 centre = 0.5f * (lo + hi);
   // A point behind the camera projects mirrored through the centre.
   glm::vec2 d = inFront ? p - centre : centre - p;
   // Straight behind: the way back is down the screen.
   if (glm::dot(d, d) < 1e-6f) d = glm::vec2(0.0f, -1.0f);
-  const glm::vec2 half = glm::max(centre - glm::vec2(margin), glm::vec2(0.0f));
+  const glm::vec2 half = 0.5f * (hi - lo);
   const float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : INFINITY;
   const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : INFINITY;
   pointer.shown = true;

@@ -7,9 +7,10 @@
 // anchor itself leaves the screen the label fades out over `fade` pixels of overshoot: a label
 // dragged along the edge for a zone far away would point at the wrong place.
 //
-// Pointers: a guide target that is off the screen (or behind the camera) gets a pointer on the
-// screen's edge, inset by a margin, on the line from the screen's centre towards the target, so
-// the player knows which way to walk. A target on the screen gets none: its arrow shows.
+// Pointers: a guide target outside the screen's free area (the screen less the insets, which keep
+// clear of the HUD at the top and the banner at the bottom), or behind the camera, gets a pointer
+// on the free area's rim, on the line from its centre towards the target, so the player knows
+// which way to walk. A target inside it gets none: its arrow shows.
 #include <glm/glm.hpp>
 
 namespace app::render {
@@ -17,6 +18,10 @@ namespace app::render {
 struct LabelFit {
   glm::vec2 shift{0.0f};  // add to the box's position
   float alpha = 1.0f;     // multiply the label's opacity by this; 0: do not draw
+};
+
+struct EdgeInsets {
+  float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;  // pixels
 };
 
 struct EdgePointer {
@@ -31,7 +36,7 @@ class ScreenEdge {
   static LabelFit FitLabel(glm::vec2 anchor, glm::vec2 boxMin, glm::vec2 boxSize, glm::vec2 viewport, float margin,
                            float fade);
   // `projected`: x, y in pixels and z the depth in front of the camera (<= 0: behind it).
-  static EdgePointer PointerFor(glm::vec3 projected, glm::vec2 viewport, float margin);
+  static EdgePointer PointerFor(glm::vec3 projected, glm::vec2 viewport, const EdgeInsets& insets);
 };
 
 }  // namespace app::render

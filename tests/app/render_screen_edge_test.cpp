@@ -52,8 +52,10 @@ TEST(ScreenEdge, LabelsAreMovedInsideAndFadeOnceTheirAnchorLeavesTheScreen) {
   EXPECT_NEAR(-200.0f + wide.shift.x, -80.0f, 1e-3f);
 }
 
-TEST(ScreenEdge, AnOffScreenTargetGetsAPointerOnTheEdgeTowardsIt) {
-  constexpr float kInset = 56.0f;
+TEST(ScreenEdge, AnOffScreenTargetGetsAPointerOnTheFreeAreasRimTowardsIt) {
+  // Clear of the sides, of the HUD at the top and of the banner at the bottom: the free area is
+  // x 56 .. 484, y 140 .. 790, its centre (270, 465).
+  const app::render::EdgeInsets insets{56, 140, 56, 170};
   struct Case {
     const char* what;
     glm::vec3 projected;  // pixels and depth
@@ -62,26 +64,27 @@ TEST(ScreenEdge, AnOffScreenTargetGetsAPointerOnTheEdgeTowardsIt) {
     glm::vec2 direction;
   };
   const Case cases[] = {
-      {"on the screen: its arrow shows", {300, 500, 10}, false, {}, {}},
-      {"near the edge, outside the inset: a pointer", {530, 480, 10}, true, {484, 480}, {1, 0}},
-      {"far right", {2000, 480, 10}, true, {484, 480}, {1, 0}},
-      {"far above", {270, 3000, 10}, true, {270, 904}, {0, 1}},
-      {"below and left, along the diagonal to it", {-270, -480, 10}, true, {56, 99.5556f},
-       {-0.4903f, -0.8716f}},
-      {"behind the camera, projected up: the way is down", {270, 3000, -5}, true, {270, 56}, {0, -1}},
-      {"straight behind", {270, 480, -5}, true, {270, 56}, {0, -1}},
+      {"in the free area: its arrow shows", {300, 500, 10}, false, {}, {}},
+      {"near the right edge, outside the inset", {530, 465, 10}, true, {484, 465}, {1, 0}},
+      {"far right", {2000, 465, 10}, true, {484, 465}, {1, 0}},
+      {"far above", {270, 3000, 10}, true, {270, 790}, {0, 1}},
+      {"on the screen but under the HUD's plates", {270, 850, 10}, true, {270, 790}, {0, 1}},
+      {"on the screen but under the banner", {270, 60, 10}, true, {270, 140}, {0, -1}},
+      {"below and left, along the line to it", {-270, -480, 10}, true, {84.2857f, 140}, {-0.4961f, -0.8682f}},
+      {"behind the camera, projected up: the way is down", {270, 3000, -5}, true, {270, 140}, {0, -1}},
+      {"straight behind", {270, 465, -5}, true, {270, 140}, {0, -1}},
   };
   for (const Case& c : cases) {
-    const EdgePointer p = ScreenEdge::PointerFor(c.projected, kScreen, kInset);
+    const EdgePointer p = ScreenEdge::PointerFor(c.projected, kScreen, insets);
     ASSERT_EQ(p.shown, c.shown) << c.what;
     if (!p.shown) continue;
     EXPECT_NEAR(p.position.x, c.position.x, 0.05f) << c.what;
     EXPECT_NEAR(p.position.y, c.position.y, 0.05f) << c.what;
     EXPECT_NEAR(p.direction.x, c.direction.x, 1e-3f) << c.what;
     EXPECT_NEAR(p.direction.y, c.direction.y, 1e-3f) << c.what;
-    // Always on the inset rectangle's rim.
-    const bool onRim = std::abs(p.position.x - kInset) < 0.05f || std::abs(p.position.x - (kScreen.x - kInset)) < 0.05f ||
-                       std::abs(p.position.y - kInset) < 0.05f || std::abs(p.position.y - (kScreen.y - kInset)) < 0.05f;
+    // Always on the free area's rim.
+    const bool onRim = std::abs(p.position.x - 56) < 0.05f || std::abs(p.position.x - 484) < 0.05f ||
+                       std::abs(p.position.y - 140) < 0.05f || std::abs(p.position.y - 790) < 0.05f;
     EXPECT_TRUE(onRim) << c.what;
   }
 }
