@@ -9,6 +9,11 @@ namespace eng {
 
 Component::~Component() = default;
 
+uint32_t NextComponentTypeId() {
+  static uint32_t next = 0;
+  return ++next;
+}
+
 void* Component::operator new(std::size_t size) { return ObjectStoragePool().Allocate(size); }
 void Component::operator delete(void* p, std::size_t size) { ObjectStoragePool().Free(p, size); }
 

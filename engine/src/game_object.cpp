@@ -43,10 +43,11 @@ void GameObject::RefreshActive(bool parentActive) {
     transform_.children_[i]->owner_->RefreshActive(activeInHierarchy_);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks) {
+void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks, uint32_t typeId) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   raw->hooks_ = hooks;
+  raw->typeId_ = typeId;
   hookUnion_ |= hooks;
   Engine& engine = Engine::Get();
   engine.objects_->LendComponentList(components_);

@@ -180,7 +180,7 @@ void PhysicsWorld::CountDynamicSolid(Collider* c) {
 void PhysicsWorld::RefreshBodies(GameObject& go) {
   const bool body = HasBody(go);
   for (auto& up : go.components())
-    if (auto* c = dynamic_cast<Collider*>(up.get()); c && c->world_ == this) {
+    if (auto* c = ComponentAs<Collider>(up.get()); c && c->world_ == this) {
       c->dynamic_ = body;
       Recategorize(c);
     }
@@ -353,7 +353,7 @@ void PhysicsWorld::ApplyStaticMoves() {
       walkStack_.pop_back();
       if (t->staticColliders_ == 0) continue;
       for (auto& up : t->gameObject().components())
-        if (auto* c = dynamic_cast<Collider*>(up.get()); c && c->world_ == this && IsStaticList(c->list_)) {
+        if (auto* c = ComponentAs<Collider>(up.get()); c && c->world_ == this && IsStaticList(c->list_)) {
           c->Refresh();
           if (c->moved_ || !c->inGrid_) GridUpdate(GridOf(c), c);
         }

@@ -69,6 +69,8 @@ class Component : public Object {
   void CancelInvoke(std::string_view method);
 
   uint32_t hookMask() const { return hooks_; }
+  // The number of this component's class (ComponentTypeId), 0 for one not made by AddComponent.
+  uint32_t componentTypeId() const { return typeId_; }
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
 
@@ -100,6 +102,7 @@ class Component : public Object {
   friend class ObjectRegistry;
   GameObject* gameObject_ = nullptr;
   uint32_t hooks_ = 0;
+  uint32_t typeId_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -117,6 +120,51 @@ class Component : public Object {
   std::vector<Named> named_;
   const Named* FindNamed(std::string_view n) const;
 };
+
+// Component classes are numbered from 1 on first use, so that a lookup by type compares numbers
+// instead of asking the run-time type system. Scene objects live on the main thread; so do these
+// numbers and what ComponentAs learns.
+uint32_t NextComponentTypeId();
+template <class T>
+uint32_t ComponentTypeId() {
+  static const uint32_t id = NextComponentTypeId();
+  return id;
+}
+
+namespace detail {
+// For the class T: which component classes (by number) are a T: 0 not asked yet, 1 yes, 2 no.
+template <class T>
+struct ComponentKinship {
+  static inline std::vector<uint8_t> known;
+  static uint8_t Learn(Component* c) {
+    const uint32_t id = c->componentTypeId();
+    const uint8_t answer = dynamic_cast<T*>(c) ? 1 : 2;
+    if (id == 0) return answer;
+    if (id >= known.size()) known.resize(id + 1, 0);
+    known[id] = answer;
+    return answer;
+  }
+};
+}  // namespace detail
+
+// The component as a T, or nullptr: what dynamic_cast<T*> gives. The component's own class is a
+// compare; any other pair of classes is asked of dynamic_cast once and then looked up.
+template <class T>
+T* ComponentAs(Component* c) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<U, Component>) {
+    return c;
+  } else if constexpr (!std::is_base_of_v<Component, U>) {
+    return dynamic_cast<T*>(c);  // an interface beside Component: cross-casts stay with the runtime
+  } else {
+    const uint32_t id = c->componentTypeId();
+    if (id == ComponentTypeId<U>()) return static_cast<U*>(c);
+    const auto& known = detail::ComponentKinship<U>::known;
+    uint8_t answer = id != 0 && id < known.size() ? known[id] : 0;
+    if (answer == 0) answer = detail::ComponentKinship<U>::Learn(c);
+    return answer == 1 ? static_cast<U*>(c) : nullptr;
+  }
+}
 
 template <class T>
 constexpr uint32_t HookMaskOf() {

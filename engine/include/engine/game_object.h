@@ -44,14 +44,14 @@ class GameObject : public Object {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "component storage has the heap's alignment");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    Attach(std::move(c), HookMaskOf<T>());
+    Attach(std::move(c), HookMaskOf<T>(), ComponentTypeId<T>());
     return raw;
   }
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->pendingDestroy_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -59,7 +59,7 @@ class GameObject : public Object {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->pendingDestroy_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // Depth first, this object included; inactive objects only when includeInactive.
@@ -80,7 +80,7 @@ class GameObject : public Object {
   friend class ObjectRegistry;
   friend class SceneLoader;
   explicit GameObject(std::string_view name);
-  void Attach(std::unique_ptr<Component> c, uint32_t hooks);
+  void Attach(std::unique_ptr<Component> c, uint32_t hooks, uint32_t typeId);
   void RefreshActive(bool parentActive);
 
   std::string name_;
