@@ -30,6 +30,25 @@ void Write(const eng::Ref<eng::Text>& field, const std::string& text) {
 
 std::string DebugManager::Clock(float seconds) { return fmt::format("{:.1f}", seconds); }
 
+// The clocks run every frame but their one-decimal texts change ten times a second, and
+// formatting them each frame cost more than the rest of a headless frame. The text is the same
+// for every value strictly between two neighbouring odd multiples of 0.05 (where the rounding to
+// tenths changes), so the number of that stretch is kept and the text is formatted again only
+// when it moves; a value on an odd multiple (a tie, whichever way it rounds) or beyond plain
+// numbers is always formatted, and so is the stretch around zero, whose texts differ in sign.
+// 20 x a float is exact in a double, and so are the steps after it for the values that count
+// (rounding near an odd integer lands on it: formatted, not skipped).
+void DebugManager::WriteClock(const eng::Ref<eng::Text>& field, float seconds, double& shown) {
+  eng::Text* text = field.get();
+  if (text == nullptr) return;
+  const double half = (static_cast<double>(seconds) * 20.0 + 1.0) * 0.5;
+  const double stretch = std::floor(half);
+  const bool between = std::abs(half) < 1e15 && half != stretch && stretch != 0.0;
+  if (between && stretch == shown) return;
+  text->text = Clock(seconds);
+  shown = between ? stretch : kUnshown;
+}
+
 std::string DebugManager::History(const std::deque<float>& intervals) {
   std::string out;
   for (float interval : intervals) out += Clock(interval) + "__";
@@ -66,13 +85,13 @@ void DebugManager::Start() {
 void DebugManager::Update() {
   const float dt = eng::Time::deltaTime();
   interTime_ += dt;
-  Write(interTimeText_, Clock(interTime_));
+  WriteClock(interTimeText_, interTime_, interShown_);
   if (trigger_) {
     trigger_ = false;
     Write(bannerHistText_, History(timeQueue_));
   }
   bannertime_ += dt;
-  Write(bannerTimeText_, Clock(bannertime_));
+  WriteClock(bannerTimeText_, bannertime_, bannerShown_);
 }
 
 void DebugManager::setInterTime() {
@@ -82,17 +101,17 @@ void DebugManager::setInterTime() {
 
 void DebugManager::UpdateAFKTimeInterval(float timeafk) {
   afkTime_ = timeafk;
-  Write(afkTimeText_, Clock(afkTime_));
+  WriteClock(afkTimeText_, afkTime_, afkShown_);
 }
 
 void DebugManager::UpdateForceTimeInterval(float time) {
   forceTime_ = time;
-  Write(forceTimeText_, Clock(forceTime_));
+  WriteClock(forceTimeText_, forceTime_, forceShown_);
 }
 
 void DebugManager::resetForceTime() {
   forceTime_ = 0.0f;
-  Write(forceTimeText_, Clock(0.0f));
+  WriteClock(forceTimeText_, 0.0f, forceShown_);
 }
 
 void DebugManager::setBannerTime() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -113,6 +115,33 @@ TEST_F(DebugPanelTest, ClocksCountGameTimeAndTheBannerHistoryKeepsTheLastThree) 
   EXPECT_EQ(p.Field("ForceTime")->text, "45.1");
   p.manager->resetForceTime();
   EXPECT_EQ(p.Field("ForceTime")->text, "0.0");
+}
+
+// A clock's text is formatted only when it can have changed: whatever order values come in,
+// the field reads what formatting the latest value gives, at ties and between close neighbours.
+TEST_F(DebugPanelTest, AClockFieldAlwaysReadsItsLatestValue) {
+  Panel p = MakePanel();
+  Step();
+  std::vector<float> values;
+  for (float v = -0.6f; v < 2.6f; v += 0.0123f) values.push_back(v);  // up through many texts
+  for (float tie : {0.25f, 0.75f, 1.25f, -0.25f, 0.0f, -0.0f, 1.0f}) {
+    values.push_back(std::nextafter(tie, -1e9f));
+    values.push_back(tie);
+    values.push_back(std::nextafter(tie, 1e9f));
+    values.push_back(tie);
+  }
+  for (float odd : {1e20f, -1e20f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 2.0f})
+    values.push_back(odd);
+  for (float v = 2.6f; v > 1.0f; v -= 0.031f) values.push_back(v);  // and back down
+  for (float v : values) {
+    p.manager->UpdateAFKTimeInterval(v);
+    ASSERT_EQ(p.Field("AfkTime")->text, DebugManager::Clock(v)) << "after " << v;
+  }
+  // A reset in between is no reason to leave the old text standing.
+  p.manager->UpdateForceTimeInterval(45.06f);
+  p.manager->resetForceTime();
+  p.manager->UpdateForceTimeInterval(45.07f);
+  EXPECT_EQ(p.Field("ForceTime")->text, "45.1");
 }
 
 TEST_F(DebugPanelTest, OpeningShowsTheTuningValuesTruncatedAndTheProvider) {

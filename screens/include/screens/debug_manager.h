@@ -11,6 +11,7 @@
 // gave it).
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string>
 
 #include "engine/component.h"
@@ -69,6 +70,8 @@ class DebugManager : public eng::Component {
  private:
   void RefreshTuningValues();
   void RefreshProvider();
+  // Writes a clock's text when it can have changed since `shown` last saw it (see the .cpp).
+  static void WriteClock(const eng::Ref<eng::Text>& field, float seconds, double& shown);
 
   int32_t afkCd_ = 0, forceCd_ = 0, interCd_ = 0;
   eng::Ref<eng::Text> afkTimeText_, forceTimeText_, interTimeText_, bannerTimeText_, bannerHistText_;
@@ -79,4 +82,7 @@ class DebugManager : public eng::Component {
   float forceTime_ = 0.0f;
   std::deque<float> timeQueue_;
   bool trigger_ = false;
+  // Where each clock's text was last written from (see WriteClock); NaN: write at the next call.
+  double afkShown_ = kUnshown, forceShown_ = kUnshown, interShown_ = kUnshown, bannerShown_ = kUnshown;
+  static constexpr double kUnshown = std::numeric_limits<double>::quiet_NaN();
 };
