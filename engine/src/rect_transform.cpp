@@ -48,8 +48,11 @@ glm::vec2 RectTransform::screenPosition() const {
   return r.min + r.size * pivot;
 }
 
-void RectTransform::SetScreenPosition(glm::vec2 p) {
-  anchoredPosition = p - AnchorReference(parentRect());
+glm::vec2 RectTransform::ScreenPositionIn(const Rect& parent) const {
+  const Rect r = RectIn(parent);
+  return r.min + r.size * pivot;
 }
+
+void RectTransform::SetScreenPosition(glm::vec2 p) { SetScreenPositionIn(p, parentRect()); }
 
 }  // namespace eng

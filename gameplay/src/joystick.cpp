@@ -32,14 +32,18 @@ void Joystick::Update() {
     return;
   }
 
-  const glm::vec2 base = center->screenPosition();
-  knob->SetScreenPosition(p);
-  glm::vec2 offset = knob->screenPosition() - base;
-  const float r = center->size().x * range;
+  // The parents' rectangles are found once: moving the knob changes no size anywhere and no
+  // place above the knob, so every step below sees the same rectangles as a walk of its own.
+  const eng::Rect centerParent = center->parentRect();
+  const eng::Rect knobParent = knob->parentRect();
+  const glm::vec2 base = center->ScreenPositionIn(centerParent);
+  knob->SetScreenPositionIn(p, knobParent);
+  glm::vec2 offset = knob->ScreenPositionIn(knobParent) - base;
+  const float r = center->RectIn(centerParent).size.x * range;
   if (glm::length(offset) > r) offset = glm::normalize(offset) * r;
-  knob->SetScreenPosition(base + offset);
+  knob->SetScreenPositionIn(base + offset, knobParent);
 
-  const glm::vec2 d = knob->screenPosition() - base;
+  const glm::vec2 d = knob->ScreenPositionIn(knobParent) - base;
   const float len = glm::length(d);
   direction = len > kDeadLength ? d / len : glm::vec2(0.0f);
 

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/canvas.h"
+#include "engine/rect_transform.h"
 #include "gameplay/joystick.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/player_controller.h"
@@ -93,6 +95,73 @@ TEST_F(JoystickTest, ShowHideSwitchesTheBaseAndKnob) {
   hud.joystick->ShowHide(true);
   EXPECT_TRUE(hud.joystick->center->gameObject().activeSelf());
   EXPECT_TRUE(hud.joystick->knob->gameObject().activeSelf());
+}
+
+// The joystick finds each parent's rectangle once a frame. Whatever the widgets hang from (here
+// the base under the knob, inside a stretched, offset frame), the knob lands where asking the
+// layout at every step would put it, to the bit.
+class JoystickLayoutTest : public gptest::GameplayTest {
+ protected:
+  struct Widgets {
+    eng::RectTransform* knob;
+    eng::RectTransform* center;
+  };
+  static Widgets Build(std::string_view name) {
+    eng::BuildScope scope;
+    eng::GameObject* root = eng::GameObject::Create(name);
+    root->AddComponent<eng::RectTransform>();
+    root->AddComponent<eng::Canvas>();
+    auto child = [](eng::GameObject& parent, std::string_view n) {
+      eng::GameObject* go = eng::GameObject::Create(n);
+      go->transform().SetParent(&parent.transform(), false);
+      return go->AddComponent<eng::RectTransform>();
+    };
+    eng::RectTransform* frame = child(*root, "Frame");
+    frame->anchorMin = {0.1f, 0.2f};
+    frame->anchorMax = {0.9f, 0.7f};
+    frame->sizeDelta = {-13.0f, 7.0f};
+    frame->anchoredPosition = {21.5f, -8.25f};
+    eng::RectTransform* knob = child(frame->gameObject(), "Knob");
+    knob->SetAnchor({0.3f, 0.6f});
+    knob->pivot = {0.25f, 0.75f};
+    knob->sizeDelta = glm::vec2(77.0f);
+    eng::RectTransform* center = child(knob->gameObject(), "Center");
+    center->anchorMin = {0.0f, 0.0f};
+    center->anchorMax = {1.0f, 0.5f};
+    center->sizeDelta = {150.0f, 133.0f};
+    return {knob, center};
+  }
+};
+
+TEST_F(JoystickLayoutTest, TheKnobMovesAsAStepByStepLayoutWouldMoveIt) {
+  const Widgets real = Build("Real");
+  const Widgets mirror = Build("Mirror");  // moved by hand, asking the layout at every step
+  auto* stick = eng::GameObject::Create("Stick")->AddComponent<Joystick>();
+  stick->center = real.center;
+  stick->knob = real.knob;
+  const glm::vec2 path[] = {{200, 300}, {207.3f, 311.9f}, {420, 180}, {199, 301}, {-50, 990}, {333.3f, 222.2f}};
+  glm::vec2 base{0.0f};
+  for (size_t i = 0; i < std::size(path); ++i) {
+    const glm::vec2 p = path[i];
+    Pointer(true, p);
+    Step();
+    if (i == 0) {
+      mirror.knob->SetScreenPosition(p);
+      mirror.center->SetScreenPosition(p);
+      continue;
+    }
+    base = mirror.center->screenPosition();
+    mirror.knob->SetScreenPosition(p);
+    glm::vec2 offset = mirror.knob->screenPosition() - base;
+    const float r = mirror.center->size().x * stick->range;
+    if (glm::length(offset) > r) offset = glm::normalize(offset) * r;
+    mirror.knob->SetScreenPosition(base + offset);
+    const glm::vec2 d = mirror.knob->screenPosition() - base;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(real.knob->anchoredPosition, mirror.knob->anchoredPosition);
+    EXPECT_EQ(real.center->anchoredPosition, mirror.center->anchoredPosition);
+    EXPECT_EQ(Joystick::direction, d / glm::length(d));
+  }
 }
 
 class MovementTest : public gptest::GameplayTest {

@@ -62,6 +62,10 @@ class RectTransform : public Component {
 
   // Lays out this widget inside a known parent rectangle (the overlay's walk passes it down).
   Rect RectIn(const Rect& parent) const;
+  // screenPosition and SetScreenPosition for a widget (not a canvas root) whose parent rectangle
+  // is known already: a caller that asks several times in a row walks up to the root once.
+  glm::vec2 ScreenPositionIn(const Rect& parent) const;
+  void SetScreenPositionIn(glm::vec2 p, const Rect& parent) { anchoredPosition = p - AnchorReference(parent); }
 
  private:
   glm::vec2 AnchorReference(const Rect& parent) const;
