@@ -38,7 +38,7 @@ struct ServicesRun {
   json report;
 };
 
-ServicesRun Sim(const std::string& name, const std::string& env) {
+ServicesRun RunServicesSim(const std::string& name, const std::string& env) {
   ServicesRun run;
   run.dir = fs::path(testing::TempDir()) / ("stackyard_sim_services_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(run.dir);
@@ -80,7 +80,7 @@ std::vector<std::string> Ids(const std::vector<json>& events) {
 
 TEST(SimServices, StartAndQuitMessagesAndAnalyticsEventsWithoutTheCredentials) {
   if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
-  ServicesRun r = Sim("jvm", "");
+  ServicesRun r = RunServicesSim("jvm", "");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("publisher messages: 2 (10001/101, 60001/601)\n"), std::string::npos) << r.out;
 
@@ -120,7 +120,7 @@ TEST(SimServices, StartAndQuitMessagesAndAnalyticsEventsWithoutTheCredentials) {
 TEST(SimServices, WithoutAJvmTheErrorIsLoggedAndTheGamePlaysOn) {
   // Without the bridge no JVM is ever looked for, so there is no error to log.
   if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
-  ServicesRun r = Sim("nojvm", "STACKYARD_JVM_LIBRARY=/nonexistent/libjvm.so");
+  ServicesRun r = RunServicesSim("nojvm", "STACKYARD_JVM_LIBRARY=/nonexistent/libjvm.so");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.log.find("[warning] Java bridge: no JVM (cannot load /nonexistent/libjvm.so"), std::string::npos)
       << r.log;
