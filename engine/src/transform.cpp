@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
+#include "mat4_product.h"
 #include "object_registry.h"
 
 namespace eng {
@@ -29,9 +30,9 @@ void Transform::AddStaticCollidersAbove(int64_t n) {
 const glm::mat4& Transform::WorldMatrix() const {
   const uint64_t stamp = worldStamp();
   if (worldAt_ == stamp) return world_;
-  const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-  world_ = parent_ ? parent_->WorldMatrix() * m : m;
+  const glm::mat4 tr = Mat4Product(glm::translate(glm::mat4(1.0f), localPosition_), glm::mat4_cast(localRotation_));
+  const glm::mat4 m = Mat4Product(tr, glm::scale(glm::mat4(1.0f), localScale_));
+  world_ = parent_ ? Mat4Product(parent_->WorldMatrix(), m) : m;
   worldAt_ = stamp;
   return world_;
 }

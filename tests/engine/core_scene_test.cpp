@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
+
 #include "core_test_util.h"
 #include "engine/engine.h"
 #include "engine/resources.h"
@@ -231,8 +233,10 @@ TEST(EngineSearch, WorldCachesFollowEveryChangeOfTheChain) {
       r = r * chain[i]->localRotation();
     }
     const glm::mat4 parentWorld = t.parent()->localToWorldMatrix();
-    EXPECT_TRUE(t.localToWorldMatrix() == m);
-    EXPECT_TRUE(t.worldToLocalMatrix() == glm::inverse(m));
+    const glm::mat4 world = t.localToWorldMatrix();
+    EXPECT_EQ(std::memcmp(&world, &m, sizeof m), 0) << "the same bits, signed zeros and NaNs included";
+    const glm::mat4 inverse = t.worldToLocalMatrix(), inverseOfM = glm::inverse(m);
+    EXPECT_EQ(std::memcmp(&inverse, &inverseOfM, sizeof m), 0);
     EXPECT_TRUE(t.rotation() == r);
     EXPECT_TRUE(t.position() == glm::vec3(parentWorld * glm::vec4(t.localPosition(), 1.0f)));
   };
@@ -254,6 +258,9 @@ TEST(EngineSearch, WorldCachesFollowEveryChangeOfTheChain) {
   check("placed in the world");
   a->transform().SetParent(&b->transform(), false);
   check("root put under another");
+  t.SetLocalPosition({-0.0f, 1e-40f, -3e38f});
+  mid->transform().SetLocalScale({-1.0f, 0.0f, 2.0f});
+  check("signed zeros, a denormal, an overflow");
 }
 
 TEST(EngineResources, TemplatesBuildFreshObjectsUnderAParent) {
