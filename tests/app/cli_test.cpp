@@ -19,11 +19,12 @@ using stackyard_test::RunCommand;
 using stackyard_test::RunResult;
 
 // `wrapper` goes before the binary (e.g. xvfb-run); `timeout` keeps a hung binary from hanging
-// the suite.
+// the suite, and its -k sends a KILL when a binary stuck in its quit does not end on the TERM
+// (the test would otherwise wait in pclose until ctest ends it and leaves the binary behind).
 RunResult RunStackyard(const std::string& args, const std::string& wrapper = "",
                        const std::string& binary = STACKYARD_BINARY) {
   // Saves and preferences go to a scratch folder, never to the user's own.
-  return RunCommand("STACKYARD_DATA_DIR='" + stackyard_test::UniqueDir("cli") + "' timeout 60 " + wrapper + " '" +
+  return RunCommand("STACKYARD_DATA_DIR='" + stackyard_test::UniqueDir("cli") + "' timeout -k 10 60 " + wrapper + " '" +
                     binary + "' " + args + " 2>&1");
 }
 
@@ -121,10 +122,7 @@ TEST(StackyardFrontEnds, PlayWithoutTheWindowFrontEndSaysWhatIsMissing) {
 
 TEST(StackyardWindow, PlayOpensAWindowAndClosesCleanly) {
   if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb); run scripts/bootstrap";
-  // Under the sanitizer presets, leaks inside the system's D-Bus library are not ours.
-  RunResult r = RunStackyard("play --quit-after 1",
-                             "env LSAN_OPTIONS=suppressions=" STACKYARD_LSAN_SUPPRESSIONS
-                             ":print_suppressions=0:fast_unwind_on_malloc=0 xvfb-run -a");
+  RunResult r = RunStackyard("play --quit-after 1", "xvfb-run -a");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("play: window 540x960, OpenGL"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(" frames in "), std::string::npos) << r.output;

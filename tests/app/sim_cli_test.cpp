@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/run_command.h"
 #include "support/unique_dir.h"
 
 namespace {
@@ -36,16 +37,12 @@ SimRun Sim(const std::string& args, const std::string& env = "") {
   const std::string scratch = stackyard_test::UniqueDir("sim-cli");
   const std::string dir = scratch + "/data";
   const std::string errFile = scratch + "/stderr";
-  const std::string command = "STACKYARD_DATA_DIR='" + dir + "' " + env + " timeout 120 '" STACKYARD_BINARY "' sim " + args +
+  const std::string command = "STACKYARD_DATA_DIR='" + dir + "' " + env + " timeout -k 10 120 '" STACKYARD_BINARY "' sim " + args +
                               " 2>'" + errFile + "'";
+  stackyard_test::RunResult r = stackyard_test::RunCommand(command);
   SimRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.exitCode = r.exitCode;
+  run.out = std::move(r.output);
   run.err = Slurp(errFile);
   return run;
 }

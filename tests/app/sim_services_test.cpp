@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sdk/java_classes.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -45,16 +46,12 @@ ServicesRun RunServicesSim(const std::string& name, const std::string& env) {
   fs::create_directories(run.dir);
   const fs::path data = run.dir / "data", report = run.dir / "report.json", log = run.dir / "log.txt";
   const std::string command = env + " STACKYARD_VIXO_APP_ID=2024 STACKYARD_VIXO_APP_KEY=" + kKey +
-                              " STACKYARD_VIXO_APP_SECRET=" + kSecret + " timeout 120 '" STACKYARD_BINARY
+                              " STACKYARD_VIXO_APP_SECRET=" + kSecret + " timeout -k 10 120 '" STACKYARD_BINARY
                               "' sim --seconds 2 --data-dir '" + data.string() + "' --log-file '" + log.string() +
                               "' --report '" + report.string() + "' 2>'" + (run.dir / "stderr").string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  stackyard_test::RunResult r = stackyard_test::RunCommand(command);
+  run.exitCode = r.exitCode;
+  run.out = std::move(r.output);
   run.err = Slurp(run.dir / "stderr");
   run.log = Slurp(log);
   run.report = json::parse(Slurp(report), nullptr, false);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_command.h"
+
 namespace {
 
 bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
@@ -21,15 +23,9 @@ std::string RunScript() {
   // A folder of its own: several checkouts may run this test on one machine at once.
   std::string work = testing::TempDir() + "stackyard-focus-pause-XXXXXX";
   if (!mkdtemp(work.data())) return "cannot make a temporary folder";
-  const std::string command = "timeout 90 xvfb-run -a -s '-screen 0 600x1000x24' '" + script + "' '" STACKYARD_BINARY
+  const std::string command = "timeout -k 10 90 xvfb-run -a -s '-screen 0 600x1000x24' '" + script + "' '" STACKYARD_BINARY
                               "' '" + level + "' '" + work + "' 2>&1";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  pclose(pipe);
+  const std::string out = stackyard_test::RunCommand(command).output;
   std::error_code ec;
   std::filesystem::remove_all(work, ec);
   return out;

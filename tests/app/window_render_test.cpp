@@ -29,7 +29,7 @@ using stackyard_test::RunResult;
 
 RunResult RunPlay(const std::string& args, const std::string& wrapper = "xvfb-run -a") {
   const std::string data = stackyard_test::UniqueDir("window-render");
-  const std::string command = "STACKYARD_DATA_DIR='" + data + "' timeout 120 " + wrapper + " '" STACKYARD_BINARY
+  const std::string command = "STACKYARD_DATA_DIR='" + data + "' timeout -k 10 120 " + wrapper + " '" STACKYARD_BINARY
                               "' play " + args + " 2>&1";
   return stackyard_test::RunCommand(command);
 }
