@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Both work on a fresh clone: they install
 # missing packages (scripts/bootstrap), configure through CMakePresets.json, build, then act.
-.PHONY: all run test test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm test-arm-all web serve test-web bench-web fuzz test-kill soak
+.PHONY: all run test test-asan test-tsan test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm test-arm-all web serve test-web bench-web fuzz test-kill soak
 
 RUN_PRESET := release
 TEST_PRESET := dev
@@ -66,11 +66,27 @@ test-arm test-arm-all: configure-dev
 	cmake --build --preset arm64
 	ctest --preset arm64 -j2 $(CTEST_ARGS)
 
-# The main-thread callback queue's stress test under the thread sanitizer (CI runs it).
+# The whole suite under the address and undefined-behaviour sanitizers, and under the thread
+# sanitizer (CI runs both). Their options and the suppressions for system libraries
+# (tests/sanitizers/) come with the test presets.
+SAN_JOBS ?= 2
+
+test-asan: bootstrap
+	@cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan -j$(SAN_JOBS) $(CTEST_ARGS)
+
+test-tsan: bootstrap
+	@cmake --preset tsan >/dev/null
+	cmake --build --preset tsan
+	ctest --preset tsan -j$(SAN_JOBS) $(CTEST_ARGS)
+
+# Only the main-thread callback queue's stress test under the thread sanitizer: its test binary
+# and what it links.
 test-tsan-queue: bootstrap
-	@cmake --preset tsan -DSTACKYARD_BUILD_APP=OFF -DSTACKYARD_BUILD_BENCH=OFF >/dev/null
+	@cmake --preset tsan >/dev/null
 	cmake --build --preset tsan --target ads_tests
-	TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/ads_tests --gtest_filter='CallbackQueueTest.*'
+	ctest --preset tsan -R '^CallbackQueueTest\.'
 
 # The browser build (cmake/emscripten.cmake): build/web/site holds the page, stackyard.js and
 # .wasm, and the packed level files. Installs emscripten and unpacks Dear ImGui's sources on
@@ -118,4 +134,4 @@ soak: configure-release
 	bash tests/stress/kill_during_save.sh $(BIN) 1000
 
 clean:
-	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET) build/arm64 build/web build/fuzz
+	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET) build/asan build/tsan build/arm64 build/web build/fuzz
