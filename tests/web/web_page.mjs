@@ -17,12 +17,14 @@ export function loadPlaywright() {
   return require("playwright-core");
 }
 
-// The browser: $STACKYARD_CHROMIUM, else chromium (or chromium-browser) on PATH. Never a
-// downloaded one.
+// The browser: $STACKYARD_CHROMIUM, else Chromium's headless shell (what `bootstrap web`
+// installs: the same engine without the desktop browser's GTK stack), chromium or
+// chromium-browser on PATH, in that order. Never a downloaded one.
 export function findChromium() {
   if (process.env.STACKYARD_CHROMIUM) return process.env.STACKYARD_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
+  const dirs = (process.env.PATH || "").split(path.delimiter);
+  for (const name of ["chromium-headless-shell", "chromium", "chromium-browser"]) {
+    for (const dir of dirs) {
       const file = path.join(dir, name);
       try {
         fs.accessSync(file, fs.constants.X_OK);
@@ -30,7 +32,7 @@ export function findChromium() {
       } catch {}
     }
   }
-  throw new Error("no chromium on PATH (bash scripts/bootstrap web installs it, or set STACKYARD_CHROMIUM)");
+  throw new Error("no Chromium on PATH (bash scripts/bootstrap web installs its headless shell, or set STACKYARD_CHROMIUM)");
 }
 
 // Serves the site on a free port of 127.0.0.1; resolves to { url, stop }.
