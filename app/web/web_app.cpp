@@ -290,6 +290,10 @@ std::string WebApp::Status() const {
     if (view_->hasLevel()) view_->BoughtFlags(bought);
     j["bought"] = std::count(bought.begin(), bought.end(), true);
     j["paid"] = view_->hasLevel() ? view_->PaidTotal() : 0;
+    // What keeps a finger from steering: a full-screen ad, or a player that may not move yet.
+    const std::optional<game::AdOnScreen> ad = game::AdShowing();
+    j["ad"] = ad ? nlohmann::ordered_json(ad->kind) : nlohmann::ordered_json(nullptr);
+    j["canMove"] = view_->hasLevel() && view_->canMove();
   }
   if (options_.benchItems > 0) {
     const FrameStats work = FrameStats::Of(benchWork_);

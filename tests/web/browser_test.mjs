@@ -5,29 +5,17 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 
 import { decodePng } from "./png.mjs";
-import { launch, openGame, serve, status, waitFrames } from "./web_page.mjs";
+import { launch, openGame, serve, status, waitFrames, waitPlayable } from "./web_page.mjs";
 
-// The bot's game is the slow part (it plays until it can buy something): it starts at once in a
-// browser of its own, with its own storage, and plays while the other tests run.
-let server, browser, botBrowser, botGame;
+let server, browser;
 before(async () => {
   server = await serve();
-  [browser, botBrowser] = await Promise.all([launch(), launch()]);
-  botGame = playUntilBought(botBrowser.context, server.url);
-  // Awaited by its test; a failure before then is not an unhandled rejection.
-  botGame.catch(() => {});
+  browser = await launch();
 });
 after(async () => {
-  await Promise.all([browser?.close(), botBrowser?.close()]);
+  await browser?.close();
   server?.stop();
 });
-
-async function playUntilBought(context, url) {
-  const page = await context.newPage();
-  await openGame(page, url + "?bot&seed=7");
-  await page.waitForFunction(() => Module.status().bought >= 1, null, { timeout: 120000, polling: 200 });
-  return page;
-}
 
 // The colours of the window test: the items' green, the player's blue, the texts' white.
 const moneyGreen = (c) => c.g > 120 && c.r < 0.6 * c.g && c.b < 0.65 * c.g;
@@ -42,12 +30,15 @@ function assertWalkedForward(from, to) {
 }
 
 // A drag from the middle of the canvas upwards (the character walks away from the camera),
-// held for a while, through `move(x, y)`.
+// held for a while, through `move(x, y)`. Each step waits for a frame, as a finger is slow
+// next to the game's frames: on a busy machine a whole drag would otherwise fall into one frame,
+// which would see the finger come down where it already stands.
 async function dragUp(page, down, move, up) {
   await down(180, 420);
+  await waitFrames(page, 1);
   for (let i = 1; i <= 10; ++i) {
     await move(180, 420 - 6 * i);
-    await page.waitForTimeout(30);
+    await waitFrames(page, 1);
   }
   await waitFrames(page, 20);
   await up(180, 360);
@@ -79,6 +70,7 @@ test("the page loads and draws the yard in a portrait canvas at the device pixel
 test("a touch drag walks the character, and only the first touch steers", async () => {
   const page = await browser.context.newPage();
   await openGame(page, server.url);
+  await waitPlayable(page);
   const cdp = await page.context().newCDPSession(page);
   const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
   const before = (await status(page)).player;
@@ -104,6 +96,7 @@ test("a touch drag walks the character, and only the first touch steers", async 
 test("a mouse drag walks the character", async () => {
   const page = await browser.context.newPage();
   await openGame(page, server.url);
+  await waitPlayable(page);
   const box = await page.locator("#canvas").boundingBox();
   const before = (await status(page)).player;
   await dragUp(page,
@@ -115,7 +108,9 @@ test("a mouse drag walks the character", async () => {
 });
 
 test("a reload keeps the save: what the bot bought is bought again", async () => {
-  const page = await botGame;
+  const page = await browser.context.newPage();
+  await openGame(page, server.url + "?bot&seed=7");
+  await page.waitForFunction(() => Module.status().bought >= 1, null, { timeout: 120000, polling: 200 });
   // Hiding the page pauses the app, which saves; the save reaches the browser's storage.
   const syncs = (await status(page)).storageSyncs;
   await page.evaluate(() => {
@@ -129,7 +124,7 @@ test("a reload keeps the save: what the bot bought is bought again", async () =>
   await page.goto("about:blank");
   await page.close();
 
-  const again = await botBrowser.context.newPage();
+  const again = await browser.context.newPage();
   await openGame(again, server.url);
   await waitFrames(again, 3);
   const loaded = await status(again);

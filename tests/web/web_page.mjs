@@ -94,6 +94,15 @@ export async function openGame(page, url, timeout = 90000) {
   return s;
 }
 
+// Waits until a finger steers the player: no full-screen ad (the app-open ad comes soon after
+// the start) and a player free to move.
+export async function waitPlayable(page, timeout = 90000) {
+  await page.waitForFunction(() => {
+    const s = Module.status();
+    return s.level && !s.ad && s.canMove;
+  }, null, { timeout, polling: 100 });
+}
+
 // Waits until the game has drawn `frames` more frames.
 export async function waitFrames(page, frames, timeout = 60000) {
   const start = (await status(page)).frames;
