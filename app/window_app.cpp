@@ -291,7 +291,11 @@ int WindowApp::Run() {
   eng::AudioDevice audio;
   game::AddEffects(*engine, &mixer);
   std::string audioWhy;
-  std::future<bool> audioOpened = std::async(std::launch::async, [&] { return audio.Open(mixer, &audioWhy); });
+  std::future<bool> audioOpened = std::async(std::launch::async, [&] {
+    const bool opened = audio.Open(mixer, &audioWhy);
+    SDL_TLSCleanup();  // SDL frees its per-thread data by itself only on threads it made
+    return opened;
+  });
   auto soundReady = [&](bool wait) {
     if (!audioOpened.valid()) return;
     if (!wait && audioOpened.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
