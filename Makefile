@@ -68,13 +68,15 @@ test-arm test-arm-all: configure-dev
 
 # The whole suite under the address and undefined-behaviour sanitizers, and under the thread
 # sanitizer (CI runs both). Their options and the suppressions for system libraries
-# (tests/sanitizers/) come with the test presets.
+# (tests/sanitizers/) come with the test presets. A failed asan test runs once more: the leak
+# checker's own thread-stopping tracer has crashed at exit of the window binary ("Tracer caught
+# signal 11"), rarely and not in our code; a real report fails both runs.
 SAN_JOBS ?= 2
 
 test-asan: bootstrap
 	@cmake --preset asan >/dev/null
 	cmake --build --preset asan
-	ctest --preset asan -j$(SAN_JOBS) $(CTEST_ARGS)
+	ctest --preset asan -j$(SAN_JOBS) --repeat until-pass:2 $(CTEST_ARGS)
 
 test-tsan: bootstrap
 	@cmake --preset tsan >/dev/null
