@@ -9,8 +9,6 @@ using coretest::Recorder;
 
 namespace {
 
-constexpr float kLifecycleDt = 1.0f / 60.0f;
-
 class Probe : public Component {
  public:
   Recorder* rec = nullptr;
@@ -44,9 +42,9 @@ TEST(EngineLifecycle, AwakeAtOnceOnActiveObjectThenStartBeforeFirstUpdate) {
     probe->rec = &rec;
   }
   EXPECT_EQ(rec.Joined(), "p.awake,p.enable");
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(rec.Joined(), "p.awake,p.enable,p.start,p.update,p.late");
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(rec.calls.size(), 7u);
 }
 
@@ -57,13 +55,13 @@ TEST(EngineLifecycle, InactiveObjectAwakensOnFirstActivation) {
   go->SetActive(false);
   auto* probe = go->AddComponent<Probe>();
   probe->rec = &rec;
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_TRUE(rec.calls.empty());
   go->SetActive(true);
   EXPECT_EQ(rec.Joined(), "p.awake,p.enable");
   go->SetActive(false);
   go->SetActive(true);
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(rec.Joined(), "p.awake,p.enable,p.disable,p.enable,p.start,p.update,p.late");
 }
 
@@ -76,10 +74,10 @@ TEST(EngineLifecycle, ChildOfInactiveParentFollowsParent) {
   EXPECT_TRUE(child->activeSelf());
   EXPECT_FALSE(child->activeInHierarchy());
   auto* c = child->AddComponent<Counter>();
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(c->updates, 0);
   parent->SetActive(true);
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(c->updates, 1);
 }
 
@@ -87,7 +85,7 @@ TEST(EngineLifecycle, OnlyComponentsOverridingUpdateAreOnTheList) {
   Engine e(coretest::Config("life"));
   for (int i = 0; i < 100; ++i) GameObject::Create("idle")->AddComponent<Idle>();
   auto* c = GameObject::Create("busy")->AddComponent<Counter>();
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(e.updateListSize(), 1u);
   EXPECT_EQ(c->updates, 1);
   static_assert(HookMaskOf<Idle>() == 0);
@@ -105,10 +103,10 @@ TEST(EngineLifecycle, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
     p->rec = &rec;
     p->set_enabled(false);
   }
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(rec.Joined(), "p.awake");
   p->set_enabled(true);
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(rec.Joined(), "p.awake,p.enable,p.start,p.update,p.late");
 }
 
@@ -131,12 +129,12 @@ TEST(EngineDestroy, ObjectDestroyIsDeferredToEndOfFrameAndRefsEmpty) {
   Ref<GameObject> ref(go);
   Ref<Probe> pref(p);
   Ref<Probe> cref(pc);
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   rec.calls.clear();
   Object::Destroy(go);
   EXPECT_TRUE(ref);  // still there until the frame ends
   EXPECT_EQ(e.Find("a"), nullptr);  // but no longer found
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_FALSE(ref);
   EXPECT_FALSE(pref);
   EXPECT_FALSE(cref);
@@ -154,9 +152,9 @@ TEST(EngineDestroy, SingleComponentGoesObjectStays) {
   auto* b = go->AddComponent<Idle>();
   Ref<Counter> ra(a);
   Ref<Idle> rb(b);
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   Object::Destroy(a);
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_FALSE(ra);
   EXPECT_TRUE(rb);
   EXPECT_EQ(go->GetComponent<Counter>(), nullptr);
@@ -175,8 +173,8 @@ class Spawner : public Component {
 TEST(EngineDestroy, HooksMayCreateAndDestroyDuringTheWalk) {
   Engine e(coretest::Config("destroy"));
   GameObject::Create("s")->AddComponent<Spawner>();
-  e.Step(kLifecycleDt);
-  e.Step(kLifecycleDt);
+  e.Step(coretest::kFrameDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(e.FindObjectsOfType<Counter>().size(), 1u);
   EXPECT_EQ(e.FindObjectOfType<Spawner>(), nullptr);
 }

@@ -8,8 +8,6 @@ using namespace eng;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
 class Host : public Component {
  public:
   std::vector<std::string> log;
@@ -50,30 +48,30 @@ struct Fixture : ::testing::Test {
 TEST_F(Fixture, StartRunsToFirstWaitThenOneSegmentPerFrame) {
   h->StartRoutine(h->Steps());
   EXPECT_EQ(h->log, (std::vector<std::string>{"a"}));
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(h->log, (std::vector<std::string>{"a", "b"}));
-  e.Step(kDt);
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(h->log, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(e.routineCount(), 0u);
 }
 
 TEST_F(Fixture, GameSecondsCountScaledFramesAndFreezeAtScaleZero) {
   h->StartRoutine(h->Wait(0.09f));  // done in the 6th frame of 1/60
-  for (int i = 0; i < 5; ++i) e.Step(kDt);
+  for (int i = 0; i < 5; ++i) e.Step(coretest::kFrameDt);
   EXPECT_TRUE(h->log.empty());
   Time::SetTimeScale(0);
-  for (int i = 0; i < 100; ++i) e.Step(kDt);
+  for (int i = 0; i < 100; ++i) e.Step(coretest::kFrameDt);
   EXPECT_TRUE(h->log.empty());
   Time::SetTimeScale(1);
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(h->log.size(), 1u);
 }
 
 TEST_F(Fixture, RealSecondsIgnoreTheTimeScale) {
   Time::SetTimeScale(0);
   h->StartRoutine(h->WaitReal(0.05f));
-  for (int i = 0; i < 3; ++i) e.Step(kDt);
+  for (int i = 0; i < 3; ++i) e.Step(coretest::kFrameDt);
   EXPECT_EQ(h->log, (std::vector<std::string>{"real"}));
 }
 
@@ -91,7 +89,7 @@ TEST_F(Fixture, StopByHandleByNameAndAll) {
   h->StopAllRoutines();
   EXPECT_EQ(e.routineCount(), 0u);
   int t = h->ticks;
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(h->ticks, t);
 }
 
@@ -99,7 +97,7 @@ TEST_F(Fixture, StopByHandleByNameAndAll) {
 // stopping through it leaves the new routine running.
 TEST_F(Fixture, AStaleHandleDoesNotReachTheRoutineInItsReusedSlot) {
   auto old = h->StartRoutine(h->Steps());
-  for (int i = 0; i < 3; ++i) e.Step(kDt);
+  for (int i = 0; i < 3; ++i) e.Step(coretest::kFrameDt);
   ASSERT_FALSE(h->IsRoutineRunning(old));
   auto fresh = h->StartRoutine(h->Forever());
   EXPECT_FALSE(old == fresh);
@@ -107,7 +105,7 @@ TEST_F(Fixture, AStaleHandleDoesNotReachTheRoutineInItsReusedSlot) {
   h->StopRoutine(old);
   EXPECT_TRUE(h->IsRoutineRunning(fresh));
   const int t = h->ticks;
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(h->ticks, t + 1);
   EXPECT_FALSE(h->IsRoutineRunning(RoutineHandle{}));
 }
@@ -119,7 +117,7 @@ TEST_F(Fixture, StoppedByDeactivationAndDestruction) {
   go->SetActive(true);
   h->StartRoutine(h->Forever());
   Object::Destroy(go);
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(e.routineCount(), 0u);
 }
 
@@ -141,25 +139,25 @@ TEST_F(Fixture, ByNameRoutinesAndDelayedMethods) {
   h->CancelInvoke("Ping");
   h->Invoke("Ping", 0.05f);
   EXPECT_EQ(called, 0);
-  for (int i = 0; i < 4; ++i) e.Step(kDt);
+  for (int i = 0; i < 4; ++i) e.Step(coretest::kFrameDt);
   EXPECT_EQ(called, 1);
 }
 
 TEST_F(Fixture, YieldPublishesCurrentValue) {
   auto r = h->StartRoutine(h->Progress());
   EXPECT_FLOAT_EQ(h->RoutineValue(r), 0.25f);
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_FLOAT_EQ(h->RoutineValue(r), 0.5f);
 }
 
 TEST_F(Fixture, SteadyStateRoutinesReuseFramesFromThePool) {
   // Warm up one frame of each size, then start and finish many without new heap blocks.
   h->StartRoutine(h->Steps());
-  for (int i = 0; i < 4; ++i) e.Step(kDt);
+  for (int i = 0; i < 4; ++i) e.Step(coretest::kFrameDt);
   auto before = GetRoutinePoolStats().heapAllocations;
   for (int k = 0; k < 50; ++k) {
     h->StartRoutine(h->Steps());
-    for (int i = 0; i < 3; ++i) e.Step(kDt);
+    for (int i = 0; i < 3; ++i) e.Step(coretest::kFrameDt);
   }
   EXPECT_EQ(GetRoutinePoolStats().heapAllocations, before);
 }
@@ -231,16 +229,16 @@ TEST(EngineInput, ScriptedPointerDownHeldUp) {
   Input::QueueScript({true, {10, 20}});
   Input::QueueScript({true, {15, 25}});
   Input::QueueScript({false, {15, 25}});
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_TRUE(Input::GetPointerDown());
   EXPECT_TRUE(Input::GetPointer());
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_FALSE(Input::GetPointerDown());
   EXPECT_EQ(Input::pointerPosition(), glm::vec2(15, 25));
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_TRUE(Input::GetPointerUp());
   EXPECT_FALSE(Input::GetPointer());
-  e.Step(kDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_FALSE(Input::GetPointerUp());
 }
 

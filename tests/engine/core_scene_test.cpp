@@ -13,8 +13,6 @@ using namespace eng;
 
 namespace {
 
-constexpr float kSceneDt = 1.0f / 60.0f;
-
 class Tagged : public Component {
  public:
   int value = 0;
@@ -60,12 +58,12 @@ TEST(EngineScenes, BuildListByIndexAndName) {
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Boot");
   SceneManager::LoadScene("World 0");
   EXPECT_EQ(b1, 0);  // waits for the end of the frame
-  e.Step(kSceneDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(b1, 1);
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
   EXPECT_EQ(e.Find("BootThing"), nullptr);
   SceneManager::LoadScene(0);
-  e.Step(kSceneDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(b0, 2);
 }
 
@@ -79,15 +77,15 @@ TEST(EngineScenes, PersistentObjectsSurviveOthersGoWithTheirRoutines) {
   e.DontDestroyOnLoad(keep);
   auto* gone = GameObject::Create("Gone");
   Ref<Looper> goneLoop(gone->AddComponent<Looper>());
-  e.Step(kSceneDt);
+  e.Step(coretest::kFrameDt);
   size_t before = e.routineCount();
   EXPECT_EQ(before, 2u);
   SceneManager::LoadScene("World 0");
-  e.Step(kSceneDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_FALSE(goneLoop);
   EXPECT_EQ(e.routineCount(), 1u);
   int r = keepLoop->resumes;
-  e.Step(kSceneDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(keepLoop->resumes, r + 1);
   EXPECT_EQ(keep->scene(), &e.persistentScene());
 }
@@ -106,12 +104,12 @@ TEST(EngineScenes, AsyncLoadHeldAtPointNineUntilAllowed) {
   auto op = SceneManager::LoadSceneAsync(1);
   ASSERT_TRUE(op);
   op->allowSceneActivation = false;
-  for (int i = 0; i < 10; ++i) e.Step(kSceneDt);
+  for (int i = 0; i < 10; ++i) e.Step(coretest::kFrameDt);
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
   EXPECT_FALSE(op->isDone());
   EXPECT_EQ(b1, 0);
   op->allowSceneActivation = true;
-  e.Step(kSceneDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_TRUE(op->isDone());
   EXPECT_FLOAT_EQ(op->progress(), 1.0f);
   EXPECT_EQ(loadedEvents, 1);
@@ -125,7 +123,7 @@ TEST(EngineScenes, UnknownSceneIsReportedAndIgnored) {
   SceneManager::LoadScene("Nowhere");
   SceneManager::LoadScene(7);
   EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
-  e.Step(kSceneDt);
+  e.Step(coretest::kFrameDt);
   Log::SetSink(nullptr);
   EXPECT_EQ(lines.size(), 3u);
 }

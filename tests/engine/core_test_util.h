@@ -13,6 +13,9 @@
 
 namespace coretest {
 
+// The frame time the core tests step by.
+inline constexpr float kFrameDt = 1.0f / 60.0f;
+
 inline std::string TempDir(const std::string& tag) { return stackyard_test::UniqueDirForTest(tag); }
 
 inline eng::EngineConfig Config(const std::string& tag) {

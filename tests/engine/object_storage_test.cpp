@@ -12,8 +12,6 @@ using namespace eng;
 
 namespace {
 
-constexpr float kStorageDt = 1.0f / 60.0f;
-
 class StorageTicker : public Component {
  public:
   int updates = 0;
@@ -47,9 +45,9 @@ TEST(ObjectStorage, AnObjectMadeInADestroyedOnesStorageIsFresh) {
   const Ref<GameObject> oldRef(old), oldLookRef(oldLook);
   const Ref<StorageTicker> oldTickerRef(oldTicker);
   const void* oldChildList = old->transform().children().data();
-  e.Step(kStorageDt);
+  e.Step(coretest::kFrameDt);
   Object::Destroy(old);
-  e.Step(kStorageDt);
+  e.Step(coretest::kFrameDt);
   ASSERT_EQ(destroyed, 1);
 
   GameObject* fresh = MakeItem("Item");
@@ -78,7 +76,7 @@ TEST(ObjectStorage, AnObjectMadeInADestroyedOnesStorageIsFresh) {
   EXPECT_EQ(freshLook->transform().childCount(), 0);
   EXPECT_EQ(e.allObjects().size(), 2u);
   EXPECT_EQ(e.FindObjectsOfType<StorageTicker>().size(), 1u);
-  e.Step(kStorageDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(freshLook->GetComponent<StorageTicker>()->updates, 1);
   EXPECT_EQ(e.updateListSize(), 1u);
   EXPECT_EQ(destroyed, 1);  // the old component's hooks never run again
@@ -89,15 +87,15 @@ TEST(ObjectStorage, SteadySpawningAndDestroyingTakesNoNewBlocks) {
   std::vector<GameObject*> items;
   auto cycle = [&] {
     for (int i = 0; i < 50; ++i) items.push_back(MakeItem("Item"));
-    e.Step(kStorageDt);
+    e.Step(coretest::kFrameDt);
     // Destroyed in another order than made, a few at a time and a child on its own.
     for (size_t i = 0; i < items.size(); i += 2) Object::Destroy(items[i]);
-    e.Step(kStorageDt);
+    e.Step(coretest::kFrameDt);
     for (size_t i = 1; i < items.size(); i += 2)
       Object::Destroy(items[i]->transform().GetChild(0)->gameObject().GetComponent<StorageTicker>());
-    e.Step(kStorageDt);
+    e.Step(coretest::kFrameDt);
     for (size_t i = 1; i < items.size(); i += 2) Object::Destroy(items[i]);
-    e.Step(kStorageDt);
+    e.Step(coretest::kFrameDt);
     items.clear();
   };
   cycle();

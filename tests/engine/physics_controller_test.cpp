@@ -16,7 +16,6 @@ using namespace eng;
 
 namespace {
 
-constexpr float kControllerDt = 1.0f / 60.0f;
 constexpr float kTol = 2e-3f;
 
 class PhysicsController : public ::testing::Test {
@@ -44,14 +43,15 @@ class PhysicsController : public ::testing::Test {
 
 TEST_F(PhysicsController, BigDownwardMotionLandsOnTheGround) {
   auto* cc = Character({3, 7, -2});
-  auto flags = cc->Move({0, -1000.0f * 5.0f * kControllerDt, 0});  // the player's downward term
+  // The player's downward term.
+  auto flags = cc->Move({0, -1000.0f * 5.0f * coretest::kFrameDt, 0});
   EXPECT_TRUE(cc->isGrounded());
   EXPECT_EQ(flags, CollisionFlags::Below);
   EXPECT_NEAR(Pos(cc).y, 0.0f, kTol);
   EXPECT_FLOAT_EQ(Pos(cc).x, 3.0f);
   EXPECT_FLOAT_EQ(Pos(cc).z, -2.0f);
   // Resting there, every further press keeps it grounded and in place.
-  for (int i = 0; i < 5; ++i) cc->Move({0, -1000.0f * kControllerDt, 0});
+  for (int i = 0; i < 5; ++i) cc->Move({0, -1000.0f * coretest::kFrameDt, 0});
   EXPECT_TRUE(cc->isGrounded());
   EXPECT_NEAR(Pos(cc).y, 0.0f, kTol);
 }
@@ -69,15 +69,15 @@ TEST_F(PhysicsController, SmallFallIsNotGroundedUntilItArrives) {
 TEST_F(PhysicsController, StandsOnABoxAndFallsOffItsEdge) {
   Box({0, 0.5f, 0}, {4, 1, 4});  // top at y = 1
   auto* cc = Character({0, 6, 0});
-  cc->Move({0, -1000.0f * kControllerDt, 0});
+  cc->Move({0, -1000.0f * coretest::kFrameDt, 0});
   EXPECT_TRUE(cc->isGrounded());
   EXPECT_NEAR(Pos(cc).y, 1.0f, kTol);
   // Walking on the top keeps the height.
-  for (int i = 0; i < 10; ++i) cc->Move(glm::vec3(0.1f, -1000.0f * kControllerDt, 0));
+  for (int i = 0; i < 10; ++i) cc->Move(glm::vec3(0.1f, -1000.0f * coretest::kFrameDt, 0));
   EXPECT_NEAR(Pos(cc).y, 1.0f, kTol);
   EXPECT_NEAR(Pos(cc).x, 1.0f, kTol);
   // Past the edge (x = 2, plus the radius) it drops to the ground.
-  for (int i = 0; i < 30; ++i) cc->Move(glm::vec3(0.1f, -1000.0f * kControllerDt, 0));
+  for (int i = 0; i < 30; ++i) cc->Move(glm::vec3(0.1f, -1000.0f * coretest::kFrameDt, 0));
   EXPECT_NEAR(Pos(cc).y, 0.0f, kTol);
   EXPECT_TRUE(cc->isGrounded());
 }
@@ -87,7 +87,7 @@ TEST_F(PhysicsController, SlidesAlongAWall) {
   auto* cc = Character({0, 0, 0});
   float sidesFrames = 0;
   for (int i = 0; i < 60; ++i) {
-    auto f = cc->Move(glm::vec3(0.05f, -1000.0f * kControllerDt, 0.1f));
+    auto f = cc->Move(glm::vec3(0.05f, -1000.0f * coretest::kFrameDt, 0.1f));
     if (Any(f & CollisionFlags::Sides)) ++sidesFrames;
   }
   glm::vec3 p = Pos(cc);
@@ -105,7 +105,7 @@ TEST_F(PhysicsController, SlidesAlongATurnedWall) {
   const glm::vec2 n = glm::normalize(glm::vec2(1, 1)), along = glm::normalize(glm::vec2(1, -1));
   auto* cc = Character({-3, 0, -3});
   const glm::vec2 start(-3, -3);
-  for (int i = 0; i < 60; ++i) cc->Move(glm::vec3(0.1f, -1000.0f * kControllerDt, 0.05f));
+  for (int i = 0; i < 60; ++i) cc->Move(glm::vec3(0.1f, -1000.0f * coretest::kFrameDt, 0.05f));
   glm::vec2 p(Pos(cc).x, Pos(cc).z);
   EXPECT_NEAR(glm::dot(p, n), -(0.25f + 0.5f), kTol);  // held off by half the thickness and the radius
   EXPECT_NEAR(glm::dot(p - start, along), 60 * glm::dot(glm::vec2(0.1f, 0.05f), along), kTol);
@@ -122,7 +122,7 @@ TEST_P(PhysicsTunnel, LongStepStopsAtAThinWall) {
   const TunnelCase c = GetParam();
   Box({0, 1, 5}, {10, 2, c.thickness});
   auto* cc = Character({0, 0, 0});
-  auto flags = cc->Move(glm::vec3(0, -1000.0f * kControllerDt, c.distance));
+  auto flags = cc->Move(glm::vec3(0, -1000.0f * coretest::kFrameDt, c.distance));
   EXPECT_TRUE(Any(flags & CollisionFlags::Sides));
   EXPECT_NEAR(Pos(cc).z, 5 - c.thickness / 2 - 0.5f, kTol);
 }
@@ -142,7 +142,7 @@ TEST_F(PhysicsController, GoesAroundRoundObstacles) {
   rock->AddComponent<SphereCollider>()->radius = 1;
 
   auto* a = Character({0.2f, 0, 0});
-  for (int i = 0; i < 150; ++i) a->Move(glm::vec3(0, -1000.0f * kControllerDt, 0.1f));
+  for (int i = 0; i < 150; ++i) a->Move(glm::vec3(0, -1000.0f * coretest::kFrameDt, 0.1f));
   glm::vec3 p = Pos(a);
   EXPECT_GT(p.z, 5.0f);  // pushed aside and past the pillar
   EXPECT_GT(p.x, 0.2f);
@@ -151,7 +151,7 @@ TEST_F(PhysicsController, GoesAroundRoundObstacles) {
   b->gameObject().set_name("b");
   bool inside = false;
   for (int i = 0; i < 150; ++i) {
-    b->Move(glm::vec3(0, -1000.0f * kControllerDt, 0.1f));
+    b->Move(glm::vec3(0, -1000.0f * coretest::kFrameDt, 0.1f));
     glm::vec3 q = Pos(b);
     // Closest point of b's core (y 0.5..1.5) to the rock's centre.
     glm::vec3 core{q.x, std::clamp(0.5f, q.y + 0.5f, q.y + 1.5f), q.z};
@@ -175,7 +175,7 @@ TEST_F(PhysicsController, TriggersAndInactiveCollidersDoNotBlock) {
   auto* hidden = Box({0, 1, 6}, {10, 2, 1});
   hidden->gameObject().SetActive(false);
   auto* cc = Character({0, 0, 0});
-  for (int i = 0; i < 10; ++i) cc->Move(glm::vec3(0, -1000.0f * kControllerDt, 1.0f));
+  for (int i = 0; i < 10; ++i) cc->Move(glm::vec3(0, -1000.0f * coretest::kFrameDt, 1.0f));
   EXPECT_NEAR(Pos(cc).z, 10.0f, kTol);
 }
 
@@ -219,7 +219,7 @@ TEST_F(PhysicsController, ASolidOnABodyBlocksWhereNoStaticSolidIs) {
   gate->set_isTrigger(false);
   EXPECT_NEAR(walkFromStart(), 2.5f - 0.5f, kTol);
   Object::Destroy(gate->GetComponent<Rigidbody>());
-  e.Step(kControllerDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_FALSE(gate->isDynamic());
   EXPECT_NEAR(walkFromStart(), 2.5f - 0.5f, kTol);
 }

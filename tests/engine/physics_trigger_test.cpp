@@ -22,8 +22,6 @@ using coretest::Recorder;
 
 namespace {
 
-constexpr float kTriggerDt = 1.0f / 60.0f;
-
 // Records every trigger hook as "<id>.stay:<other object>" / "<id>.exit:<other object>".
 class Listener : public Component {
  public:
@@ -109,7 +107,7 @@ TEST_F(PhysicsTrigger, NothingWhileTimeScaleIsZero) {
   auto* z = Listen(Zone("zone", {0, 0, 0}), nullptr, "z");
   Walker("player", {0, 0, 0});
   e.SetTimeScale(0);
-  for (int i = 0; i < 30; ++i) e.Step(kTriggerDt);
+  for (int i = 0; i < 30; ++i) e.Step(coretest::kFrameDt);
   EXPECT_EQ(z->stays, 0);
   e.SetTimeScale(1);
   e.Step(1 / 30.f);

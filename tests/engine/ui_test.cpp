@@ -13,8 +13,6 @@ using namespace eng;
 
 namespace {
 
-constexpr float kUiDt = 1.0f / 60.0f;
-
 struct Layout {
   glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, pos{0.0f}, size{100.0f};
 };
@@ -43,10 +41,10 @@ class UiTest : public ::testing::Test {
   // Pointer down at a, held for a frame, up at b.
   void Tap(glm::vec2 a, glm::vec2 b) {
     Input::SetPointer(true, a);
-    e.Step(kUiDt);
-    e.Step(kUiDt);
+    e.Step(coretest::kFrameDt);
+    e.Step(coretest::kFrameDt);
     Input::SetPointer(false, b);
-    e.Step(kUiDt);
+    e.Step(coretest::kFrameDt);
   }
 };
 
@@ -123,7 +121,7 @@ TEST_F(UiTest, ClickFiresOnReleaseOverThePressedButtonOnly) {
     clicks = 0;
     Tap(c.down, c.up);
     EXPECT_EQ(clicks, c.clicks);
-    e.Step(kUiDt);
+    e.Step(coretest::kFrameDt);
     EXPECT_EQ(clicks, c.clicks);
   }
 }
@@ -133,18 +131,18 @@ TEST_F(UiTest, ClickWaitsForTheReleaseAndSurvivesADragOutAndBack) {
   int clicks = 0;
   a->onClick.AddListener([&] { ++clicks; });
   Input::SetPointer(true, {100, 100});
-  e.Step(kUiDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(a->pressed());
   EXPECT_EQ(e.overlay().pressedButton(), a);
   Input::SetPointer(true, {300, 300});
-  e.Step(kUiDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_FALSE(a->pressed());  // shown released while the pointer is away
   Input::SetPointer(true, {90, 90});
-  e.Step(kUiDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_TRUE(a->pressed());
   Input::SetPointer(false, {90, 90});
-  e.Step(kUiDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(e.overlay().pressedButton(), nullptr);
 }
@@ -173,15 +171,15 @@ TEST_F(UiTest, UnavailableButtonsDoNotClick) {
     b->onClick.AddListener([&] { ++clicks; });
     c.before(*b);
     Input::SetPointer(true, {100, 100});
-    e.Step(kUiDt);
+    e.Step(coretest::kFrameDt);
     EXPECT_EQ(e.overlay().pressedButton() == b, c.pressTaken);
     c.during(*b);
-    e.Step(kUiDt);
+    e.Step(coretest::kFrameDt);
     Input::SetPointer(false, {100, 100});
-    e.Step(kUiDt);
+    e.Step(coretest::kFrameDt);
     EXPECT_EQ(clicks, 0);
     Object::Destroy(&root->gameObject());
-    e.Step(kUiDt);
+    e.Step(coretest::kFrameDt);
   }
 }
 
@@ -246,7 +244,7 @@ TEST_F(UiTest, ListenerDestroyingItsButtonIsSafe) {
   b->onClick.AddListener([&] { calls.push_back("second"); });
   Tap({100, 100}, {100, 100});
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
-  e.Step(kUiDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_EQ(e.overlay().TopmostAt({100, 100}), nullptr);
   Tap({100, 100}, {100, 100});
   EXPECT_EQ(calls.size(), 2u);
@@ -262,12 +260,12 @@ TEST_F(UiTest, PressOnAButtonStillReachesOtherPointerReaders) {
   Button* b = MakeButton("b", {100, 100});
   auto* watcher = GameObject::Create("joystick")->AddComponent<PointerWatcher>();
   Input::SetPointer(true, {100, 100});
-  e.Step(kUiDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_TRUE(b->pressed());
   EXPECT_EQ(watcher->downs, 1);
   EXPECT_TRUE(e.overlay().PointerOverWidget());
   Input::SetPointer(true, {400, 400});
-  e.Step(kUiDt);
+  e.Step(coretest::kFrameDt);
   EXPECT_FALSE(e.overlay().PointerOverWidget());
 }
 
