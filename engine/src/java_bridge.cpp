@@ -334,6 +334,12 @@ bool Start(BridgeState& s) {
     texts.push_back("-Djava.class.path=" + ClassPath(s.config));
     // The game, not the JVM, answers SIGINT and SIGTERM.
     texts.push_back("-Xrs");
+    // Nothing reaches into the running game from outside, and nothing is left in the temp
+    // folder, killed or not: no attach listener (its socket, .java_pid<pid>, would let any
+    // process of the same user dump a heap holding the publisher's credentials; -Xrs alone
+    // starts it at once) and no shared performance file (hsperfdata_<user>/<pid>).
+    texts.push_back("-XX:+DisableAttachMechanism");
+    texts.push_back("-XX:-UsePerfData");
     Append(texts, s.config.options);
     std::vector<JavaVMOption> options(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) options[i].optionString = texts[i].data();
@@ -433,7 +439,9 @@ class JniCall {
     return Utf8(text);
   }
   std::string ClassName(jobject cls) const {
-    return Text(static_cast<jstring>(env_->CallObjectMethod(cls, gReflection.className)));
+    auto name = static_cast<jstring>(env_->CallObjectMethod(cls, gReflection.className));
+    Check();  // no JNI call may follow a pending exception
+    return Text(name);
   }
   bool Same(jobject a, jobject b) const { return env_->IsSameObject(a, b) == JNI_TRUE; }
   bool IsPrimitive(jobject cls) const {
@@ -559,7 +567,11 @@ jobject FindMethod(const JniCall& call, jclass cls, std::string_view name, const
   const jsize n = env->GetArrayLength(methods);
   for (jsize i = 0; i < n; ++i) {
     jobject m = env->GetObjectArrayElement(methods, i);
-    if (call.Text(static_cast<jstring>(env->CallObjectMethod(m, gReflection.methodName))) != name) {
+    auto methodName = static_cast<jstring>(env->CallObjectMethod(m, gReflection.methodName));
+    call.Check();
+    const bool named = call.Text(methodName) == name;
+    env->DeleteLocalRef(methodName);
+    if (!named) {
       env->DeleteLocalRef(m);
       continue;
     }

@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/text_file.h"
 #include "sdk/java_classes.h"
+#include "support/jni_checks.h"
 
 namespace antest {
 
@@ -92,7 +93,10 @@ class JavaTest : public ::testing::Test {
  protected:
   JavaTest() : log(dir / "log.txt"), engine(Config(dir)) {}
 
-  static void SetUpTestSuite() { sdk::ConfigureJavaClasses(kPackage); }
+  static void SetUpTestSuite() {
+    sdk::ConfigureJavaClasses(kPackage);
+    stackyard_test::ConfigureJniChecks();
+  }
   void SetUp() override {
     if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
     ASSERT_TRUE(eng::JavaBridge::Available()) << eng::JavaBridge::unavailableReason();

@@ -114,6 +114,32 @@ TEST(SimServices, StartAndQuitMessagesAndAnalyticsEventsWithoutTheCredentials) {
   EXPECT_NE(r.log.find("Vixo App Id: 2024"), std::string::npos) << r.log;
 }
 
+// The JVM offers no attach socket and shares no performance file, so a run killed while it plays
+// leaves nothing of the JVM in the temp folder (both live under /tmp whatever TMPDIR says).
+TEST(SimServices, AKilledRunLeavesNothingOfTheJvmInTheTempFolder) {
+  if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
+  const fs::path dir = fs::path(testing::TempDir()) / ("stackyard_sim_killed_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string log = (dir / "log.txt").string();
+  const std::string command =
+      "'" STACKYARD_BINARY "' sim --seconds 100000 --data-dir '" + (dir / "data").string() + "' --log-file '" + log +
+      "' >/dev/null 2>&1 & pid=$!; "
+      "for i in $(seq 600); do grep -q 'Vixo GA Init Success' '" + log + "' 2>/dev/null && break; sleep 0.05; done; "
+      "sleep 0.3; echo \"pid $pid\"; "
+      "ls -a /tmp/.java_pid$pid /tmp/hsperfdata_$(id -un)/$pid 2>/dev/null | sed 's/^/running: /'; "
+      "kill -KILL $pid; wait $pid; echo \"killed $?\"; "
+      "ls -a /tmp/.java_pid$pid /tmp/hsperfdata_$(id -un)/$pid 2>/dev/null | sed 's/^/left: /'; "
+      "grep -c 'Vixo GA Init Success' '" + log + "'";
+  const stackyard_test::RunResult r = stackyard_test::RunCommand(command);
+  EXPECT_NE(r.output.find("pid "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("killed 137\n"), std::string::npos) << r.output;  // it was still playing
+  EXPECT_EQ(r.output.find("running: "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("left: "), std::string::npos) << r.output;
+  EXPECT_TRUE(r.output.ends_with("\n1\n")) << "the JVM was up when the run was killed:\n" << r.output;
+  fs::remove_all(dir);
+}
+
 TEST(SimServices, WithoutAJvmTheErrorIsLoggedAndTheGamePlaysOn) {
   // Without the bridge no JVM is ever looked for, so there is no error to log.
   if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";

@@ -1,6 +1,10 @@
 // The Java bridge against the real Java stand-ins in a JVM embedded in the test process.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <nlohmann/json.hpp>
@@ -8,6 +12,7 @@
 
 #include "engine/java_bridge.h"
 #include "sdk/java_classes.h"
+#include "support/jni_checks.h"
 
 namespace {
 
@@ -25,6 +30,7 @@ class JavaBridgeTest : public ::testing::Test {
     sdk::ConfigureJavaClasses("com.stackyard.test");
     // A small heap, so that kept references run it out quickly (the last -Xmx counts).
     eng::JavaBridge::Configure({.options = {"-Xmx16m"}});
+    stackyard_test::ConfigureJniChecks();
   }
   void SetUp() override {
     if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
@@ -143,6 +149,24 @@ TEST_F(JavaBridgeTest, ALongRunKeepsNoLocalReferences) {
                                                   "getApplication");
     ASSERT_FALSE(JavaBridge::ToString(app).empty());
   }
+}
+
+// The running JVM offers no way in from outside and keeps nothing in the temp folder, so a
+// killed run leaves nothing behind either: no attach socket, no shared performance file. The
+// JVM keeps both under /tmp whatever TMPDIR says.
+TEST_F(JavaBridgeTest, TheJvmListensOnNothingAndKeepsNothingInTheTempFolder) {
+  const std::string pid = std::to_string(::getpid());
+  EXPECT_FALSE(std::filesystem::exists("/tmp/.java_pid" + pid));
+  const char* user = std::getenv("USER");
+  const std::string perf = std::string("/tmp/hsperfdata_") + (user ? user : "") + "/" + pid;
+  EXPECT_FALSE(std::filesystem::exists(perf)) << perf;
+  // What the JVM was told: the attach mechanism off (jcmd and friends are refused) and no
+  // performance data shared.
+  JavaClass management = JavaBridge::FindClass("java.lang.management.ManagementFactory");
+  JavaObject runtime = JavaBridge::CallStatic<JavaObject>(management, "getRuntimeMXBean");
+  const std::string arguments = JavaBridge::ToString(JavaBridge::Call<JavaObject>(runtime, "getInputArguments"));
+  EXPECT_NE(arguments.find("-XX:+DisableAttachMechanism"), std::string::npos) << arguments;
+  EXPECT_NE(arguments.find("-XX:-UsePerfData"), std::string::npos) << arguments;
 }
 
 }  // namespace
