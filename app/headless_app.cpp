@@ -89,6 +89,8 @@ double SimReport::SpeedUp() const {
 }
 
 int SimReport::ExitCode() const {
+  // Lost progress outweighs a run that otherwise did what was asked.
+  if (saves.AllFailed() && outcome != Outcome::LoadFailed) return 5;
   switch (outcome) {
     case Outcome::TimeUp:
     case Outcome::LevelsComplete: return 0;
@@ -167,6 +169,9 @@ std::string SimReport::Format() const {
                        debug.interTime, debug.afkTime, debug.forceTime, debug.bannerTime,
                        history.empty() ? "-" : history);
   }
+  if (saves.written + saves.failed + saves.setAside > 0)
+    out += fmt::format("saves: {} written, {} failed, {} save file{} set aside\n", saves.written, saves.failed,
+                       saves.setAside, saves.setAside == 1 ? "" : "s");
   if (!publisher.empty()) out += PublisherSummary(publisher);
   if (!message.empty()) out += fmt::format("{}\n", message);
   return out;
@@ -235,6 +240,7 @@ std::string SimReport::Json() const {
   j["adSeconds"] = adSeconds;
   j["levelChangeInterstitials"] = {{"asked", levelChangeInterstitials.asked}, {"shown", levelChangeInterstitials.shown}};
   j["gameTimeUnderAds"] = gameTimeUnderAds;
+  j["saves"] = {{"written", saves.written}, {"failed", saves.failed}, {"setAside", saves.setAside}};
   j["digest"] = fmt::format("{:016x}", digest);
   j["message"] = message.empty() ? ordered_json(nullptr) : ordered_json(message);
   j["publisher"] = publisher.empty() ? ordered_json(nullptr) : ordered_json::parse(publisher, nullptr, false);
@@ -281,6 +287,7 @@ bool HeadlessApp::WriteReport(const SimReport& report, const std::string& path) 
 SimReport HeadlessApp::Run() {
   const eng::EngineConfig config = options_.ToEngineConfig(/*headless=*/true);
   game::PrepareServices(config.packageIdentifier);
+  game::ResetSaveFigures();
   eng::Engine engine(config);
   SimReport report;
   report.frameTime = sim_.frameTime;
@@ -408,6 +415,9 @@ SimReport HeadlessApp::Run() {
   report.debug = game::ReadDebugClocks();
   engine.SendApplicationQuit();
   report.publisher = game::PublisherRecord();
+  report.saves = game::ReadSaveFigures();
+  if (report.saves.AllFailed() && report.message.empty())
+    report.message = fmt::format("no progress was saved: all {} saves failed (see the warnings above)", report.saves.failed);
   return report;
 }
 

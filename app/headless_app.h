@@ -91,6 +91,8 @@ struct SimReport {
   } boot;
   // The debug panel's clocks at the end.
   game::DebugClocks debug;
+  // What the saves came to, the quit's save included.
+  game::SaveFigures saves;
 
   // How many times faster than real time the frames ran.
   double SpeedUp() const;
@@ -98,7 +100,8 @@ struct SimReport {
   std::string Format() const;
   // The same as JSON.
   std::string Json() const;
-  // 0 when the run did what was asked; 2 load failure, 3 stall, 4 levels not completed.
+  // 0 when the run did what was asked; 2 load failure, 3 stall, 4 levels not completed, 5 the
+  // run saved nothing: every save it tried failed.
   int ExitCode() const;
   static const char* OutcomeName(Outcome o);
 };

@@ -38,10 +38,11 @@ size_t PrepareWorld(eng::Engine& e, int items) {
   return triggers;
 }
 
-// Runs `body` on an engine with logging off and a fresh scratch data folder.
+// Runs `body` on an engine with no log output and a fresh scratch data folder.
 template <class Body>
 void WithEngine(const char* folder, Body body) {
   eng::Log::SetEnabled(false);
+  eng::Log::SetSink([](eng::LogLevel, std::string_view) {});
   eng::EngineConfig config;
   config.dataDir = (std::filesystem::temp_directory_path() / folder).string();
   std::filesystem::remove_all(config.dataDir);
@@ -49,6 +50,7 @@ void WithEngine(const char* folder, Body body) {
     eng::Engine e(config);
     body(e);
   }
+  eng::Log::SetSink({});
   eng::Log::SetEnabled(true);
 }
 

@@ -78,7 +78,7 @@ bool Log::SetFile(const std::string& path) {
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = TheLogState();
-  if (!s.enabled.load(std::memory_order_relaxed)) return;
+  if (level == LogLevel::Info && !s.enabled.load(std::memory_order_relaxed)) return;
   if (tInsideWrite) {
     WriteLine(stderr, level, text);
     return;

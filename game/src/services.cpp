@@ -11,6 +11,8 @@
 #include "screens/debug_manager.h"
 #include "screens/game_init.h"
 #include "screens/loading_progress.h"
+#include "screens/save_notice.h"
+#include "save/save_manager.h"
 #include "sdk/java_classes.h"
 #include "services.h"
 
@@ -35,6 +37,7 @@ void StartServices(const BootDef& def, bool debugPanel) {
     vixo->appKey = def.publisher.appKey;
     vixo->appSecret = def.publisher.appSecret;
   }
+  SaveNotice::Build();
   DebugPanelDef panel = def.debugPanel;
   panel.openButton = panel.openButton || debugPanel;
   screen_prefabs::BuildDebugPanel(panel);
@@ -71,6 +74,13 @@ DebugClocks ReadDebugClocks() {
   clocks.bannerIntervals.assign(panel->bannerIntervals().begin(), panel->bannerIntervals().end());
   return clocks;
 }
+
+SaveFigures ReadSaveFigures() {
+  const SaveManager::Figures counts = SaveManager::Counts();
+  return SaveFigures{counts.written, counts.failed, counts.setAside};
+}
+
+void ResetSaveFigures() { SaveManager::ResetCounts(); }
 
 LoadingScreen ReadLoadingScreen() {
   LoadingScreen screen;

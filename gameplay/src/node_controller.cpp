@@ -62,11 +62,17 @@ void NodeController::UnlockArea(int ID) {
   size_t count = 0;
   for (size_t i = 0; i < areas.size() && i < bought.size(); ++i)
     if (bought[i]) ++count;
-  if (count != bought.size()) return;
-  if (nextNodeCost != 0)
+  // A purchase reaches the disk when it is made: a crash must not take back what was paid.
+  if (count != bought.size()) {
+    SaveManager::Instance()->RequestSave();
+    return;
+  }
+  if (nextNodeCost != 0) {
     ShowBuyArea();
-  else
+    SaveManager::Instance()->RequestSave();
+  } else {
     FinishNode();
+  }
 }
 
 void NodeController::InitUnlock(int ID) {
@@ -86,6 +92,7 @@ void NodeController::ChangeText() {
 
 void NodeController::FinishNode() {
   if (Node* entry = Entry()) entry->nodeUnlock = true;
+  SaveManager::Instance()->RequestSave();
   if (LevelManager* level = LevelManager::Instance()) level->UnlockNode(nodeID);
 }
 

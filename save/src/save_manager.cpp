@@ -16,14 +16,25 @@ namespace {
 
 const std::string& DataDir() { return eng::Engine::Get().services().dataDir(); }
 
+// Main thread only, like every save.
+SaveManager::Figures& TheCounts() {
+  static SaveManager::Figures counts;
+  return counts;
+}
+
 // Sets an unusable save file aside, so the player's old bytes are kept for a look later and
 // the next save does not fail on the same file again.
 void KeepAside(const std::string& path, const std::string& problem) {
+  ++TheCounts().setAside;
   eng::Log::Warning("save file \"{}\" is unusable ({}); {}; starting from a new record", path, problem,
                     eng::KeepFileAsideText(path));
 }
 
 }  // namespace
+
+SaveManager::Figures SaveManager::Counts() { return TheCounts(); }
+
+void SaveManager::ResetCounts() { TheCounts() = Figures{}; }
 
 std::string SaveManager::SaveDirectory() { return DataDir() + "/" + std::string(kDirName); }
 
@@ -92,6 +103,7 @@ void SaveManager::SetFileAside(std::string_view reason) {
   const std::string path = SaveFilePath();
   std::error_code ec;
   if (!fs::exists(path, ec)) return;
+  ++TheCounts().setAside;
   eng::Log::Warning("save file \"{}\" is replaced ({}); the old one is {}", path, reason,
                     eng::KeepFileAsideText(path));
 }
@@ -104,10 +116,13 @@ bool SaveManager::SaveData() {
     fs::create_directories(dir, ec);
     if (ec) {
       eng::Log::Warning("cannot create the save directory \"{}\": {}", dir, ec.message());
+      ++TheCounts().failed;
       return false;
     }
   }
-  return eng::WriteTextFileAtomic(SaveFilePath(), data.ToJson());
+  const bool written = eng::WriteTextFileAtomic(SaveFilePath(), data.ToJson());
+  ++(written ? TheCounts().written : TheCounts().failed);
+  return written;
 }
 
 void SaveManager::ClearUserData() {

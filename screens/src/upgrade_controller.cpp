@@ -119,6 +119,7 @@ void UpgradeController::UpgradeCarry() {
 void UpgradeController::UpgradeStaff() {
   for (NodeController* node : nodes)
     if (node) node->LevelUpStaff(node->GetStaffLevel() + 1);
+  SaveManager::Instance()->RequestSave();  // written when bought, like the other rows
   if (UpgradeBar* row = staff.get()) {
     if (NodeController* first = FirstNode()) row->ReFreshText(first->GetStaffLevel());
     row->RefreshButton();
@@ -128,6 +129,7 @@ void UpgradeController::UpgradeStaff() {
 void UpgradeController::UpgradeCoin() {
   for (NodeController* node : nodes)
     if (node) node->LevelUpCoin();
+  SaveManager::Instance()->RequestSave();
   if (UpgradeBar* row = coin.get()) {
     if (NodeController* first = FirstNode()) row->ReFreshText(first->GetCoinLevel());
     row->RefreshButton();

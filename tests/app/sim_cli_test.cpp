@@ -103,6 +103,31 @@ TEST(SimCli, OptionErrors) {
   }
 }
 
+// A data folder whose save folder is taken by a file: every save fails. The run says so on
+// stderr and in the report, and ends with its own exit code, not as a success.
+TEST(SimCli, ARunWhoseEverySaveFailedSaysSoAndFails) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(stackyard_test::UniqueDir("sim-cli-nosave")) / "data";
+  fs::create_directories(dir);
+  std::ofstream(dir / "SaveData") << "not a folder";
+  const std::string report = (dir.parent_path() / "report.json").string();
+  SimRun r = Sim("--bot --skip-boot --seconds 20 --report '" + report + "'", "STACKYARD_DATA_DIR='" + dir.string() + "'");
+  EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
+  EXPECT_NE(r.err.find("[warning] cannot create the save directory"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no progress was saved"), std::string::npos) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(Slurp(report), nullptr, false);
+  ASSERT_TRUE(j.is_object());
+  EXPECT_EQ(j["exitCode"], 5);
+  EXPECT_EQ(j["saves"]["written"], 0);
+  EXPECT_GE(j["saves"]["failed"].get<int>(), 2);  // the level's node list at its start, the quit
+
+  // The same run with a usable folder counts its saves and succeeds.
+  fs::remove(dir / "SaveData");
+  SimRun ok = Sim("--bot --skip-boot --seconds 20 --report '" + report + "'", "STACKYARD_DATA_DIR='" + dir.string() + "'");
+  EXPECT_EQ(ok.exitCode, 0) << ok.out << ok.err;
+  EXPECT_NE(ok.out.find(" written, 0 failed, 0 save files set aside"), std::string::npos) << ok.out;
+}
+
 TEST(SimCli, ABadSampleLevelFileIsNamedAndFails) {
   const std::string file = stackyard_test::UniqueDir("sim-cli-sample") + "/bad_sample.json";
   std::ofstream(file) << R"({"payZones": [{"cost": -3}]})";

@@ -23,7 +23,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-TEST(Log, LevelsReachTheSinkWhileOnAndNothingWhileOff) {
+// The switch is the release build's: it hides info lines only, so a failure still shows.
+TEST(Log, TheSwitchHidesInfoLinesButNeverWarningsOrErrors) {
   LogCapture log;
   Log::Info("one {}", 1);
   Log::Warning("two");
@@ -31,17 +32,19 @@ TEST(Log, LevelsReachTheSinkWhileOnAndNothingWhileOff) {
   Log::SetEnabled(false);
   EXPECT_FALSE(Log::Enabled());
   Log::Info("hidden");
-  Log::Warning("hidden");
-  Log::Error("hidden");
   Log::Write(LogLevel::Info, "hidden");
+  Log::Warning("still a warning");
+  Log::Error("still an error");
   Log::SetEnabled(true);
   Log::Info("four");
-  ASSERT_EQ(log.lines.size(), 4u);
+  ASSERT_EQ(log.lines.size(), 6u);
   EXPECT_EQ(log.lines[0].level, LogLevel::Info);
   EXPECT_EQ(log.lines[0].text, "one 1");
   EXPECT_EQ(log.lines[1].level, LogLevel::Warning);
   EXPECT_EQ(log.lines[2].level, LogLevel::Error);
-  EXPECT_EQ(log.lines[3].text, "four");
+  EXPECT_EQ(log.lines[3].text, "still a warning");
+  EXPECT_EQ(log.lines[4].text, "still an error");
+  EXPECT_EQ(log.lines[5].text, "four");
 }
 
 TEST(Log, DefaultOutputAndLogFileCarryTheLevelPrefix) {

@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const Reader& r : kReaders) std::fprintf(listing ? stdout : stderr, "%s\n", r.name);
     std::exit(listing ? 0 : 2);
   }
-  eng::Log::SetEnabled(false);  // every refusal would print a warning
+  // Every refusal would print a warning: lines go nowhere.
+  eng::Log::SetSink([](eng::LogLevel, std::string_view) {});
   return 0;
 }
 

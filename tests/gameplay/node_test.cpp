@@ -171,11 +171,18 @@ TEST_F(NodeTest, TheStaffLevelRisesByOneWhateverTheArgumentAndHiresUpToTheCap) {
   EXPECT_EQ(node->GetArea(), (std::vector<bool>{false, false}));
 }
 
-TEST_F(NodeTest, PurchasesChangeTheRecordInMemoryOnly) {
-  const std::string before = SaveText();
+// A purchase reaches the disk when it is made, so a crash right after it keeps what was paid.
+TEST_F(NodeTest, EachPurchaseIsWrittenToTheSaveFileWhenItIsMade) {
+  const auto onDisk = [&] { return UserData::FromJson(SaveText(), nullptr); };
   PayArea(0, 0);
-  EXPECT_TRUE(Entry(0).areaUnlock->at(0));
-  EXPECT_EQ(SaveText(), before);
+  ASSERT_TRUE(onDisk());
+  EXPECT_EQ(*onDisk()->nodes->at(0).areaUnlock, (std::vector<bool>{true, false}));
+  PayArea(0, 1);
+  EXPECT_EQ(*onDisk()->nodes->at(0).areaUnlock, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(onDisk()->nodes->at(0).nodeUnlock);
+  PayAt(ZoneOf(Node(0).nextNodeZones[0]), 3);
+  EXPECT_TRUE(Entry(0).nodeUnlock);
+  EXPECT_TRUE(onDisk()->nodes->at(0).nodeUnlock);
 }
 
 }  // namespace

@@ -296,7 +296,7 @@ TEST_F(UpgradePanelTest, OpeningStopsTheCharacterEvenWhileTheJoystickIsHeld) {
   EXPECT_GT(player->transform().position().z, walking.z + 0.3f);
 }
 
-TEST_F(UpgradePanelTest, TheCoinRowRaisesEveryNodeAndWaitsForTheNextSave) {
+TEST_F(UpgradePanelTest, TheCoinRowRaisesEveryNodeAndIsWrittenWhenBought) {
   Build(5);
   GiveMoney(50);
   SaveManager::Instance()->data.nodes->at(0).coinLevel = 1;
@@ -316,7 +316,10 @@ TEST_F(UpgradePanelTest, TheCoinRowRaisesEveryNodeAndWaitsForTheNextSave) {
   EXPECT_EQ(generators[0]->creatSpeed, expected.creatSpeed);
   expected.LevelUp(4);
   EXPECT_EQ(generators[1]->creatSpeed, expected.creatSpeed);
-  EXPECT_FALSE(SaveFileExists());
+  ASSERT_TRUE(SaveFileExists());
+  SaveManager::Instance()->LoadData();  // what the disk holds
+  EXPECT_EQ(SaveManager::Instance()->data.nodes->at(0).coinLevel, 2);
+  EXPECT_EQ(SaveManager::Instance()->data.nodes->at(1).coinLevel, 4);
 }
 
 TEST_F(UpgradePanelTest, TheStaffRowRaisesTheNodesStaffLevel) {

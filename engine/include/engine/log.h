@@ -14,7 +14,9 @@ class Log {
  public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
 
-  // The one switch (development builds turn it on); while off nothing reaches the sink.
+  // The one switch for info lines (development builds turn it on, release builds off at boot).
+  // Warnings and errors are written whatever the switch says: a save that fails or a file set
+  // aside must never pass in silence. Tools that want no output at all set an empty-bodied sink.
   static void SetEnabled(bool enabled);
   static bool Enabled();
   // Replaces the standard-error output (tests capture lines here); an empty sink restores it.
@@ -25,6 +27,7 @@ class Log {
   static bool SetFile(const std::string& path);
 
   // Thread-safe. Default output: standard error, prefixed "[info] ", "[warning] ", "[error] ".
+  // An info line is dropped while the switch is off.
   static void Write(LogLevel level, std::string_view text);
 
   template <class... A>
@@ -33,11 +36,11 @@ class Log {
   }
   template <class... A>
   static void Warning(fmt::format_string<A...> f, A&&... a) {
-    if (Enabled()) Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
   }
   template <class... A>
   static void Error(fmt::format_string<A...> f, A&&... a) {
-    if (Enabled()) Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
   }
 };
 

@@ -121,6 +121,16 @@ struct DebugClocks {
 };
 DebugClocks ReadDebugClocks();
 
+// What the saves of this process came to: files written, writes that failed, save files kept
+// aside as unusable. Reset at the start of a run.
+struct SaveFigures {
+  int64_t written = 0, failed = 0, setAside = 0;
+  // Saves were tried and not one reached the disk: the run's progress is lost.
+  bool AllFailed() const { return failed > 0 && written == 0; }
+};
+SaveFigures ReadSaveFigures();
+void ResetSaveFigures();
+
 // The loading screen while the boot scene shows it; showing is false otherwise.
 struct LoadingScreen {
   bool showing = false;

@@ -54,6 +54,17 @@ class SaveManager : public GlobalSingleton<SaveManager> {
   // the disk at the next save.
   void ClearSaveDate();
 
+  // What this process's saves came to: the sim's report counts them, a sim whose every save
+  // failed ends with an error, and the window tells the player once. Kept across scenes and
+  // save managers, as the disk they describe is.
+  struct Figures {
+    int64_t written = 0;
+    int64_t failed = 0;
+    int64_t setAside = 0;  // save files kept aside as unusable or replaced
+  };
+  static Figures Counts();
+  static void ResetCounts();
+
   // <data directory>/SaveData and <data directory>/SaveData/GameData.json.
   static std::string SaveDirectory();
   static std::string SaveFilePath();
