@@ -26,15 +26,25 @@
 //   0.05 s cool-down. Cool-downs are counted down by a routine, once per frame, by the frame time.
 // - 36,000 frames at a fixed 1/60 s; physics at the engine's 50 Hz.
 //
+// rules=reference builds the reference idle world, the workload other engines are measured by,
+// which differs in four places: a full generator's frame update keeps running (it does not
+// sleep); the pick-up pause lasts 9 frames and the pay cool-down 3 (0.15 s and 0.05 s at 60 fps,
+// counted in frames, so the zone may act again in the 9th or 3rd frame after it acted); the
+// player is moved by a component's frame update inside the step, to the ring point of the frame's
+// number (the first frame is 1); and the figure is the whole process, set-up and tear-down
+// included, divided by the frames. Its counters are those of the reference, and a test
+// (bench/CMakeLists.txt): N = 4: spawned 579, handed 419, paid 376, freed 369; N = 16:
+// 1314 / 674 / 624 / 624; N = 64: 3234 / 674 / 624 / 624.
+//
 // Figures: the counters, frames per wall second, us per frame, instructions per frame (when
 // valgrind is on the PATH: the frame loop alone is run again under callgrind, whose count does
 // not depend on how busy the machine is), peak RSS, and heap allocations per frame and per
 // spawned item, both counted over the second half of the run (the first half warms the pools
 // and buffers up).
 //
-// Usage: idle_world [n=<N>] [--no-callgrind]. Without n= every size of the table runs, each in a
+// Usage: idle_world [n=<N>] [rules=game|reference] [--no-callgrind]. Without n= every size of the table runs, each in a
 // process of its own, and a table closes the output. Each run ends with one line scripts can read:
-//   RESULT n=<N> frames=36000 fps=.. us_per_frame=.. allocs_per_frame=.. allocs_per_item=..
+//   RESULT rules=<rules> n=<N> frames=36000 fps=.. us_per_frame=.. allocs_per_frame=.. allocs_per_item=..
 //          spawned=.. handed=.. paid=.. destroyed=.. rss_mb=.. [instr_per_frame=..]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -96,6 +106,9 @@ class Carrier : public Component {
   std::vector<GameObject*> carried;
 };
 
+// The game's rules and the reference's differ in five places (see the note at the top).
+bool g_reference = false;
+
 class Generator : public Component {
  public:
   float countDown = 100.0f;
@@ -104,7 +117,7 @@ class Generator : public Component {
 
   void Update() override {
     if (items.size() >= 40) {
-      Sleep();  // woken when an item is taken
+      if (!g_reference) Sleep();  // woken when an item is taken
       return;
     }
     countDown -= Time::deltaTime() * 500.0f;
@@ -119,6 +132,14 @@ class Generator : public Component {
     ++g_count.spawned;
   }
 };
+
+// The reference's cool-downs last a whole number of frames: a 0.15 s pause lets the zone act
+// again 9 frames after it acted, a 0.05 s one 3 frames after.
+Routine FrameCountDown(float& coolDown, int frames) {
+  coolDown = 1.0f;
+  for (int i = 1; i < frames; ++i) co_await NextFrame{};
+  coolDown = 0.0f;
+}
 
 class PickUpZone : public Component {
  public:
@@ -137,7 +158,7 @@ class PickUpZone : public Component {
     Tweens::LocalMove(item->transform(), {0.0f, n * 0.15f, 0.0f}, 0.5f).SetEase(Ease::OutQuad);
     carrier->carried.push_back(item);
     ++g_count.handed;
-    StartRoutine(CountDown(coolDown, 0.15f));
+    StartRoutine(g_reference ? FrameCountDown(coolDown, 9) : CountDown(coolDown, 0.15f));
   }
 };
 
@@ -157,7 +178,20 @@ class PayZone : public Component {
       ++g_count.destroyed;
     });
     ++g_count.paid;
-    StartRoutine(CountDown(coolDown, 0.05f));
+    StartRoutine(g_reference ? FrameCountDown(coolDown, 3) : CountDown(coolDown, 0.05f));
+  }
+};
+
+// The reference moves the player from a frame update, inside the engine's step (after the
+// frame's physics steps), to the ring point of the frame's number (the first frame is 1): the
+// physics steps of the next frame see it there.
+class PlayerMover : public Component {
+ public:
+  CharacterController* controller = nullptr;
+  float radius = 20.0f;
+  void Update() override {
+    const float t = 5.0f * (static_cast<float>(Time::frameCount()) / 60.0f) / radius;
+    controller->Move(RingPoint(radius, t) - transform().position());
   }
 };
 
@@ -215,6 +249,11 @@ Player BuildWorld(int n) {
   p.controller->height = 2.0f;
   p.controller->center = {0.0f, 1.0f, 0.0f};
   p.carrier = p.object->AddComponent<Carrier>();
+  if (g_reference) {
+    auto* mover = p.object->AddComponent<PlayerMover>();
+    mover->controller = p.controller;
+    mover->radius = radius;
+  }
   GameObject* anchor = GameObject::Create("BackAnchor");
   anchor->transform().SetParent(&p.object->transform(), false);
   anchor->transform().SetLocalPosition({0.0f, 1.2f, 0.4f});
@@ -226,6 +265,10 @@ Player BuildWorld(int n) {
 extern "C" __attribute__((noinline)) void IdleWorldFrames(Engine& engine, Player& player, int first, int last,
                                                           float radius) {
   for (int frame = first; frame < last; ++frame) {
+    if (g_reference) {
+      engine.Step(kFrameTime);
+      continue;
+    }
     const float t = 5.0f * (static_cast<float>(frame) / 60.0f) / radius;
     const glm::vec3 target = RingPoint(radius, t);
     player.controller->Move(target - player.object->transform().position());
@@ -276,6 +319,8 @@ Result Run(int n) {
   return r;
 }
 
+std::string RulesArgument() { return g_reference ? " rules=reference" : ""; }
+
 bool ValgrindPresent() {
   const char* path = std::getenv("PATH");
   if (!path) return false;
@@ -295,8 +340,10 @@ std::optional<double> InstructionsPerFrame(const char* self, int n) {
   const std::string out = (std::filesystem::temp_directory_path() /
                            ("idle_world-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".callgrind"))
                               .string();
-  const std::string cmd = "valgrind --tool=callgrind --collect-atstart=no --toggle-collect=IdleWorldFrames "
-                          "--callgrind-out-file='" + out + "' '" + std::string(self) + "' n=" + std::to_string(n) +
+  // The game's rules count the frame loop; the reference's figure is the whole process.
+  const std::string collect = g_reference ? "" : "--collect-atstart=no --toggle-collect=IdleWorldFrames ";
+  const std::string cmd = "valgrind --tool=callgrind " + collect + "--callgrind-out-file='" + out + "' '" +
+                          std::string(self) + "' n=" + std::to_string(n) + RulesArgument() +
                           " --no-callgrind >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) return std::nullopt;
   std::ifstream in(out);
@@ -313,9 +360,9 @@ void Print(const Result& r, std::optional<double> instr) {
   const double fps = kFrames / r.seconds;
   std::printf("n=%d: spawned %ld, handed over %ld, paid %ld, destroyed %ld; on generators %ld, carried %ld, in flight %ld\n",
               r.n, r.count.spawned, r.count.handed, r.count.paid, r.count.destroyed, r.onGenerators, r.carried, r.inFlight);
-  std::printf("RESULT n=%d frames=%d fps=%.0f us_per_frame=%.3f allocs_per_frame=%.4f allocs_per_item=%.3f spawned=%ld "
+  std::printf("RESULT rules=%s n=%d frames=%d fps=%.0f us_per_frame=%.3f allocs_per_frame=%.4f allocs_per_item=%.3f spawned=%ld "
               "handed=%ld paid=%ld destroyed=%ld rss_mb=%.1f",
-              r.n, kFrames, fps, 1e6 / fps, r.allocsPerFrame, r.allocsPerItem, r.count.spawned, r.count.handed,
+              g_reference ? "reference" : "game", r.n, kFrames, fps, 1e6 / fps, r.allocsPerFrame, r.allocsPerItem, r.count.spawned, r.count.handed,
               r.count.paid, r.count.destroyed, r.rssMb);
   if (instr) std::printf(" instr_per_frame=%.0f", *instr);
   std::printf("\n");
@@ -326,7 +373,8 @@ void Print(const Result& r, std::optional<double> instr) {
 int RunTable(const char* self, bool callgrind) {
   std::vector<std::string> results;
   for (int n : kSizes) {
-    const std::string cmd = "'" + std::string(self) + "' n=" + std::to_string(n) + (callgrind ? "" : " --no-callgrind");
+    const std::string cmd =
+        "'" + std::string(self) + "' n=" + std::to_string(n) + RulesArgument() + (callgrind ? "" : " --no-callgrind");
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return 1;
     char line[1024];
@@ -367,14 +415,24 @@ int main(int argc, char** argv) {
         return 2;
       }
       size = static_cast<int>(v);
+    } else if (std::strncmp(argv[i], "rules=", 6) == 0) {
+      if (std::strcmp(argv[i] + 6, "reference") == 0) {
+        g_reference = true;
+      } else if (std::strcmp(argv[i] + 6, "game") != 0) {
+        std::fprintf(stderr, "idle_world: rules= is 'game' or 'reference', not '%s'\n", argv[i] + 6);
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--no-callgrind") == 0) {
       callgrind = false;
     } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-      std::printf("Usage: idle_world [n=<N>] [--no-callgrind]\n"
+      std::printf("Usage: idle_world [n=<N>] [rules=game|reference] [--no-callgrind]\n"
                   "Runs the idle-world workload for N generators, 36000 frames, and prints its counters and\n"
                   "one RESULT line. Without n= it runs N = 0, 4, 16, 64, 256, 1024 (each in a process of its\n"
                   "own) and prints the table. With valgrind on the PATH the frame loop is run again under\n"
-                  "callgrind for the instructions per frame (--no-callgrind skips that).\n");
+                  "callgrind for the instructions per frame (--no-callgrind skips that).\n"
+                  "rules=reference: the reference idle world (full generators keep ticking, cool-downs in\n"
+                  "whole frames, the player moved by a frame update); its instructions per frame are the\n"
+                  "whole process's. rules=game (the default): the game's rules, the frame loop alone.\n");
       return 0;
     } else {
       std::fprintf(stderr, "idle_world: unknown argument '%s' (see --help)\n", argv[i]);
