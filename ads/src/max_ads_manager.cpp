@@ -17,6 +17,7 @@
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "framework/delay_processor.h"
+#include "framework/level_events.h"
 #include "screens/debug_manager.h"
 
 using sdk::AdKind;
@@ -137,8 +138,22 @@ void MAXAdsManager::OnInterstitialFailedEvent(const sdk::AdError& error) {
   RetryLater(&MAXAdsManager::LoadInterstitial);
 }
 
+namespace {
+
+// A full-screen ad appearing or going, for the level's event stream.
+void RaiseAd(LevelEventKind kind, EventAd ad, bool rewarded = false) {
+  LevelEvent event;
+  event.kind = kind;
+  event.ad = ad;
+  event.rewarded = rewarded;
+  LevelEvents::Add(event);
+}
+
+}  // namespace
+
 void MAXAdsManager::OnInterstitialDisplayedEvent(const sdk::AdInfo&) {
   CoverGame();
+  RaiseAd(LevelEventKind::AdShown, EventAd::Interstitial);
   ReportAd(GAAdAction::Show, GAAdType::Interstitial, "Interstitial");
 }
 
@@ -155,6 +170,7 @@ void MAXAdsManager::InterstitialFailedToDisplayEvent(const sdk::AdError& error, 
 void MAXAdsManager::OnInterstitialDismissedEvent(const sdk::AdInfo&) {
   eng::Log::Info("关闭插页广告");
   UncoverGame();
+  RaiseAd(LevelEventKind::AdClosed, EventAd::Interstitial);
   LoadInterstitial();
   if (onCloseInterstitial) onCloseInterstitial();
 }
@@ -327,6 +343,8 @@ void MAXAdsManager::OnRewardedAdLoadFailedEvent(const sdk::AdError&) { RetryLate
 
 void MAXAdsManager::OnRewardedAdDisplayedEvent(const sdk::AdInfo&) {
   CoverGame();
+  rewardEarned_ = false;
+  RaiseAd(LevelEventKind::AdShown, EventAd::Rewarded);
   ReportAd(GAAdAction::Show, GAAdType::RewardedVideo, GetGAPlacementByRewardType());
 }
 
@@ -338,6 +356,7 @@ void MAXAdsManager::OnRewardedAdRevenuePaidEvent(const sdk::AdInfo&) {}
 
 void MAXAdsManager::OnRewardedAdHiddenEvent(const sdk::AdInfo&) {
   UncoverGame();
+  RaiseAd(LevelEventKind::AdClosed, EventAd::Rewarded, rewardEarned_.exchange(false));
   LoadRewardedAd();
 }
 
@@ -347,6 +366,7 @@ void MAXAdsManager::OnRewardedAdFailedToDisplayEvent(const sdk::AdError&, const 
 }
 
 void MAXAdsManager::OnRewardedAdReceivedRewardEvent(const sdk::Reward&, const sdk::AdInfo&) {
+  rewardEarned_ = true;
   // Read and cleared in one step: a second reward event for the same show finds Null.
   ProcessGetReward(rewardType.exchange(RewardType::Null));
 }
@@ -383,10 +403,14 @@ void MAXAdsManager::OnAppOpenLoadFailedEvent(const sdk::AdError&) {
   ReportAd(GAAdAction::FailedShow, GAAdType::Interstitial, "OpenApp");
 }
 
-void MAXAdsManager::OnAppOpenDisplayedEvent(const sdk::AdInfo&) { CoverGame(); }
+void MAXAdsManager::OnAppOpenDisplayedEvent(const sdk::AdInfo&) {
+  CoverGame();
+  RaiseAd(LevelEventKind::AdShown, EventAd::AppOpen);
+}
 
 void MAXAdsManager::OnAppOpenDismissedEvent(const sdk::AdInfo&) {
   UncoverGame();
+  RaiseAd(LevelEventKind::AdClosed, EventAd::AppOpen);
   Sdk().Load(AdKind::AppOpen, openScreenAppId);
 }
 

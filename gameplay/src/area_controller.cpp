@@ -1,6 +1,7 @@
 #include "gameplay/area_controller.h"
 
 #include "engine/log.h"
+#include "framework/level_events.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/money_area_controller.h"
 #include "gameplay/money_creater.h"
@@ -22,11 +23,23 @@ void AreaController::Awake() {
 void AreaController::SetNode(NodeController* node, int ID) {
   nodeController = node;
   areaID = ID;
+  if (BuyAreaController* zone = buyArea.get()) {
+    zone->nodeID = node ? node->nodeID : -1;
+    zone->areaID = ID;
+  }
 }
 
 void AreaController::Unlock() {
   InitUnlock();
-  if (NodeController* node = nodeController.get()) node->UnlockArea(areaID);
+  NodeController* node = nodeController.get();
+  LevelEvent event;
+  event.kind = LevelEventKind::AreaBought;
+  event.node = node ? node->nodeID : -1;
+  event.area = areaID;
+  event.source = this;
+  event.at = transform().position();
+  LevelEvents::Add(event);
+  if (node) node->UnlockArea(areaID);
 }
 
 void AreaController::InitUnlock() {

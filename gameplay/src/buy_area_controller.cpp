@@ -21,6 +21,8 @@ void BuyAreaController::OnTriggerStay(eng::Collider& other) {
   StartRoutine(CoolDown(), "CoolDown");
   ++spend;
   if (text) text->text = payzone::Label(spend, cost);
+  payzone::RaisePaid(*this, other.gameObject(), areaID >= 0 ? EventPayTarget::Area : EventPayTarget::Zone, nodeID,
+                     areaID, spend, cost);
   if (spend >= cost) unlock.Invoke();
 }
 

@@ -29,6 +29,8 @@ void BuyNodeController::OnTriggerStay(eng::Collider& other) {
   StartRoutine(CoolDown(), "CoolDown");
   ++node->spend;
   node->ChangeText();
+  payzone::RaisePaid(*this, other.gameObject(), EventPayTarget::Node, node->nodeID, -1, node->spend,
+                     node->nextNodeCost);
   if (node->spend >= node->nextNodeCost) node->FinishNode();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "framework/level_events.h"
 #include "gameplay/node_controller.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/ui_manager.h"
@@ -71,6 +72,8 @@ void LevelManager::StartLevel() {
 
   std::vector<Node>& nodes = *data.nodes;
   FitNodeList(nodes);
+  // Bringing back what was bought before is no happening of this frame.
+  LevelEvents::Quiet replay;
   for (size_t i = 0; i < nodeControllers.size(); ++i) {
     NodeController* node = nodeControllers[i].get();
     const Node& entry = nodes[i];
@@ -152,6 +155,13 @@ void LevelManager::UnlockNode(int nodeID) {
     return;
   }
   if (UIManager* ui = UIManager::Instance()) ui->OpenNextLevelUI();
+  LevelEvent event;
+  event.kind = LevelEventKind::LevelFinished;
+  if (PlayerController* player = PlayerController::Instance()) {
+    event.source = player;
+    event.at = player->transform().position();
+  }
+  LevelEvents::Add(event);
 }
 
 void LevelManager::NextLevel() {

@@ -4,6 +4,7 @@
 
 #include "engine/resources.h"
 #include "engine/time.h"
+#include "framework/level_events.h"
 #include "gameplay/money_controller.h"
 
 void MoneyCreater::Awake() { LevelUp(0); }
@@ -59,4 +60,10 @@ void MoneyCreater::CreatMoney() {
   moneyStack.emplace_back(item);
   if (auto* mc = item->GetComponent<MoneyController>()) mc->Creat(itemType);
   item->transform().SetLocalPosition(GridPosition(k, width, length));
+  LevelEvent event;
+  event.kind = LevelEventKind::ItemMade;
+  event.amount = 1;
+  event.source = this;
+  event.at = item->transform().position();
+  LevelEvents::Add(event);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "framework/level_events.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/buy_node_controller.h"
 #include "gameplay/level_manager.h"
@@ -93,6 +94,12 @@ void NodeController::ChangeText() {
 void NodeController::FinishNode() {
   if (Node* entry = Entry()) entry->nodeUnlock = true;
   SaveManager::Instance()->RequestSave();
+  LevelEvent event;
+  event.kind = LevelEventKind::NodeFinished;
+  event.node = nodeID;
+  event.source = this;
+  event.at = transform().position();
+  LevelEvents::Add(event);
   if (LevelManager* level = LevelManager::Instance()) level->UnlockNode(nodeID);
 }
 
@@ -143,5 +150,12 @@ void NodeController::InitLevelUpStaff(int level) {
     helper->node = this;
     helper->index = index;
     staff.emplace_back(helper);
+    LevelEvent event;
+    event.kind = LevelEventKind::HelperHired;
+    event.node = nodeID;
+    event.level = index;
+    event.source = helper;
+    event.at = helper->transform().position();
+    LevelEvents::Add(event);
   }
 }

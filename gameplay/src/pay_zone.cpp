@@ -7,6 +7,7 @@
 #include "engine/tween.h"
 #include "gameplay/carrier_tags.h"
 #include "gameplay/i_carryer.h"
+#include "framework/level_events.h"
 
 namespace payzone {
 
@@ -37,6 +38,22 @@ eng::Routine CoolDown(float& coolDown) {
     co_await eng::NextFrame{};
   }
   coolDown = 0.0f;
+}
+
+void RaisePaid(eng::Component& zone, const eng::GameObject& payer, EventPayTarget into, int32_t node, int32_t area,
+               int32_t paid, int32_t price) {
+  LevelEvent event;
+  event.kind = LevelEventKind::ItemPaid;
+  event.by = payer.CompareTag(kStaffTag) ? EventCarrier::Helper : EventCarrier::Player;
+  event.into = into;
+  event.node = node;
+  event.area = area;
+  event.amount = 1;
+  event.paid = paid;
+  event.price = price;
+  event.source = &zone;
+  event.at = zone.transform().position();
+  LevelEvents::Add(event);
 }
 
 }  // namespace payzone

@@ -10,6 +10,7 @@
 
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "framework/level_events.h"
 #include "gameplay/joystick.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/ui_manager.h"
@@ -83,6 +84,13 @@ void PlayerController::PickUp(ItemType itemType, eng::Transform* item) {
   // Counts as carried while still in flight.
   moneyStack.emplace_back(&item->gameObject());
   RefreshMoneyText(MoneyText(GetMoney(), moneyMax));
+  LevelEvent event;
+  event.kind = LevelEventKind::ItemPicked;
+  event.by = EventCarrier::Player;
+  event.amount = 1;
+  event.source = this;
+  event.at = transform().position();
+  LevelEvents::Add(event);
 }
 
 eng::Transform* PlayerController::PutDown(ItemType itemType) {

@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "framework/level_events.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/buy_node_controller.h"
@@ -54,6 +55,14 @@ void StaffController::PickUp(ItemType itemType, eng::Transform* item) {
   if (itemType != ItemType::Money || item == nullptr) return;
   carrying::FlyOnto(*item, carryMoney, moneyStack.size());
   moneyStack.emplace_back(&item->gameObject());
+  LevelEvent event;
+  event.kind = LevelEventKind::ItemPicked;
+  event.by = EventCarrier::Helper;
+  event.node = node ? node->nodeID : -1;
+  event.amount = 1;
+  event.source = this;
+  event.at = transform().position();
+  LevelEvents::Add(event);
 }
 
 eng::Transform* StaffController::PutDown(ItemType itemType) {

@@ -3,6 +3,7 @@
 #include "ads/base_ads_manager.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "framework/level_events.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/node_controller.h"
 #include "gameplay/player_controller.h"
@@ -85,6 +86,7 @@ void UpgradeController::UpgradeMoveSpeed() {
   const int32_t level = save->MoveSpeedLevel() + 1;
   save->SetMoveSpeedLevel(level);  // writes the file
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->UpgradeMoveSpeed(level);
+  RaiseBought(EventUpgrade::MoveSpeed, level);
   if (UpgradeBar* row = moveSpeed.get()) {
     row->ReFreshText(level);
     row->RefreshButton();
@@ -96,6 +98,7 @@ void UpgradeController::UpgradeCollectSpeed() {
   const int32_t level = save->CollectSpeedLevel() + 1;
   save->SetCollectSpeedLevel(level);
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->UpgradeCarrySpeed(level);
+  RaiseBought(EventUpgrade::CollectSpeed, level);
   if (UpgradeBar* row = collectSpeed.get()) {
     row->ReFreshText(level);
     row->RefreshButton();
@@ -107,6 +110,7 @@ void UpgradeController::UpgradeCarry() {
   const int32_t level = save->CarryLevel() + 1;
   save->SetCarryLevel(level);
   if (PlayerController* player = PlayerController::Instance()) player->UpgradeMoneyCarry(level);
+  RaiseBought(EventUpgrade::Carry, level);
   if (UpgradeBar* row = carry.get()) {
     row->ReFreshText(level);
     row->RefreshButton();
@@ -120,6 +124,7 @@ void UpgradeController::UpgradeStaff() {
   for (NodeController* node : nodes)
     if (node) node->LevelUpStaff(node->GetStaffLevel() + 1);
   SaveManager::Instance()->RequestSave();  // written when bought, like the other rows
+  if (NodeController* first = FirstNode()) RaiseBought(EventUpgrade::Staff, first->GetStaffLevel());
   if (UpgradeBar* row = staff.get()) {
     if (NodeController* first = FirstNode()) row->ReFreshText(first->GetStaffLevel());
     row->RefreshButton();
@@ -130,6 +135,7 @@ void UpgradeController::UpgradeCoin() {
   for (NodeController* node : nodes)
     if (node) node->LevelUpCoin();
   SaveManager::Instance()->RequestSave();
+  if (NodeController* first = FirstNode()) RaiseBought(EventUpgrade::Coin, first->GetCoinLevel());
   if (UpgradeBar* row = coin.get()) {
     if (NodeController* first = FirstNode()) row->ReFreshText(first->GetCoinLevel());
     row->RefreshButton();
@@ -182,8 +188,22 @@ void UpgradeController::RequestAd(void (UpgradeController::*upgrade)()) {
   }
   // The reward may come after the scene has gone (the ad covers the game for a while).
   ads->ShowRewardAds(BaseAdsManager::RewardType::Upgrade, [panel = eng::Ref<UpgradeController>(this), upgrade] {
-    if (UpgradeController* p = panel.get()) (p->*upgrade)();
+    UpgradeController* p = panel.get();
+    if (p == nullptr) return;
+    p->paidByAd_ = true;
+    (p->*upgrade)();
+    p->paidByAd_ = false;
   });
+}
+
+void UpgradeController::RaiseBought(EventUpgrade kind, int32_t level) const {
+  LevelEvent event;
+  event.kind = LevelEventKind::UpgradeBought;
+  event.upgrade = kind;
+  event.level = level;
+  event.withAd = paidByAd_;
+  event.source = const_cast<UpgradeController*>(this);
+  LevelEvents::Add(event);
 }
 
 void UpgradeController::UpgradeMoveSpeedAds() { RequestAd(&UpgradeController::UpgradeMoveSpeed); }

@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "framework/level_events.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/camera_controller.h"
 #include "gameplay/player_controller.h"
@@ -33,6 +34,11 @@ void GuideMission::MissionStartListener() {
   phase_ = Phase::Done;
   guide->CleanArrowAndText();
   StaticData::SetMissionProgress(index_ + 1);
+  LevelEvent event;
+  event.kind = LevelEventKind::GuideStepDone;
+  event.level = index_;
+  event.source = this;
+  LevelEvents::Add(event);
   guide->NextMission(index_ + 1);
 }
 

@@ -18,6 +18,7 @@
 //   callback on ThreadedCallbackManager and resets two plain values; the callback runs on the
 //   main thread at the next frame, at most once per request.
 // - Handlers hold the manager through a Ref, so an event after the manager is gone is dropped.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -163,4 +164,8 @@ class MAXAdsManager : public BaseAdsManager {
   bool canOpenAd = true;
   bool appopened = false;
   bool noBanner = true;
+
+  // The viewer of the rewarded ad on screen has earned its reward; set by the reward handler,
+  // which may run on the ad network's thread, and read when the ad closes.
+  std::atomic<bool> rewardEarned_{false};
 };

@@ -21,6 +21,9 @@ class BuyAreaController : public eng::Component {
   eng::Ref<eng::Text> text;            // price label
   ActionList<> unlock;                 // fired once when spend reaches cost
   float coolDown = 0.0f;               // 0 means ready
+  // The node and area it sells, set by its area; -1 for a zone of no area (a loose zone).
+  int32_t nodeID = -1;
+  int32_t areaID = -1;
 
   void Unlock(Action<> action) { unlock.Add(std::move(action)); }
   // The price is paid (a zone of price 0 never fires, so it is never paid).

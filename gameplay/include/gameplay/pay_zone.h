@@ -8,6 +8,7 @@
 #include "engine/collider.h"
 #include "engine/routine.h"
 #include "engine/transform.h"
+#include "framework/level_event.h"
 
 class ICarryer;
 
@@ -27,5 +28,9 @@ void TakeOneItem(ICarryer& carrier, eng::Transform* moneyPos);
 // The cool-down routine: counts `coolDown` (a field of the zone that runs the routine) down by
 // frame time from 0.05 s, then leaves it at exactly 0.
 eng::Routine CoolDown(float& coolDown);
+// Tells the level's event stream that `zone` took one item from the carrier on `payer`'s object,
+// which brings the zone's count to `paid` of `price`.
+void RaisePaid(eng::Component& zone, const eng::GameObject& payer, EventPayTarget into, int32_t node, int32_t area,
+               int32_t paid, int32_t price);
 
 }  // namespace payzone

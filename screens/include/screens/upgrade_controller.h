@@ -9,6 +9,7 @@
 #include "engine/button.h"
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "framework/level_event.h"
 #include "screens/upgrade_bar.h"
 
 class NodeController;
@@ -67,4 +68,8 @@ class UpgradeController : public eng::Component {
   // Asks for a rewarded ad whose reward runs `upgrade` on this panel, if it is still there.
   void RequestAd(void (UpgradeController::*upgrade)());
   NodeController* FirstNode() const;
+  // Tells the level's event stream of a purchase that brought its row to `level`.
+  void RaiseBought(EventUpgrade kind, int32_t level) const;
+  // The upgrade running now was paid for by a rewarded ad.
+  bool paidByAd_ = false;
 };
