@@ -137,6 +137,8 @@ std::string SimReport::Format() const {
     out += fmt::format("  money carried to the pay zones: {} items by the player, {} by {} helper{} ({:.1f} %)\n", level.playerPaid,
                        level.staffPaid, level.staffHires.size(), level.staffHires.size() == 1 ? "" : "s",
                        100.0 * level.staffShare());
+    out += fmt::format("  helpers' time: {:.1f} s, of it waiting {:.1f} s ({:.1f} %)\n", level.helperSeconds,
+                       level.waitingSeconds, 100.0 * level.waitingShare());
   }
   if (bot || !levels.empty() || levelsWanted > 0) {
     if (levelsWanted > 0) {
@@ -225,6 +227,8 @@ std::string SimReport::Json() const {
     staff["paidByStaff"] = level.staffPaid;
     staff["paidByPlayer"] = level.playerPaid;
     staff["staffShare"] = level.staffShare();
+    staff["helperSeconds"] = level.helperSeconds;
+    staff["waitingSeconds"] = level.waitingSeconds;
     l["staff"] = std::move(staff);
     list.push_back(std::move(l));
   }

@@ -36,7 +36,7 @@ void LevelRecorder::AfterStep(double now) {
       }
       world_.Staff(staff_);
       for (size_t n = 0; n < staff_.size(); ++n)
-        for (int i = 0; i < staff_[n].hired; ++i) level.staffHires.push_back({static_cast<int>(n), 0.0, true});
+        for (int i = 0; i < staff_[n].hires; ++i) level.staffHires.push_back({static_cast<int>(n), 0.0, true});
       levels_.push_back(std::move(level));
     }
   }
@@ -61,10 +61,14 @@ void LevelRecorder::AfterStep(double now) {
   }
   world_.Staff(staffScratch_);
   int64_t staffPaid = 0;
+  double helperSeconds = 0.0;
+  double waitingSeconds = 0.0;
   for (size_t n = 0; n < staffScratch_.size(); ++n) {
     staffPaid += staffScratch_[n].paid;
-    const int before = n < staff_.size() ? staff_[n].hired : 0;
-    for (int i = before; i < staffScratch_[n].hired; ++i)
+    helperSeconds += staffScratch_[n].helperSeconds;
+    waitingSeconds += staffScratch_[n].waitingSeconds;
+    const int before = n < staff_.size() ? staff_[n].hires : 0;
+    for (int i = before; i < staffScratch_[n].hires; ++i)
       level.staffHires.push_back({static_cast<int>(n), now - level.startTime, false});
   }
   std::swap(staff_, staffScratch_);
@@ -72,6 +76,8 @@ void LevelRecorder::AfterStep(double now) {
   if (!level.complete) {
     level.staffPaid = staffPaid;
     level.playerPaid = paid - staffPaid;
+    level.helperSeconds = helperSeconds;
+    level.waitingSeconds = waitingSeconds;
   }
   if (!level.complete && world_.LevelComplete()) {
     level.complete = true;

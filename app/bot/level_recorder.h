@@ -38,6 +38,11 @@ struct LevelRecord {
   // Money items paid into the level's pay zones by its helpers, and by the player (the rest).
   int64_t staffPaid = 0;
   int64_t playerPaid = 0;
+  // Game seconds of every helper in the level, summed, and the part of them with nothing to do.
+  double helperSeconds = 0.0;
+  double waitingSeconds = 0.0;
+  // The waiting part of the helpers' time, 0 to 1 (0 without helpers).
+  double waitingShare() const { return helperSeconds > 0.0 ? waitingSeconds / helperSeconds : 0.0; }
   // The helpers' share of what the zones took, 0 to 1 (0 when nothing was paid).
   double staffShare() const {
     const int64_t all = staffPaid + playerPaid;

@@ -416,10 +416,13 @@ void LevelView::Staff(std::vector<NodeStaff>& out) const {
       s.open = parent->gameObject().activeInHierarchy();
       const Node* entry = node->FindEntry();
       s.finished = entry != nullptr && entry->nodeUnlock;
+      s.hires = node->hires;
       for (const auto& helper : node->staff)
         if (const StaffController* h = helper.get()) {
           ++s.hired;
           s.paid += h->paid;
+          s.helperSeconds += h->seconds;
+          s.waitingSeconds += h->waitingSeconds;
         }
     }
     out.push_back(s);

@@ -151,7 +151,12 @@ bool LevelManager::FitNodeList(std::vector<Node>& nodes) const {
 void LevelManager::UnlockNode(int nodeID) {
   const size_t next = static_cast<size_t>(nodeID) + 1;
   if (nodeID >= 0 && next < nodeControllers.size()) {
-    if (NodeController* node = nodeControllers[next].get()) node->ShowNode();
+    if (NodeController* node = nodeControllers[next].get()) {
+      // The finished node's helpers carry for the next one; it hires only what they fall short.
+      if (NodeController* finished = nodeControllers[static_cast<size_t>(nodeID)].get())
+        node->TakeOverStaff(*finished);
+      node->ShowNode();
+    }
     return;
   }
   if (UIManager* ui = UIManager::Instance()) ui->OpenNextLevelUI();

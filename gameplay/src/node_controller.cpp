@@ -108,6 +108,13 @@ void NodeController::ShowNode() {
     if (eng::GameObject* go = model.get()) go->SetActive(true);
   for (auto& model : closeModles)
     if (eng::GameObject* go = model.get()) go->SetActive(false);
+  // The staff level bought while the node was closed hires now.
+  if (const Node* entry = FindEntry()) InitLevelUpStaff(entry->staffLevel);
+}
+
+bool NodeController::IsOpen() const {
+  const eng::Transform* parent = staffParent ? staffParent : &transform();
+  return parent->gameObject().activeSelf();
 }
 
 int NodeController::GetCoinLevel() const {
@@ -140,6 +147,7 @@ void NodeController::LevelUpStaff(int /*level*/) {
 }
 
 void NodeController::InitLevelUpStaff(int level) {
+  if (!IsOpen() || IsFinished()) return;
   const size_t wanted = static_cast<size_t>(std::clamp(level, 0, std::max(staffCap, 0)));
   eng::Transform* parent = staffParent ? staffParent : &transform();
   while (staff.size() < wanted) {
@@ -157,5 +165,18 @@ void NodeController::InitLevelUpStaff(int level) {
     event.source = helper;
     event.at = helper->transform().position();
     LevelEvents::Add(event);
+    ++hires;
   }
+}
+
+void NodeController::TakeOverStaff(NodeController& finished) {
+  if (&finished == this) return;
+  for (auto& ref : finished.staff) {
+    StaffController* helper = ref.get();
+    if (helper == nullptr) continue;
+    helper->node = this;
+    helper->index = static_cast<int32_t>(staff.size());
+    staff.emplace_back(helper);
+  }
+  finished.staff.clear();
 }

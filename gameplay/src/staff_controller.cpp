@@ -1,5 +1,6 @@
 #include "gameplay/staff_controller.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/collider.h"
@@ -11,6 +12,7 @@
 #include "gameplay/area_controller.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/buy_node_controller.h"
+#include "gameplay/level_manager.h"
 #include "gameplay/money_area_controller.h"
 #include "gameplay/money_creater.h"
 #include "gameplay/node_controller.h"
@@ -28,6 +30,8 @@ constexpr float kStaffDownward = -1000.0f;
 // between two waiting helpers.
 constexpr float kParkGap = 1.5f;
 constexpr float kParkSpacing = 0.8f;
+// Metres added to every walk to a pile when weighing piles by items per metre.
+constexpr float kPileWalkBias = 4.0f;
 
 float StaffFlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
@@ -80,69 +84,105 @@ glm::vec3 StaffController::ZoneCenter(const eng::Component& zone) {
   return p;
 }
 
-eng::Component* StaffController::RichestPile() const {
-  NodeController* n = node.get();
-  if (n == nullptr) return nullptr;
+MoneyAreaController* StaffController::BestPile() const {
+  const NodeController* own = node.get();
+  if (own == nullptr) return nullptr;
+  const LevelManager* level = LevelManager::Instance();
+  const glm::vec3 at = transform().position();
+  const size_t room = static_cast<size_t>(std::max<int64_t>(moneyMax - static_cast<int64_t>(moneyStack.size()), 1));
   MoneyAreaController* best = nullptr;
-  size_t bestItems = 0;
+  float bestScore = -1.0f;
   int32_t bestRate = std::numeric_limits<int32_t>::min();
-  for (const auto& ref : n->areas) {
-    AreaController* area = ref.get();
-    MoneyAreaController* zone = area ? area->moneyArea.get() : nullptr;
-    // A bought area's pick-up zone is switched on.
-    if (!Live(zone) || zone == avoided_) continue;
-    const MoneyCreater* creater = zone->moneyCreater.get();
-    if (creater == nullptr) continue;
-    const size_t items = creater->moneyStack.size();
-    if (best == nullptr || items > bestItems || (items == bestItems && creater->creatSpeed > bestRate)) {
-      best = zone;
-      bestItems = items;
-      bestRate = creater->creatSpeed;
+  const auto consider = [&](const NodeController& n) {
+    for (const auto& ref : n.areas) {
+      const AreaController* area = ref.get();
+      MoneyAreaController* zone = area ? area->moneyArea.get() : nullptr;
+      // A bought area's pick-up zone is switched on.
+      if (!Live(zone) || zone == avoided_) continue;
+      const MoneyCreater* creater = zone->moneyCreater.get();
+      if (creater == nullptr) continue;
+      // Items it can take per metre of walking; the few metres added keep a near, thin pile
+      // from beating a full one a little farther off.
+      const float items = static_cast<float>(std::min(creater->moneyStack.size(), room));
+      const float score = items / (StaffFlatDistance(at, ZoneCenter(*zone)) + kPileWalkBias);
+      if (best == nullptr || score > bestScore || (score == bestScore && creater->creatSpeed > bestRate)) {
+        best = zone;
+        bestScore = score;
+        bestRate = creater->creatSpeed;
+      }
     }
+  };
+  if (level == nullptr) {
+    consider(*own);
+    return best;
   }
+  for (const auto& ref : level->nodeControllers)
+    if (const NodeController* n = ref.get()) consider(*n);
   return best;
 }
 
-bool StaffController::ZoneOpen(const eng::Component& zone) const {
-  if (!Live(&zone)) return false;
-  if (const auto* area = dynamic_cast<const BuyAreaController*>(&zone)) return area->spend < area->cost;
-  if (const auto* next = dynamic_cast<const BuyNodeController*>(&zone)) {
-    const NodeController* n = next->nodeController.get();
-    return n != nullptr && n->spend < n->nextNodeCost;
-  }
-  return false;
+bool StaffController::AreaOpen(const BuyAreaController& zone) { return Live(&zone) && zone.spend < zone.cost; }
+
+bool StaffController::NextNodeOpen(const BuyNodeController& zone) {
+  const NodeController* n = zone.nodeController.get();
+  return Live(&zone) && n != nullptr && n->spend < n->nextNodeCost;
 }
 
-bool StaffController::PileEmpty(const eng::Component& zone) const {
-  const auto* pile = dynamic_cast<const MoneyAreaController*>(&zone);
-  const MoneyCreater* creater = pile ? pile->moneyCreater.get() : nullptr;
+bool StaffController::PileEmpty(const MoneyAreaController& zone) {
+  const MoneyCreater* creater = zone.moneyCreater.get();
   return creater == nullptr || creater->Empty();
 }
 
-eng::Component* StaffController::OpenPayZone(AreaController** area) const {
+eng::Component* StaffController::OpenPayZone(AreaController** area, Kind& kind) const {
   *area = nullptr;
-  NodeController* n = node.get();
-  if (n == nullptr) return nullptr;
+  kind = Kind::None;
+  NodeController* own = node.get();
+  if (own == nullptr) return nullptr;
   eng::Component* best = nullptr;
   int64_t bestLeft = std::numeric_limits<int64_t>::max();
-  for (const auto& ref : n->areas) {
+  for (const auto& ref : own->areas) {
     AreaController* a = ref.get();
     BuyAreaController* zone = a ? a->buyArea.get() : nullptr;
-    if (zone == nullptr || zone == avoided_ || !ZoneOpen(*zone)) continue;
+    if (zone == nullptr || zone == avoided_ || !AreaOpen(*zone)) continue;
     const int64_t left = static_cast<int64_t>(zone->cost) - zone->spend;
     if (left < bestLeft) {
       best = zone;
       bestLeft = left;
       *area = a;
+      kind = Kind::Area;
     }
   }
   if (best != nullptr) return best;
   // Every area is bought: the node's own price is what is left.
-  for (const auto& ref : n->buyAreas) {
+  for (const auto& ref : own->buyAreas) {
     BuyNodeController* zone = ref.get();
-    if (zone != nullptr && zone != avoided_ && ZoneOpen(*zone)) return zone;
+    if (zone != nullptr && zone != avoided_ && NextNodeOpen(*zone)) {
+      kind = Kind::NextNode;
+      return zone;
+    }
   }
-  return nullptr;
+  // Its node is done and no node took it over: the nearest open area of the level gets its load.
+  const LevelManager* level = LevelManager::Instance();
+  if (level == nullptr) return nullptr;
+  const glm::vec3 at = transform().position();
+  float nearest = std::numeric_limits<float>::max();
+  for (const auto& nref : level->nodeControllers) {
+    const NodeController* n = nref.get();
+    if (n == nullptr || n == own) continue;
+    for (const auto& ref : n->areas) {
+      AreaController* a = ref.get();
+      BuyAreaController* zone = a ? a->buyArea.get() : nullptr;
+      if (zone == nullptr || zone == avoided_ || !AreaOpen(*zone)) continue;
+      const float d = StaffFlatDistance(at, ZoneCenter(*zone));
+      if (d < nearest) {
+        nearest = d;
+        best = zone;
+        *area = a;
+        kind = Kind::Area;
+      }
+    }
+  }
+  return best;
 }
 
 UpgradeAreaController* StaffController::UpgradeZone() {
@@ -155,44 +195,65 @@ UpgradeAreaController* StaffController::UpgradeZone() {
 
 // --- Work ---------------------------------------------------------------------------------------
 
-void StaffController::SetTask(Task task, eng::Component* target) {
+void StaffController::SetTask(Task task, eng::Component* target, Kind kind) {
   if (task == task_ && target == target_.get()) return;
   task_ = task;
   target_ = target;
+  kind_ = target != nullptr ? kind : Kind::None;
   viaPending_ = false;
+}
+
+bool StaffController::TaskStillHolds() const {
+  const eng::Component* current = target_.get();
+  switch (task_) {
+    case Task::Deliver:
+      if (current == nullptr || moneyStack.empty()) return false;
+      if (kind_ == Kind::Area) return AreaOpen(*static_cast<const BuyAreaController*>(current));
+      if (kind_ == Kind::NextNode) return NextNodeOpen(*static_cast<const BuyNodeController*>(current));
+      return false;
+    case Task::Collect:
+      return current != nullptr && kind_ == Kind::Pile && Live(current) && !full() &&
+             !PileEmpty(*static_cast<const MoneyAreaController*>(current));
+    case Task::Idle:
+      // Waiting by a pile: something lies there now.
+      if (current != nullptr && kind_ == Kind::Pile && Live(current) &&
+          !PileEmpty(*static_cast<const MoneyAreaController*>(current)))
+        return false;
+      return true;
+    case Task::Park:
+      return true;
+  }
+  return false;
 }
 
 bool StaffController::Plan(glm::vec3& goal, const void*& key) {
   if (avoided_ != nullptr && eng::Time::time() >= avoidedUntil_) avoided_ = nullptr;
-  eng::Component* current = target_.get();
   const bool carrying = !moneyStack.empty();
-  const bool full = Max(ItemType::Money);
 
   // Keep at what it is doing while that still makes sense.
-  const bool keep = (task_ == Task::Deliver && current && carrying && ZoneOpen(*current)) ||
-                    (task_ == Task::Collect && current && Live(current) && !full && !PileEmpty(*current));
+  const bool keep = (task_ == Task::Deliver || task_ == Task::Collect) && TaskStillHolds();
   if (!keep) {
-    eng::Component* pile = RichestPile();
+    MoneyAreaController* pile = BestPile();
     const bool pileReady = pile != nullptr && !PileEmpty(*pile);
-    if (full || (carrying && !pileReady)) {
-      AreaController* area = nullptr;
-      if (eng::Component* zone = OpenPayZone(&area)) {
-        const bool fresh = task_ != Task::Deliver || current != zone;
-        SetTask(Task::Deliver, zone);
-        if (fresh && area != nullptr && area->aiTarget != nullptr) {
-          // Into the area from its own side, not across its pile or building.
-          via_ = area->aiTarget->position();
-          via_.y = 0.0f;
-          viaPending_ = true;
-        }
-      } else {
-        SetTask(Task::Park, UpgradeZone());
+    AreaController* area = nullptr;
+    Kind kind = Kind::None;
+    eng::Component* zone = (full() || (carrying && !pileReady)) ? OpenPayZone(&area, kind) : nullptr;
+    if (zone != nullptr) {
+      const bool fresh = task_ != Task::Deliver || target_.get() != zone;
+      SetTask(Task::Deliver, zone, kind);
+      if (fresh && area != nullptr && area->aiTarget != nullptr) {
+        // Into the area from its own side, not across its pile or building.
+        via_ = area->aiTarget->position();
+        via_.y = 0.0f;
+        viaPending_ = true;
       }
+    } else if (full() || (carrying && !pileReady)) {
+      SetTask(Task::Park, UpgradeZone(), Kind::Upgrade);
     } else if (pileReady) {
-      SetTask(Task::Collect, pile);
+      SetTask(Task::Collect, pile, Kind::Pile);
     } else {
       // Nothing lies anywhere yet: wait by the pile that fills first, or at home.
-      SetTask(Task::Idle, pile);
+      SetTask(Task::Idle, pile, Kind::Pile);
     }
   }
 
@@ -237,13 +298,19 @@ void StaffController::Update() {
   const float dt = eng::Time::deltaTime();
   // Time stands still (an ad covers the game): so does the helper.
   if (!(dt > 0.0f)) return;
-  if (--replanIn_ <= 0) {
-    replanIn_ = kReplanFrames;
+  seconds += dt;
+  if (task_ == Task::Idle || task_ == Task::Park) waitingSeconds += dt;
+
+  const float now = eng::Time::time();
+  const bool idle = task_ == Task::Idle || task_ == Task::Park;
+  if (planDue_ || !TaskStillHolds() || (idle && now >= lookAt_)) {
+    planDue_ = false;
+    lookAt_ = now + kLookSeconds;
     hasGoal_ = Plan(goal_, goalKey_);
   } else if (hasGoal_ && StaffFlatDistance(transform().position(), goal_) < kArrive) {
     // There: what next is decided on the next frame.
     hasGoal_ = false;
-    replanIn_ = 1;
+    planDue_ = true;
   }
   if (hasGoal_)
     Walk(goal_, goalKey_, dt);
@@ -259,9 +326,9 @@ void StaffController::Walk(glm::vec3 goal, const void* key, float dt) {
     avoided_ = target_.get() ? static_cast<const void*>(target_.get()) : key;
     avoidedUntil_ = eng::Time::time() + kAvoidSeconds;
     navigator_.Clear();
-    SetTask(Task::Idle, nullptr);
+    SetTask(Task::Idle, nullptr, Kind::None);
     hasGoal_ = false;
-    replanIn_ = 1;
+    planDue_ = true;
     Stand();
     return;
   }

@@ -151,12 +151,12 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
 //   stackyard sim --bot --until level-complete --levels 2 --seed 7 --data-dir <empty folder>
 // (any build type: the digest does not depend on it), put its "digest:" line and frame count
 // here, and say in the commit message what changed the economy.
-// Last changed on purpose by hired helpers (the bot hires them when they pay back) and the
-// level files' prices re-tuned for them.
+// Last changed on purpose by helpers who keep working once their node is finished (the next node
+// takes them over, they fetch from any pile of the level) and carry a little less for it.
 TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
-  constexpr uint64_t kStoredDigest = 0x6c90b2d570d96eb0ull;
+  constexpr uint64_t kStoredDigest = 0x470a1fdca1c237b6ull;
   // The run starts behind the loading screen, which holds the game scene for 5 s (300 frames).
-  constexpr uint64_t kStoredFrames = 92780;
+  constexpr uint64_t kStoredFrames = 86026;
   options.dataDir += "-" + std::to_string(::getpid());
   std::filesystem::remove_all(options.dataDir);
   // The economy alone: ads cover the game for a while and shift when the bot acts.
@@ -186,6 +186,29 @@ TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
     EXPECT_GT(level.staffShare(), 0.1) << level.scene;
     EXPECT_LT(level.staffShare(), 0.6) << level.scene;
   }
+}
+
+// A default run of both levels, ads and all: the helpers the bot hires are busy nearly all the
+// time they are hired, in both levels.
+TEST_F(SimBot, HelpersWaitLessThanASeventhOfTheirTimeInBothLevelsOfADefaultRun) {
+  options.seed = app::AppOptions{}.seed;
+  options.dataDir += "-" + std::to_string(::getpid());
+  std::filesystem::remove_all(options.dataDir);
+  sim.until = SimOptions::Until::LevelComplete;
+  sim.levels = 2;
+  SimReport r = Run();
+  std::filesystem::remove_all(options.dataDir);
+  ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
+  ASSERT_EQ(r.levels.size(), 2u);
+  for (const bot::LevelRecord& level : r.levels) {
+    EXPECT_GT(level.helperSeconds, 60.0) << level.scene;
+    EXPECT_LT(level.waitingShare(), 0.15) << level.scene << ": " << level.waitingSeconds << " of "
+                                          << level.helperSeconds << " s";
+  }
+  // The report's JSON carries both figures.
+  const nlohmann::json j = nlohmann::json::parse(r.Json());
+  EXPECT_EQ(j["levels"][0]["staff"]["helperSeconds"].get<double>(), r.levels[0].helperSeconds);
+  EXPECT_EQ(j["levels"][1]["staff"]["waitingSeconds"].get<double>(), r.levels[1].waitingSeconds);
 }
 
 TEST_F(SimBot, WalksRoundAWallBetweenTheMoneyAndThePayZone) {

@@ -1,7 +1,7 @@
-// Hired helpers: hiring by staff level, the walk from a pile to an open pay zone by way of the
-// area's aiTarget, pacing by the zones' cool-downs when they share a zone with the player, the
-// replay of a saved level, waiting by the upgrade zone once their node is done, and standing
-// still while time is stopped.
+// Hired helpers: hiring by staff level for the open node only, the walk from a pile to an open pay
+// zone by way of the area's aiTarget, pacing by the zones' cool-downs when they share a zone with
+// the player, the replay of a saved level, the next node taking them over, waiting by the upgrade
+// zone only once the level has nothing left to pay, and standing still while time is stopped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,30 +137,43 @@ TEST_F(StaffTest, TwoHelpersAndThePlayerInOneZoneArePacedByItsCoolDown) {
   for (size_t i = 1; i < payments.size(); ++i) EXPECT_GE(payments[i] - payments[i - 1], 3) << i;
 }
 
-TEST_F(StaffTest, ReplayingASavedLevelBringsItsHelpersBackHiddenWithAClosedNode) {
+TEST_F(StaffTest, OnlyTheOpenNodeHiresAndTheNextNodeTakesOverItsHelpersWhenItIsFinished) {
   Start();
   Hire(0);
   Hire(0);
   Hire(0);  // beyond node 0's cap of 2: the level rises, nobody more is hired
-  Hire(1);
+  Node(1).node->LevelUpStaff(0);  // closed: its level rises, nobody stands there hidden
   EXPECT_EQ(Node(0).node->staff.size(), 2u);
-  EXPECT_FALSE(Node(1).node->staff.at(0)->gameObject().activeInHierarchy());
+  EXPECT_TRUE(Node(1).node->staff.empty());
   Restart();
   EXPECT_NE(SaveText().find(R"("staffLevel":3)"), std::string::npos) << SaveText();
 
+  // The replay brings them back the same way.
   Enter();
   ASSERT_EQ(Node(0).node->staff.size(), 2u);
-  ASSERT_EQ(Node(1).node->staff.size(), 1u);
+  EXPECT_TRUE(Node(1).node->staff.empty());
   EXPECT_EQ(Node(0).node->staff[1]->transform().position(), glm::vec3(0.9f, 0.0f, 2.0f));
-  EXPECT_TRUE(Node(0).node->staff[0]->gameObject().activeInHierarchy());
-  StaffController* later = Node(1).node->staff[0].get();
-  EXPECT_FALSE(later->gameObject().activeInHierarchy());
-  Node(1).node->ShowNode();
-  EXPECT_TRUE(later->gameObject().activeInHierarchy());
-  EXPECT_EQ(later->transform().position(), glm::vec3(0.0f, 0.0f, -4.0f));
+
+  // Node 0 done: node 1 opens with its two helpers, more than its own level asks for.
+  Node(0).node->FinishNode();
+  ASSERT_TRUE(Node(1).content->activeInHierarchy());
+  EXPECT_TRUE(Node(0).node->staff.empty());
+  ASSERT_EQ(Node(1).node->staff.size(), 2u);
+  EXPECT_EQ(Node(1).node->hires, 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Node(1).node->staff[static_cast<size_t>(i)]->node.get(), Node(1).node);
+    EXPECT_EQ(Node(1).node->staff[static_cast<size_t>(i)]->index, i);
+  }
+  // Its level 3 hires the one they fall short, at its own spawn point.
+  Node(1).node->LevelUpStaff(0);
+  Node(1).node->LevelUpStaff(0);
+  ASSERT_EQ(Node(1).node->staff.size(), 3u);
+  EXPECT_EQ(Node(1).node->hires, 1);
+  EXPECT_EQ(Node(1).node->staff[2]->transform().position(), glm::vec3(1.8f, 0.0f, -4.0f));
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-TEST_F(StaffTest, AHelperWhoseNodeIsFinishedStopsPayingAndWaitsBesideTheUpgradeZone) {
+TEST_F(StaffTest, AFinishedNodesHelperCarriesForTheNextNodeAndWaitsOnlyWhenTheLevelHasNothingLeftToPay) {
   Start(kOneAreaWorld);
   eng::GameObject* zoneObject = eng::GameObject::Create("UpgradeArea");
   zoneObject->transform().SetPosition(glm::vec3(-8.0f, 0.0f, 0.0f));
@@ -168,18 +181,28 @@ TEST_F(StaffTest, AHelperWhoseNodeIsFinishedStopsPayingAndWaitsBesideTheUpgradeZ
   box->size = glm::vec3(2.5f, 2.0f, 2.5f);
   box->set_isTrigger(true);
   auto* upgradeZone = zoneObject->AddComponent<UpgradeAreaController>();
-  PayAt(ZoneOf(Area(0, 0)), 1);
-  ASSERT_TRUE(Node(1).content->activeInHierarchy());  // node 0 is finished
 
   StaffController* staff = Hire(0);
+  PayAt(ZoneOf(Area(0, 0)), 1);  // finishes node 0
+  ASSERT_TRUE(Node(1).content->activeInHierarchy());
+  ASSERT_EQ(staff->node.get(), Node(1).node);
+
+  // Node 1 has no pile of its own: the money comes from node 0's.
+  ASSERT_GT(StepUntil([&] { return Bought(1, 0); }, 60 * 60), 0) << "B0 was never bought";
+  EXPECT_EQ(staff->paid, 5);
+  EXPECT_EQ(player()->GetMoney(), 0);
+  const double worked = staff->seconds;
+  EXPECT_LT(staff->waitingSeconds, 0.1 * worked);
+
+  // The level is done: what it still carries has nowhere to go.
   Step(60 * 20);
   EXPECT_EQ(staff->task(), StaffController::Task::Park);
-  EXPECT_EQ(staff->GetMoney(), 6);  // it brought a full load
-  EXPECT_EQ(staff->paid, 0);
-  EXPECT_EQ(Zone(1, 0)->spend, 0);
+  EXPECT_GT(staff->GetMoney(), 0);
   EXPECT_LT(Flat(staff->transform().position(), glm::vec3(-8.0f - 1.25f - 1.5f, 0.0f, 0.0f)), 0.5f);
   EXPECT_FALSE(upgradeZone->isOpen);
   EXPECT_EQ(upgradeZone->progress, 0.0f);
+  EXPECT_NEAR(staff->seconds - worked, 20.0, 0.1);
+  EXPECT_GT(staff->waitingSeconds, 10.0);
 }
 
 TEST_F(StaffTest, HelpersStandStillWhileTimeIsStopped) {

@@ -236,9 +236,13 @@ enum class UpgradeRow { MoveSpeed, CollectSpeed, Carry, Staff, Coin };
 
 // The hired helpers of one node.
 struct NodeStaff {
-  int hired = 0;
+  int hired = 0;         // helpers working for it now (its own and those taken over)
+  int hires = 0;         // helpers it hired itself
   int cap = 0;           // the most its staff levels hire
   int64_t paid = 0;      // money items its helpers have paid into pay zones so far
+  // Game seconds its helpers have been hired, summed, and the part they had nothing to do.
+  double helperSeconds = 0.0;
+  double waitingSeconds = 0.0;
   int carryLimit = 0;    // what one helper carries and how fast it walks
   float moveSpeed = 0.0f;
   bool open = false;     // the node is open (its helpers work, or will once hired)

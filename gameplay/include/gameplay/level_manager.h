@@ -40,7 +40,8 @@ class LevelManager : public SceneSingleton<LevelManager> {
   static float MoveSpeedFor(int level);
   static float CarrySpeedFor(int level);
 
-  // Node nodeID is finished: opens the next node, or after the last one the next-level screen.
+  // Node nodeID is finished: opens the next node, which takes over its helpers, or after the last
+  // one the next-level screen.
   void UnlockNode(int nodeID);
   // Replaces the record with a new one for the next level (written at once), clears the
   // preferences, asks for an interstitial and loads the next level's scene.

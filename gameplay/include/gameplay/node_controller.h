@@ -37,13 +37,18 @@ class NodeController : public eng::Component {
 
   // Hired helpers: one per staff level, at most staffCap, appearing at staffSpawn (world) under
   // staffParent (the node's own object when null; the level builder gives the node's content,
-  // so a closed node's helpers wait hidden until it opens). Set per scene object.
+  // which is shown when the node opens). Only an open, unfinished node hires: a closed node's
+  // helpers would stand hidden, and a finished node's helpers move on to the next node. Set per
+  // scene object.
   int32_t staffCap = 3;
   glm::vec3 staffSpawn{0.0f};
   eng::Transform* staffParent = nullptr;
   StaffDef staffDef;
-  // The helpers hired so far, in order; they leave with the level's scene.
+  // The helpers working for the node, in order: those it hired and those it took over from the
+  // node before it; they leave with the level's scene.
   std::vector<eng::Ref<StaffController>> staff;
+  // Helpers this node hired itself.
+  int32_t hires = 0;
 
   // One false per area: the node's fresh save entry.
   std::vector<bool> GetArea() const;
@@ -59,8 +64,14 @@ class NodeController : public eng::Component {
   void InitLevelUpCoin(int level);
   // Adds one to the saved staff level (the argument is not used) and hires for it.
   void LevelUpStaff(int level);
-  // Hires helpers until the node has one per staff level, up to staffCap; never dismisses.
+  // Hires helpers until the node has one per staff level, up to staffCap, counting those it took
+  // over; never dismisses. Nothing while the node is closed or finished.
   void InitLevelUpStaff(int level);
+  // The helpers of `finished` (the node before it, just finished) work for this node from now.
+  void TakeOverStaff(NodeController& finished);
+  // The node's content is shown: node 0 from the start, the others once the node before is
+  // finished.
+  bool IsOpen() const;
 
   // The node's save entry, or nullptr (with an error in the log) when the record has none: the
   // level start creates every entry before play.

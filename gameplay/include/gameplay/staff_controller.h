@@ -1,16 +1,20 @@
 #pragma once
-// A hired helper of one node. It carries like the player (a money stack on its back, under its
-// own limit) and walks on its own at its own speed: it fills its stack at the richest pile of
-// its node's bought areas, carries it to an open pay zone of its node (an unbought area, walking
-// in by way of the area's aiTarget, else a next-node zone) and stands there while the zone takes
-// the money; when nothing of its node is left to pay it brings one last load beside the
-// player's upgrade zone and waits there. It touches the game only through the zones' own rules:
-// it stands in their trigger volumes tagged "Staff", and they take or give items as they would
-// with the player, cool-downs included.
+// A hired helper of the open node. It carries like the player (a money stack on its back, under
+// its own limit) and walks on its own at its own speed: it fills its stack at the best pile of the
+// level's bought areas (the fullest for the walk, finished nodes' piles included, as they keep
+// filling), carries it to an open pay zone of its node (an unbought area, walking in by way of
+// the area's aiTarget, else a next-node zone) and stands there while the zone takes the money.
+// When its node is finished the next node takes it over (LevelManager::UnlockNode); with no node
+// left it empties its stack into the nearest open pay zone of the level, and only when nothing
+// at all is left to pay does it wait beside the player's upgrade zone. It touches the game only
+// through the zones' own rules: it stands in their trigger volumes tagged "Staff", and they take
+// or give items as they would with the player, cool-downs included.
 //
-// Walking goes round walls with the same detours as the bot (Navigator). Everything it does is
-// paced by game time, so it stands still while the time scale is 0 (an ad covers the game).
-// Helpers are not saved: the node's staff level brings them back at the level start.
+// It plans only when something it relies on changed: it arrived, its stack filled or emptied,
+// its zone closed or its pile ran dry; while it has nothing to do it looks again a few times a
+// second. Walking goes round walls with the same detours as the bot (Navigator). Everything it
+// does is paced by game time, so it stands still while the time scale is 0 (an ad covers the
+// game). Helpers are not saved: the node's staff level brings them back at the level start.
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -24,6 +28,9 @@
 #include "gameplay/navigator.h"
 
 class AreaController;
+class BuyAreaController;
+class BuyNodeController;
+class MoneyAreaController;
 class NodeController;
 class UpgradeAreaController;
 
@@ -33,7 +40,7 @@ class StaffController : public eng::Component, public ICarryer {
     Idle,     // nothing to pick up yet: waits at its spawn point or by a pile
     Collect,  // at a pile, filling its stack
     Deliver,  // on its way to, or standing in, an open pay zone of its node
-    Park,     // its node has nothing left to pay: waits beside the upgrade zone
+    Park,     // the level has nothing left to pay: waits beside the upgrade zone
   };
 
   // Set by the node that hires it.
@@ -50,6 +57,9 @@ class StaffController : public eng::Component, public ICarryer {
   carrying::ItemStack moneyStack;
   // Money items it has paid into pay zones since it was hired.
   int64_t paid = 0;
+  // Game seconds since it was hired, and the part of them it had nothing to do (Idle or Park).
+  double seconds = 0.0;
+  double waitingSeconds = 0.0;
 
   // --- ICarryer: money only, like the player ---
   bool Max(ItemType itemType) override;
@@ -71,32 +81,40 @@ class StaffController : public eng::Component, public ICarryer {
  private:
   // The trigger volume's centre on the ground.
   static glm::vec3 ZoneCenter(const eng::Component& zone);
-  // The richest pile's zone of the node's bought areas (most items lying, then the fastest);
-  // nullptr when none is bought.
-  eng::Component* RichestPile() const;
-  // The open pay zone with the smallest price left, and the area it sells (nullptr for a
-  // next-node zone).
-  eng::Component* OpenPayZone(AreaController** area) const;
-  bool ZoneOpen(const eng::Component& zone) const;
-  bool PileEmpty(const eng::Component& zone) const;
-  UpgradeAreaController* UpgradeZone();
+  // What its target is, so that checking it every frame needs no cast.
+  enum class Kind { None, Pile, Area, NextNode, Upgrade };
 
-  // Chooses the task for this frame and where to walk; false when it stays where it is.
+  // The best pile's zone of the level's bought areas: the most items it can take, for the walk
+  // there; nullptr when none is bought.
+  MoneyAreaController* BestPile() const;
+  // The open pay zone of its node with the smallest price left, and the area it sells (nullptr
+  // for a next-node zone); with its node finished, the nearest open pay zone of the level.
+  eng::Component* OpenPayZone(AreaController** area, Kind& kind) const;
+  static bool AreaOpen(const BuyAreaController& zone);
+  static bool NextNodeOpen(const BuyNodeController& zone);
+  static bool PileEmpty(const MoneyAreaController& zone);
+  // Its target still serves the task it is at; checked every frame, so it stays cheap.
+  bool TaskStillHolds() const;
+  UpgradeAreaController* UpgradeZone();
+  bool full() const { return static_cast<int64_t>(moneyStack.size()) >= moneyMax; }
+
+  // Chooses the task and where to walk; false when it stays where it is.
   bool Plan(glm::vec3& goal, const void*& key);
-  void SetTask(Task task, eng::Component* target);
+  void SetTask(Task task, eng::Component* target, Kind kind);
   void Walk(glm::vec3 goal, const void* key, float dt);
   void Stand();
   void ChangeWalkingState(bool walking);
 
-  // A helper thinks again every few frames (or at once on arriving); in between it keeps
-  // walking to the goal it chose, so that many helpers cost little per frame.
-  static constexpr int kReplanFrames = 6;
-  int replanIn_ = 0;
+  // With nothing to do it looks again this often for a pile that filled or a zone that opened.
+  static constexpr float kLookSeconds = 0.25f;
+  bool planDue_ = true;
+  float lookAt_ = 0.0f;
   bool hasGoal_ = false;
   glm::vec3 goal_{0.0f};
   const void* goalKey_ = nullptr;
 
   Task task_ = Task::Idle;
+  Kind kind_ = Kind::None;
   eng::Ref<eng::Component> target_;
   glm::vec3 via_{0.0f};
   bool viaPending_ = false;
