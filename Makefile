@@ -123,17 +123,20 @@ fuzz: bootstrap
 	cmake --build --preset fuzz
 	bash tests/fuzz/run.sh build/fuzz/tests/fuzz/stackyard_fuzz $(FUZZ_SECONDS)
 
+# The stress runs play with ads, on the tests' fake SDK key (a real key is never in the repository).
+FAKE_ADS_SDK_KEY := $(shell cat tests/support/fake_ads_sdk_key.txt)
+
 # SIGKILL during saves, KILLS times, on the release binary.
 KILLS ?= 200
 test-kill: configure-release
 	cmake --build --preset $(RUN_PRESET) --target stackyard
-	bash tests/stress/kill_during_save.sh $(BIN) $(KILLS)
+	STACKYARD_ADS_SDK_KEY=$(FAKE_ADS_SDK_KEY) bash tests/stress/kill_during_save.sh $(BIN) $(KILLS)
 
 # 24 hours of game time with the memory sampled, then 1,000 kills.
 soak: configure-release
 	cmake --build --preset $(RUN_PRESET) --target stackyard
-	bash tests/stress/soak.sh $(BIN)
-	bash tests/stress/kill_during_save.sh $(BIN) 1000
+	STACKYARD_ADS_SDK_KEY=$(FAKE_ADS_SDK_KEY) bash tests/stress/soak.sh $(BIN)
+	STACKYARD_ADS_SDK_KEY=$(FAKE_ADS_SDK_KEY) bash tests/stress/kill_during_save.sh $(BIN) 1000
 
 clean:
 	rm -rf build/$(TEST_PRESET) build/$(RUN_PRESET) build/asan build/tsan build/arm64 build/web build/fuzz

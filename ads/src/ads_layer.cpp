@@ -1,7 +1,5 @@
 #include "ads/ads_layer.h"
 
-#include <cstdlib>
-
 #include "ads/ad_screen.h"
 #include "ads/max_ads_manager.h"
 #include "ads/threaded_callback_manager.h"
@@ -26,21 +24,16 @@ eng::GameObject* Child(eng::GameObject& parent, const char* name, glm::vec2 size
   return go;
 }
 
-// Scene data of the boot scene's ads manager; each key optional.
-void ApplyBootData(MAXAdsManager& ads) {
-  if (std::optional<nlohmann::json> data = eng::Resources::LoadJson("Boot/MAXAdsManager")) {
-    auto text = [&](const char* key, std::string& out) {
-      if (data->contains(key) && (*data)[key].is_string()) out = (*data)[key].get<std::string>();
-    };
-    text("SDK_KEY_STR", ads.SDK_KEY_STR);
-    text("openScreenAppId", ads.openScreenAppId);
-    text("interstitialAdsAppId", ads.interstitialAdsAppId);
-    text("bannerAppid", ads.bannerAppid);
-    text("rewardedAppId", ads.rewardedAppId);
-    text("connectivityUrl", ads.connectivityUrl);
-  }
-  if (const char* key = std::getenv("STACKYARD_ADS_SDK_KEY"); key && *key) ads.SDK_KEY_STR = key;
-  if (const char* url = std::getenv("STACKYARD_CONNECTIVITY_URL"); url && *url) ads.connectivityUrl = url;
+// The boot scene's values, as the manager's scene object holds them.
+void ApplyBootData(MAXAdsManager& ads, const AdsLayer::ManagerValues& values) {
+  ads.SDK_KEY_STR = values.sdkKey;
+  ads.openScreenAppId = values.appOpenId;
+  ads.interstitialAdsAppId = values.interstitialId;
+  ads.bannerAppid = values.bannerId;
+  ads.rewardedAppId = values.rewardedId;
+  ads.connectivityUrl = values.connectivityUrl;
+  if (values.sdkKey.empty())
+    eng::Log::Warning("ads: no SDK key in the environment variable {}; the game plays without ads", values.sdkKeyEnv);
 }
 
 }  // namespace
@@ -88,10 +81,10 @@ MAXAdsManager* AdsLayer::Install(const Options& options) {
   AdScreen::Create();
   // The fields set per scene object are filled before the creation hook runs, as a scene
   // object's are: the component is added to an inactive object, then the object is activated.
-  eng::GameObject* go = eng::GameObject::Create("MAXAdsManager");
+  eng::GameObject* go = eng::GameObject::Create(options.manager.name);
   go->SetActive(false);
   MAXAdsManager* ads = go->AddComponent<MAXAdsManager>();
-  ApplyBootData(*ads);
+  ApplyBootData(*ads, options.manager);
   go->SetActive(true);
   return ads;
 }

@@ -38,11 +38,14 @@ std::optional<PreparedAds> PrepareAds(const AdsOptions& options, std::string* er
   return ads;
 }
 
-void StartAds(const PreparedAds& ads) {
+void StartAds(const PreparedAds& ads, const AdsManagerSettings& manager) {
   // The network forgets the last game's handlers and figures even when ads are off.
   sdk::AdNetwork::Instance().Reset({}, ads.layer.seed);
   if (!ads.enabled) return;
-  AdsLayer::Install(ads.layer);
+  AdsLayer::Options layer = ads.layer;
+  layer.manager = {manager.name,     manager.interstitialId, manager.rewardedId,     manager.bannerId,
+                   manager.appOpenId, manager.sdkKey,         manager.sdkKeyEnv,      manager.connectivityUrl};
+  AdsLayer::Install(layer);
   if (ads.remoteConfig) sdk::GameAnalytics::Instance().SetRemoteConfigs(*ads.remoteConfig);
 }
 

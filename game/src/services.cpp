@@ -46,7 +46,7 @@ void StartServices(const BootDef& def, bool debugPanel) {
 eng::SceneBuilder WithServices(eng::SceneBuilder first, std::shared_ptr<const BootDef> def, PreparedAds ads,
                                bool debugPanel) {
   return [first = std::move(first), def = std::move(def), ads = std::move(ads), debugPanel](eng::Scene& scene) {
-    StartAds(ads);
+    StartAds(ads, def->adsManager);
     StartServices(*def, debugPanel);
     if (first) first(scene);
   };

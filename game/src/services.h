@@ -21,8 +21,9 @@ struct PreparedAds {
 };
 // Nothing and *error when the profile or the remote configuration cannot be read.
 std::optional<PreparedAds> PrepareAds(const AdsOptions& options, std::string* error);
-// The ads layer's persistent objects in the active scene (nothing but a fresh network when off).
-void StartAds(const PreparedAds& ads);
+// The ads layer's persistent objects in the active scene (nothing but a fresh network when off),
+// the manager with the boot scene's values for it.
+void StartAds(const PreparedAds& ads, const AdsManagerSettings& manager);
 
 // Creates the service layers' persistent objects in the active scene, with the boot file's
 // settings (secrets from the environment, see boot_file.h). debugPanel: the opening button shows

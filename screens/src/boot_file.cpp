@@ -17,8 +17,8 @@ constexpr std::string_view kBootKeys[] = {"splash", "loadingBar", "debugPanel", 
 constexpr std::string_view kSplashKeys[] = {"color", "title", "titleColor"};
 constexpr std::string_view kBarKeys[] = {"position", "size", "backColor", "fillColor", "textColor"};
 constexpr std::string_view kDebugKeys[] = {"openButton"};
-constexpr std::string_view kAdsKeys[] = {"name",   "interstitialId", "rewardedId", "bannerId",       "appOpenId",
-                                         "sdkKey", "sdkKeyEnv",      "connectivityUrl"};
+constexpr std::string_view kAdsKeys[] = {"name",      "interstitialId", "rewardedId",     "bannerId",
+                                         "appOpenId", "sdkKeyEnv",      "connectivityUrl"};
 constexpr std::string_view kPublisherKeys[] = {"appId",     "appIdEnv",  "appKey",
                                                "appKeyEnv", "appSecret", "appSecretEnv"};
 
@@ -77,6 +77,10 @@ BootDef ReadBootDef(const json& j, const std::string& file) {
   });
   Section(j, root, "debugPanel", kDebugKeys,
           [&](const json& s, const JsonSite& site) { Read(s, site, "openButton", def.debugPanel.openButton); });
+  // Said plainly rather than as an unknown key: the key is a secret and has no place in a file.
+  if (auto ads = j.find("adsManager"); ads != j.end() && ads->is_object() && ads->contains("sdkKey"))
+    Fail(root.Key("adsManager").Key("sdkKey"),
+         "the SDK key is not kept in this file; set the environment variable named by sdkKeyEnv");
   Section(j, root, "adsManager", kAdsKeys, [&](const json& s, const JsonSite& site) {
     AdsManagerSettings& ads = def.adsManager;
     Read(s, site, "name", ads.name);
@@ -84,7 +88,6 @@ BootDef ReadBootDef(const json& j, const std::string& file) {
     Read(s, site, "rewardedId", ads.rewardedId);
     Read(s, site, "bannerId", ads.bannerId);
     Read(s, site, "appOpenId", ads.appOpenId);
-    Read(s, site, "sdkKey", ads.sdkKey);
     Read(s, site, "sdkKeyEnv", ads.sdkKeyEnv);
     ReadUrl(s, site, ads.connectivityUrl);
   });

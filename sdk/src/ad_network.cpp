@@ -70,8 +70,11 @@ void AdNetwork::InitializeSdk() {
   if (initialized_ || initializing_) return;
   if (!IsValidSdkKey(sdkKey_)) {
     // As a real SDK: no valid key, no initialisation. The key itself is never written.
-    eng::Log::Warning("ad network: the SDK key is missing or not a key of 86 letters, digits and underscores; "
-                      "the SDK does not initialise");
+    if (sdkKey_.empty())
+      eng::Log::Warning("ad network: no SDK key was set; the SDK does not initialise");
+    else
+      eng::Log::Warning("ad network: the SDK key is not a key of 86 letters, digits and underscores; "
+                        "the SDK does not initialise");
     return;
   }
   initializing_ = true;

@@ -37,7 +37,9 @@ class AdsTest : public fwtest::EngineTest {
     std::string error;
     auto p = sdk::ReadAdProfile(profile, &error);
     EXPECT_TRUE(p) << error;
-    ads = AdsLayer::Install({p.value_or(sdk::AdProfile{}), 7});
+    AdsLayer::Options options{p.value_or(sdk::AdProfile{}), 7, {}};
+    options.manager.sdkKey = STACKYARD_FAKE_ADS_SDK_KEY;
+    ads = AdsLayer::Install(options);
     return ads;
   }
   // Steps until the SDK has reported back, the first loads came in and the start's app-open

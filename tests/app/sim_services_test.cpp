@@ -39,7 +39,10 @@ struct ServicesRun {
   json report;
 };
 
-ServicesRun RunServicesSim(const std::string& name, const std::string& env) {
+// A key shaped as the network wants it, for these runs only (not the suite's own fake one).
+constexpr const char* kAdsKey = "ADSKEY_9f3b_known_only_to_this_test_00000000000000000000000000000000000000000000000000";
+
+ServicesRun RunServicesSim(const std::string& name, const std::string& env, const std::string& args = "--seconds 2") {
   ServicesRun run;
   run.dir = fs::path(testing::TempDir()) / ("stackyard_sim_services_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(run.dir);
@@ -47,7 +50,7 @@ ServicesRun RunServicesSim(const std::string& name, const std::string& env) {
   const fs::path data = run.dir / "data", report = run.dir / "report.json", log = run.dir / "log.txt";
   const std::string command = env + " STACKYARD_VIXO_APP_ID=2024 STACKYARD_VIXO_APP_KEY=" + kKey +
                               " STACKYARD_VIXO_APP_SECRET=" + kSecret + " timeout -k 10 120 '" STACKYARD_BINARY
-                              "' sim --seconds 2 --data-dir '" + data.string() + "' --log-file '" + log.string() +
+                              "' sim " + args + " --data-dir '" + data.string() + "' --log-file '" + log.string() +
                               "' --report '" + report.string() + "' 2>'" + (run.dir / "stderr").string() + "'";
   stackyard_test::RunResult r = stackyard_test::RunCommand(command);
   run.exitCode = r.exitCode;
@@ -153,6 +156,42 @@ TEST(SimServices, WithoutAJvmTheErrorIsLoggedAndTheGamePlaysOn) {
   EXPECT_NE(r.out.find("game time: 2.000 s"), std::string::npos) << r.out;
   EXPECT_TRUE(r.report["publisher"].is_null()) << r.report.dump(1);
   EXPECT_FALSE(AnalyticsEvents(r.dir / "data").empty());
+}
+
+// Every sink of a run: stdout, stderr, the log file, the report and whatever it left in its folder.
+void ExpectNowhere(const ServicesRun& r, const std::string& secret) {
+  EXPECT_EQ(r.out.find(secret), std::string::npos);
+  EXPECT_EQ(r.err.find(secret), std::string::npos);
+  EXPECT_EQ(r.log.find(secret), std::string::npos);
+  for (const auto& e : fs::recursive_directory_iterator(r.dir))
+    if (e.is_regular_file()) {
+      EXPECT_EQ(Slurp(e.path()).find(secret), std::string::npos) << e.path();
+    }
+}
+
+TEST(SimServices, TheAdsKeyFromTheEnvironmentStartsTheNetworkAndReachesNoOutput) {
+  static_assert(std::char_traits<char>::length(kAdsKey) == 86);
+  ServicesRun r = RunServicesSim("adskey", std::string("STACKYARD_ADS_SDK_KEY=") + kAdsKey,
+                                 "--bot --seconds 90 --no-progress");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.log.find("applovin SDK Init Success!"), std::string::npos) << r.log;
+  EXPECT_GT(r.report["adKinds"][0]["requests"].get<int>(), 0) << r.report.dump(1);
+  for (const char* secret : {kAdsKey, kKey, kSecret}) ExpectNowhere(r, secret);
+}
+
+TEST(SimServices, WithoutAnAdsKeyTheNetworkRefusesToStartAndTheGamePlaysOnWithoutAds) {
+  ServicesRun r = RunServicesSim("noadskey", "env -u STACKYARD_ADS_SDK_KEY", "--bot --seconds 90 --no-progress");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.log.find("[warning] ads: no SDK key in the environment variable STACKYARD_ADS_SDK_KEY; the game plays "
+                       "without ads"),
+            std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("[warning] ad network: no SDK key was set; the SDK does not initialise"), std::string::npos)
+      << r.log;
+  EXPECT_EQ(r.log.find("SDK Init Success!"), std::string::npos) << r.log;
+  for (const json& kind : r.report["adKinds"]) EXPECT_EQ(kind["shows"], 0) << r.report.dump(1);
+  EXPECT_GT(r.report["upgrades"].get<int>(), 0) << r.out;  // the bot played on, with coins
+  EXPECT_NE(r.out.find("game time: 90.000 s"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ TEST(BootFile, BadValuesNameTheFileAndThePath) {
       {R"({"loadingBar": {"size": [0, 30]}})", "boot.json: /loadingBar/size: expected"},
       {R"({"adsManager": {"connectivityUrl": "file:///etc/passwd"}})",
        "boot.json: /adsManager/connectivityUrl: expected an http:// or https:// address"},
+      {R"({"adsManager": {"sdkKey": "QJGQ"}})",
+       "boot.json: /adsManager/sdkKey: the SDK key is not kept in this file; set the environment variable named by "
+       "sdkKeyEnv"},
       {R"({"publisher": {"appId": -4}})", "boot.json: /publisher/appId: expected an integer of at least 0, got -4"},
       {R"({"publisher": {"appId": 1.5}})", "boot.json: /publisher/appId: expected an integer of at least 0"},
       {R"({"debugPanel": {"openButton": "yes"}})", "boot.json: /debugPanel/openButton: expected"},

@@ -4,9 +4,11 @@
 // the order the layer needs them: the main-thread callback queue, the "CountDown" overlay, and
 // the ads manager (whose creation hook starts everything else).
 //
-// The SDK key comes from $STACKYARD_ADS_SDK_KEY, else from the boot scene's data
-// (resources "Boot/MAXAdsManager": SDK_KEY_STR, the four ad unit ids, connectivityUrl); it is
-// never logged.
+// The ads manager's own values (its object's name, the four ad unit ids, the SDK key and the
+// connectivity address) are the boot scene's (assets/scenes/boot.json, "adsManager"; the key from
+// the environment variable it names, see screens/boot_file.h), set before its creation hook runs;
+// its empty ad unit ids then take the settings asset's. The key is never logged; without one the
+// network refuses to start and the game plays without ads.
 //
 // The overlay's layout, as the forced timer reads it by child index:
 //   CountDown (full screen, persistent)
@@ -28,9 +30,18 @@ class GameObject;
 
 class AdsLayer {
  public:
+  // The manager's scene object's values; the game fills them from the boot scene's file.
+  struct ManagerValues {
+    std::string name = "MAXAdsManager";
+    std::string interstitialId, rewardedId, bannerId, appOpenId;
+    std::string sdkKey;
+    std::string sdkKeyEnv = "STACKYARD_ADS_SDK_KEY";  // named in the warning when the key is missing
+    std::string connectivityUrl = "https://www.example.com/";
+  };
   struct Options {
     sdk::AdProfile profile;
     uint64_t seed = 1;
+    ManagerValues manager;
   };
   // Creates the layer in the running engine; returns its ads manager.
   static MAXAdsManager* Install(const Options& options);

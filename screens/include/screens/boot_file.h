@@ -13,15 +13,21 @@
 //                textColor [1,1,1]
 //   debugPanel   openButton false: the opening button's state as the scene places it (debug builds
 //                switch it on at the panel's first frame)
-//   adsManager   name "MAXAdsManager" (the debug panel finds the manager by it);
-//                interstitialId, rewardedId, bannerId, appOpenId "": the ad unit ids (empty takes
-//                the settings asset's); sdkKey "" and sdkKeyEnv "STACKYARD_ADS_SDK_KEY";
+//   adsManager   the ads manager's own values, as its scene object holds them (applied by
+//                AdsLayer::Install before the manager's creation hook):
+//                name "MAXAdsManager" (its object's name; the debug panel finds the manager by it);
+//                interstitialId, rewardedId, bannerId, appOpenId "": the ad unit ids; a value set
+//                here wins over the settings asset (resources Tarn/AdsSetting), an empty one takes
+//                the asset's;
+//                sdkKeyEnv "STACKYARD_ADS_SDK_KEY": the variable the SDK key is read from. The key
+//                itself is never in this file (a "sdkKey" key is refused); without the variable
+//                the ad network does not start and the game plays without ads;
 //                connectivityUrl "https://www.example.com/" (http or https)
 //   publisher    appId 0 (integer >= 0) and appIdEnv "STACKYARD_VIXO_APP_ID"; appKey "" and
 //                appKeyEnv "STACKYARD_VIXO_APP_KEY"; appSecret "" and appSecretEnv
 //                "STACKYARD_VIXO_APP_SECRET"
-// Secrets (the SDK key, the publisher's key and secret) are better left out of the file: the
-// environment variable named by each *Env key, when set and not empty, replaces the file's value.
+// Secrets come from the environment: the variable named by each *Env key, when set and not empty,
+// gives the value (the publisher's key and secret replace the file's, which is better left empty).
 // Secrets are never written to the log.
 #include <glm/glm.hpp>
 
@@ -52,7 +58,7 @@ struct DebugPanelDef {
 struct AdsManagerSettings {
   std::string name = "MAXAdsManager";
   std::string interstitialId, rewardedId, bannerId, appOpenId;
-  std::string sdkKey;
+  std::string sdkKey;  // from the environment only (WithEnvironment)
   std::string sdkKeyEnv = "STACKYARD_ADS_SDK_KEY";
   std::string connectivityUrl = "https://www.example.com/";
 };
