@@ -23,6 +23,8 @@ game::InstallOptions AppOptions::ToInstallOptions(uint64_t engineSeed) const {
   install.ads.profileFile = adsProfile;
   install.ads.remoteConfigFile = remoteConfig;
   install.ads.seed = engineSeed;
+  install.priceScale = priceScale;
+  install.levelFiles = levelFiles;
   return install;
 }
 

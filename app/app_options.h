@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "game/game.h"
@@ -18,6 +19,8 @@ struct AppOptions {
   std::string remoteConfig;       // remote configuration values read at start; empty: none
   bool verbose = false;           // keep the log on in a release build too
   bool debugPanel = false;        // the debug panel's opening button in a release build too
+  float priceScale = 1.0f;        // every price of every level multiplied by this
+  std::vector<std::string> levelFiles;  // designer's level files played in place of the shipped ones
 
   eng::EngineConfig ToEngineConfig(bool headless) const;
   // What every front-end passes to game::Install from these options; `seed` is the engine's.

@@ -230,6 +230,9 @@ std::string SimReport::Json() const {
     staff["helperSeconds"] = level.helperSeconds;
     staff["waitingSeconds"] = level.waitingSeconds;
     l["staff"] = std::move(staff);
+    ordered_json money = ordered_json::array();
+    for (const bot::MoneySample& m : level.money) money.push_back({m.time, m.playerPaid, m.staffPaid});
+    l["money"] = {{"columns", {"time", "paidByPlayer", "paidByStaff"}}, {"samples", std::move(money)}};
     list.push_back(std::move(l));
   }
   j["levels"] = std::move(list);

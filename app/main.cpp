@@ -6,8 +6,10 @@
 
 #include <cstdio>
 
+#include "balance_command.h"
 #include "engine/log.h"
 #include "engine/number_locale.h"
+#include "gameplay/price_scale.h"
 #include "headless_app.h"
 #include "launch_clock.h"
 #include "option_checks.h"
@@ -51,6 +53,13 @@ int main(int argc, char** argv) {
       ->check(app::NonEmpty("a file"));
   bool noAds = false;
   cli.add_flag("--no-ads", noAds, "Run without the ads layer");
+  cli.add_option("--price-scale", options.priceScale,
+                 "Multiply every price of every level (areas, nodes, upgrades) by this factor")
+      ->capture_default_str()
+      ->check(app::NumberIn(kMinPriceScale, kMaxPriceScale));
+  cli.add_option("--level-file", options.levelFiles,
+                 "Play this level file in place of the shipped file of the level it names (may be given once per level)")
+      ->check(CLI::ExistingFile);
 
   app::WindowOptions window;
   std::string windowSize = "540x960";
@@ -128,6 +137,8 @@ int main(int argc, char** argv) {
   simCommand->add_option("--sample-level", sim.sampleLevelFile, "Play this sample level file instead of the game")
       ->check(CLI::ExistingFile);
 
+  app::BalanceCommand balance(cli);
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -136,7 +147,7 @@ int main(int argc, char** argv) {
   }
 #if !STACKYARD_WINDOW_IN_PROCESS
   // The command line is checked; the front-end parses the same one again.
-  if (!simCommand->parsed()) return app::WindowFrontEnd::Exec(argc, argv);
+  if (!simCommand->parsed() && !balance.parsed()) return app::WindowFrontEnd::Exec(argc, argv);
 #endif
   // After parsing, so option values are read the same in every locale.
   eng::InstallUserNumberLocale();
@@ -147,6 +158,8 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "stackyard: cannot open the log file {}\n", options.logFile);
     return 1;
   }
+
+  if (balance.parsed()) return balance.Run();
 
   if (simCommand->parsed()) {
     sim.secondsGiven = simCommand->count("--seconds") > 0;

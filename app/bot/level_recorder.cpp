@@ -79,9 +79,12 @@ void LevelRecorder::AfterStep(double now) {
     level.helperSeconds = helperSeconds;
     level.waitingSeconds = waitingSeconds;
   }
+  if (!level.complete && now - level.startTime >= static_cast<double>(level.money.size()) * LevelRecord::kMoneySampleSeconds)
+    level.money.push_back({now - level.startTime, level.playerPaid, level.staffPaid});
   if (!level.complete && world_.LevelComplete()) {
     level.complete = true;
     level.totalTime = now - level.startTime;
+    level.money.push_back({level.totalTime, level.playerPaid, level.staffPaid});
     ++completed_;
     justCompleted_ = true;
   }

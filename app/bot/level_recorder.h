@@ -27,7 +27,17 @@ struct StaffHireRecord {
   bool restored = false;  // hired in an earlier run (brought back by the saved staff level)
 };
 
+// What the level's pay zones had taken by a moment of its play (game seconds since its start).
+struct MoneySample {
+  double time = 0.0;
+  int64_t playerPaid = 0;
+  int64_t staffPaid = 0;
+};
+
 struct LevelRecord {
+  // How often the money taken is sampled, in game seconds of the level.
+  static constexpr double kMoneySampleSeconds = 10.0;
+
   std::string scene;
   double startTime = 0.0;  // game time of the level's first frame
   bool complete = false;
@@ -38,6 +48,8 @@ struct LevelRecord {
   // Money items paid into the level's pay zones by its helpers, and by the player (the rest).
   int64_t staffPaid = 0;
   int64_t playerPaid = 0;
+  // Those two over the level's play: a sample every kMoneySampleSeconds and one at completion.
+  std::vector<MoneySample> money;
   // Game seconds of every helper in the level, summed, and the part of them with nothing to do.
   double helperSeconds = 0.0;
   double waitingSeconds = 0.0;

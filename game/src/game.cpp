@@ -1,11 +1,16 @@
 #include "game/game.h"
 
+#include <fmt/format.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "ads/rewarded_ads_button_self_check.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
+#include "engine/resources.h"
+#include "engine/text_file.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/build_list.h"
 #include "gameplay/level_file.h"
@@ -13,6 +18,7 @@
 #include "gameplay/money_creater.h"
 #include "gameplay/node_controller.h"
 #include "gameplay/sample_level.h"
+#include "save/save_manager.h"
 #include "screens/boot_file.h"
 #include "screens/game_init.h"
 #include "screens/effects_director.h"
@@ -33,21 +39,43 @@ void AddLevelScreensWithAdButtons(const LevelDef& def, BuiltLevel& level) {
     if (row.adsUp) row.adsUp->gameObject().AddComponent<RewardedAdsButtonSelfCheck>()->_adButton = row.adsUp;
 }
 
+// The level files of the installed build list, by level (empty: a sample level or test scenes),
+// for live reload.
+std::vector<std::string>& InstalledLevelFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
 // Boot, World 0 and World 1, each level with every higher layer's part of it.
-std::optional<std::vector<eng::SceneDef>> GameBuildList(std::shared_ptr<const BootDef> boot, bool skipBoot,
-                                                        std::function<void(const std::string&)> onLevelFileError,
+std::optional<std::vector<eng::SceneDef>> GameBuildList(std::shared_ptr<const BootDef> boot, const InstallOptions& install,
                                                         std::string* error) {
   BuildListOptions options;
-  options.boot = BootScene(std::move(boot), skipBoot);
-  options.onLevelFileError = std::move(onLevelFileError);
+  options.boot = BootScene(std::move(boot), install.skipBoot);
+  options.onLevelFileError = install.onLevelFileError;
   options.levelAddOns.push_back(AddLevelScreensWithAdButtons);
-  return MakeGameBuildList(error, std::move(options));
+  for (const std::string& file : install.levelFiles) {
+    std::optional<LevelDef> level = LoadLevelFile(file, error);
+    if (!level) return std::nullopt;
+    if (static_cast<size_t>(level->level) >= std::size(kLevelFiles)) {
+      if (error)
+        *error = fmt::format("{}: /level: expected a level of the game (0 to {}), got {}", file,
+                             std::size(kLevelFiles) - 1, level->level);
+      return std::nullopt;
+    }
+    options.levelFiles.resize(std::size(kLevelFiles));
+    options.levelFiles[static_cast<size_t>(level->level)] = file;
+  }
+  options.priceScale = install.priceScale;
+  const std::string levelsDir = eng::Resources::AssetsDir() + "/levels";
+  for (size_t i = 0; i < std::size(kLevelFiles); ++i) InstalledLevelFiles().push_back(LevelFilePath(levelsDir, options, i));
+  return MakeBuildList(levelsDir, error, std::move(options));
 }
 
 }  // namespace
 
 bool Install(eng::Engine& engine, const InstallOptions& options, std::string* error) {
   GameInit::keepLogInRelease = options.keepLog;
+  InstalledLevelFiles().clear();
   std::optional<std::vector<eng::SceneDef>> scenes;
   std::optional<BootDef> boot = LoadBootFile(BootFilePath(), error);
   auto def = std::make_shared<const BootDef>(boot ? WithEnvironment(std::move(*boot)) : BootDef{});
@@ -62,9 +90,10 @@ bool Install(eng::Engine& engine, const InstallOptions& options, std::string* er
     else
       return false;
   } else {
-    scenes = GameBuildList(def, options.skipBoot, options.onLevelFileError, error);
+    scenes = GameBuildList(def, options, error);
   }
   if (!scenes) {
+    InstalledLevelFiles().clear();
     std::vector<eng::SceneDef> bare;
     bare.push_back({"Boot", [](eng::Scene&) {}});
     engine.SetBuildList(std::move(bare));
@@ -73,6 +102,58 @@ bool Install(eng::Engine& engine, const InstallOptions& options, std::string* er
   // The first scene holds the service objects, whichever scene it is.
   scenes->front().build = WithServices(std::move(scenes->front().build), def, std::move(*ads), options.debugPanel);
   engine.SetBuildList(std::move(*scenes));
+  return true;
+}
+
+std::string ActiveLevelFile(eng::Engine& engine) {
+  // The build list is Boot, then the levels in order.
+  const int index = engine.activeScene().buildIndex() - 1;
+  if (!LevelManager::Instance() || index < 0 || static_cast<size_t>(index) >= InstalledLevelFiles().size()) return {};
+  return InstalledLevelFiles()[static_cast<size_t>(index)];
+}
+
+bool ReloadLevel(eng::Engine& engine, std::string* error) {
+  const std::string path = ActiveLevelFile(engine);
+  if (path.empty()) {
+    if (error) *error = "no level file is being played here";
+    return false;
+  }
+  std::string message;
+  std::optional<LevelDef> def = LoadLevelFile(path, &message);
+  if (def && def->level != engine.activeScene().buildIndex() - 1)
+    message = fmt::format("{}: /level: expected {} (the level being played), got {}", path,
+                          engine.activeScene().buildIndex() - 1, def->level);
+  else if (def)
+    message.clear();
+  if (!message.empty()) {
+    if (error) *error = message;
+    return false;
+  }
+  // The level starts again from the record, so the record must hold what was bought so far.
+  if (SaveManager* save = SaveManager::Instance()) save->SaveData();
+  eng::SceneManager::LoadScene(engine.activeScene().buildIndex());
+  return true;
+}
+
+int GameLevelCount() { return static_cast<int>(std::size(kLevelFiles)); }
+
+std::string GameLevelFile(int level) {
+  return eng::Resources::AssetsDir() + "/levels/" + kLevelFiles[static_cast<size_t>(level)];
+}
+
+std::optional<LevelDef> LoadLevel(const std::string& path, std::string* error) { return LoadLevelFile(path, error); }
+
+bool WriteLevelStartSave(const std::string& dataDir, int level, std::string* error) {
+  UserData record;
+  record.level = level;
+  const std::string folder = dataDir + "/SaveData";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = folder + "/" + std::string(SaveManager::kFileName);
+  if (ec || !eng::WriteTextFileAtomic(path, record.ToJson())) {
+    if (error) *error = fmt::format("cannot write the save record {}", path);
+    return false;
+  }
   return true;
 }
 

@@ -7,27 +7,39 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "gameplay/level_file.h"
+#include "gameplay/price_scale.h"
 
 namespace {
 
-// One level file: read on the first build of its scene; the level, or the file's message, kept.
+// One level file: read on the first build of its scene and parsed again only when its text
+// changed since; the level, or the file's message, kept.
 struct LevelFileSlot {
-  std::string levelsDir;
+  std::string path;
   size_t index = 0;
+  float priceScale = 1.0f;
   bool read = false;
+  std::optional<std::string> text;  // what was parsed; empty when the file could not be read
   std::optional<LevelDef> def;
   std::string error;
 
   const LevelDef* Get() {
-    if (!read) {
-      read = true;
-      def = LoadLevelFile(levelsDir + "/" + kLevelFiles[index], &error);
-      if (def && def->level != static_cast<int32_t>(index)) {
-        error = fmt::format("{}/{}: /level: expected {} (the file's place in the build list), got {}", levelsDir,
-                            kLevelFiles[index], index, def->level);
-        def.reset();
-      }
+    std::string readError;
+    std::optional<std::string> now = defjson::ReadFileText(path, &readError);
+    if (read && now == text) return def ? &*def : nullptr;
+    read = true;
+    text = std::move(now);
+    def.reset();
+    if (!text) {
+      error = readError;
+      return nullptr;
     }
+    def = defjson::ReadText<LevelDef>(*text, path, &error,
+                                      [](const nlohmann::json& j, const std::string& file) { return ReadLevelDef(j, file); });
+    if (def && def->level != static_cast<int32_t>(index)) {
+      error = fmt::format("{}: /level: expected {} (the file's place in the build list), got {}", path, index, def->level);
+      def.reset();
+    }
+    if (def) ScalePrices(*def, priceScale);
     return def ? &*def : nullptr;
   }
 };
@@ -46,8 +58,9 @@ std::optional<std::vector<eng::SceneDef>> MakeBuildList(const std::string& level
   auto onError = std::make_shared<const std::function<void(const std::string&)>>(std::move(options.onLevelFileError));
   for (size_t i = 0; i < std::size(kLevelFiles); ++i) {
     auto slot = std::make_shared<LevelFileSlot>();
-    slot->levelsDir = levelsDir;
+    slot->path = LevelFilePath(levelsDir, options, i);
     slot->index = i;
+    slot->priceScale = options.priceScale;
     LevelDef named;
     named.level = static_cast<int32_t>(i);  // the file must say so, or it is refused when read
     scenes.push_back({named.SceneName(), [slot, addOns, onError](eng::Scene&) {
@@ -65,4 +78,9 @@ std::optional<std::vector<eng::SceneDef>> MakeBuildList(const std::string& level
 
 std::optional<std::vector<eng::SceneDef>> MakeGameBuildList(std::string* error, BuildListOptions options) {
   return MakeBuildList(eng::Resources::AssetsDir() + "/levels", error, std::move(options));
+}
+
+std::string LevelFilePath(const std::string& levelsDir, const BuildListOptions& options, size_t index) {
+  if (index < options.levelFiles.size() && !options.levelFiles[index].empty()) return options.levelFiles[index];
+  return levelsDir + "/" + kLevelFiles[index];
 }

@@ -14,7 +14,7 @@ constexpr int32_t kMaxGridSide = 1000;
 
 // The keys each kind of object may hold (besides "_" comments).
 constexpr std::string_view kLevelKeys[] = {"level", "maxUpgradeLevel", "player", "ground", "nodes", "starterSpots",
-                             "upgradeZone", "upgradeRows", "staff", "decorations"};
+                             "upgradeZone", "upgradeRows", "staff", "decorations", "pacingTarget"};
 constexpr std::string_view kPlayerKeys[] = {"position", "yaw", "radius", "height", "carryAnchor", "diamondMax", "hotDogMax"};
 constexpr std::string_view kGroundKeys[] = {"size", "color", "fence"};
 constexpr std::string_view kNodeKeys[] = {"id", "name", "nodeBase", "nextNodeCost", "nextNodeZones", "openModels", "closeModels", "areas",
@@ -33,6 +33,7 @@ constexpr std::string_view kStarterKeys[] = {"name", "position", "spots", "spotS
 constexpr std::string_view kUpgradeZoneKeys[] = {"position", "size"};
 constexpr std::string_view kUpgradeRowsKeys[] = {"moveSpeed", "collectSpeed", "carry"};
 constexpr std::string_view kStaffKeys[] = {"moveSpeed", "carryLimit", "color"};
+constexpr std::string_view kPacingKeys[] = {"minMinutes", "maxMinutes"};
 constexpr std::string_view kModelKeys[] = {"name", "position", "yaw", "solid", "parts"};
 constexpr std::string_view kPartKeys[] = {"shape", "offset", "size", "color"};
 
@@ -251,6 +252,19 @@ LevelDef ReadLevelDef(const json& j, const std::string& file) {
     ReadColor(*it, s, "color", d.staff.color);
   }
   ReadList(j, root, "decorations", d.decorations, ReadPlainModel);
+  if (auto it = j.find("pacingTarget"); it != j.end()) {
+    const JsonSite s = root.Key("pacingTarget");
+    RequireObjectWith(*it, s, kPacingKeys);
+    Require(*it, s, "minMinutes", "the shortest play in minutes (a number of at least 0)");
+    Require(*it, s, "maxMinutes", "the longest play in minutes (a number above minMinutes)");
+    Read(*it, s, "minMinutes", d.pacingTarget.minMinutes);
+    Read(*it, s, "maxMinutes", d.pacingTarget.maxMinutes);
+    if (!(d.pacingTarget.minMinutes >= 0.0f))
+      Fail(s.Key("minMinutes"), fmt::format("expected a number of at least 0, got {}", Shown((*it)["minMinutes"])));
+    if (!(d.pacingTarget.maxMinutes > d.pacingTarget.minMinutes))
+      Fail(s.Key("maxMinutes"), fmt::format("expected a number above minMinutes ({}), got {}", d.pacingTarget.minMinutes,
+                                            Shown((*it)["maxMinutes"])));
+  }
   return d;
 }
 

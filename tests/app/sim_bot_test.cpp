@@ -170,15 +170,11 @@ TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
   EXPECT_EQ(r.frames, kStoredFrames) << r.Format();
   EXPECT_EQ(r.digest, kStoredDigest) << fmt::format("digest {:016x}\n", r.digest) << r.Format();
 
-  // The pacing the level files are tuned for: 8 to 15 minutes of World 0 and 15 to 30 of
-  // World 1 for a bot that hires helpers; every item the zones took was carried by the player
-  // or by a helper.
+  // Every item the zones took was carried by the player or by a helper, and helpers carry a
+  // good part of it.
   ASSERT_EQ(r.levels.size(), 2u);
-  const double minutes[2][2] = {{8.0, 15.0}, {15.0, 30.0}};
   for (size_t i = 0; i < 2; ++i) {
     const bot::LevelRecord& level = r.levels[i];
-    EXPECT_GE(level.totalTime, minutes[i][0] * 60.0) << level.scene;
-    EXPECT_LE(level.totalTime, minutes[i][1] * 60.0) << level.scene;
     EXPECT_FALSE(level.staffHires.empty()) << level.scene;
     int64_t prices = 0;
     for (const bot::PurchaseRecord& p : level.purchases) prices += p.cost;
@@ -209,6 +205,41 @@ TEST_F(SimBot, HelpersWaitLessThanASeventhOfTheirTimeInBothLevelsOfADefaultRun) 
   const nlohmann::json j = nlohmann::json::parse(r.Json());
   EXPECT_EQ(j["levels"][0]["staff"]["helperSeconds"].get<double>(), r.levels[0].helperSeconds);
   EXPECT_EQ(j["levels"][1]["staff"]["waitingSeconds"].get<double>(), r.levels[1].waitingSeconds);
+}
+
+// The default bot (helpers and upgrades, no ads taken, 60 frames a second) at seed 1 finishes
+// each shipped level inside the band of play its level file names.
+TEST_F(SimBot, TheShippedLevelsFinishInsideTheirPacingBandsAtSeedOne) {
+  options.seed = 1;
+  options.dataDir += "-" + std::to_string(::getpid());
+  std::filesystem::remove_all(options.dataDir);
+  sim.until = SimOptions::Until::LevelComplete;
+  sim.levels = game::GameLevelCount();
+  SimReport r = Run();
+  std::filesystem::remove_all(options.dataDir);
+  ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
+  ASSERT_EQ(r.levels.size(), static_cast<size_t>(game::GameLevelCount()));
+  for (int i = 0; i < game::GameLevelCount(); ++i) {
+    std::string error;
+    const std::optional<LevelDef> def = game::LoadLevel(game::GameLevelFile(i), &error);
+    ASSERT_TRUE(def) << error;
+    ASSERT_TRUE(def->pacingTarget.given()) << def->SceneName() << " names no band";
+    const bot::LevelRecord& level = r.levels[static_cast<size_t>(i)];
+    // The money taken over the level's play, sampled, ends on the level's totals.
+    ASSERT_GE(level.money.size(), 2u);
+    for (size_t k = 1; k < level.money.size(); ++k) {
+      EXPECT_GT(level.money[k].time, level.money[k - 1].time);
+      EXPECT_GE(level.money[k].playerPaid, level.money[k - 1].playerPaid);
+      EXPECT_GE(level.money[k].staffPaid, level.money[k - 1].staffPaid);
+    }
+    EXPECT_DOUBLE_EQ(level.money.back().time, level.totalTime);
+    EXPECT_EQ(level.money.back().playerPaid, level.playerPaid);
+    EXPECT_EQ(level.money.back().staffPaid, level.staffPaid);
+    const double minutes = level.totalTime / 60.0;
+    EXPECT_TRUE(def->pacingTarget.Contains(minutes))
+        << def->SceneName() << ": " << minutes << " min, outside " << def->pacingTarget.minMinutes << "-"
+        << def->pacingTarget.maxMinutes;
+  }
 }
 
 TEST_F(SimBot, WalksRoundAWallBetweenTheMoneyAndThePayZone) {

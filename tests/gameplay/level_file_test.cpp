@@ -11,6 +11,7 @@
 #include "engine/resources.h"
 #include "gameplay/build_list.h"
 #include "gameplay/level_file.h"
+#include "gameplay/price_scale.h"
 #include "support/unique_dir.h"
 
 namespace {
@@ -119,7 +120,15 @@ TEST(LevelFileTest, ABadFileStopsWithOneMessageNamingTheFileThePathAndWhatIsWron
        "maxBase, creatSpeedBase, itemType, itemTemplate, zoneOffset, zoneSize)"},
       {[](json& j) { j["nodez"] = 1; },
        "f.json: /nodez: unknown key (expected one of: level, maxUpgradeLevel, player, ground, nodes, starterSpots, "
-       "upgradeZone, upgradeRows, staff, decorations)"},
+       "upgradeZone, upgradeRows, staff, decorations, pacingTarget)"},
+      {[](json& j) { j["pacingTarget"] = json::parse(R"({"minMinutes": 8})"); },
+       "f.json: /pacingTarget/maxMinutes: missing: expected the longest play in minutes (a number above minMinutes)"},
+      {[](json& j) { j["pacingTarget"] = json::parse(R"({"minMinutes": 15, "maxMinutes": 8})"); },
+       "f.json: /pacingTarget/maxMinutes: expected a number above minMinutes (15), got 8"},
+      {[](json& j) { j["pacingTarget"] = json::parse(R"({"minMinutes": -1, "maxMinutes": 8})"); },
+       "f.json: /pacingTarget/minMinutes: expected a number of at least 0, got -1"},
+      {[](json& j) { j["pacingTarget"] = json::parse(R"({"minMinutes": 1, "maxMinutes": 8, "fps": 60})"); },
+       "f.json: /pacingTarget/fps: unknown key (expected one of: minMinutes, maxMinutes)"},
       {[](json& j) { j["nodes"][0]["areas"][0]["modle"] = json::parse(R"({"parts": [{"shape": "Cone"}]})"); },
        "f.json: /nodes/0/areas/0/modle/parts/0/shape: expected \"Box\", \"Sphere\", \"Capsule\", \"Cylinder\", \"Quad\" "
        "or \"Ring\", got \"Cone\""},
@@ -174,6 +183,11 @@ TEST(LevelFileTest, TheShippedLevelsHaveThreeAndFourNodes) {
   EXPECT_EQ(w1->level, 1);
   EXPECT_EQ(w0->nodes.size(), 3u);
   EXPECT_EQ(w1->nodes.size(), 4u);
+  // Each names the band of play its prices are tuned for.
+  EXPECT_EQ(w0->pacingTarget.minMinutes, 8.0f);
+  EXPECT_EQ(w0->pacingTarget.maxMinutes, 15.0f);
+  EXPECT_EQ(w1->pacingTarget.minMinutes, 15.0f);
+  EXPECT_EQ(w1->pacingTarget.maxMinutes, 30.0f);
   for (const LevelDef* d : {&*w0, &*w1}) {
     // The last node ends the level; the others are sold on.
     EXPECT_EQ(d->nodes.back().nextNodeCost, 0);
@@ -262,11 +276,70 @@ TEST_F(BuildListTest, ABadLevelFileIsFoundWhenItsLevelIsBuiltAndBuildsNothing) {
     EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << c.what << ": " << messages[0];
     EXPECT_EQ(engine.activeScene().name(), "World 1");
     EXPECT_TRUE(engine.activeScene().GetRootGameObjects().empty()) << c.what << ": nothing of the level is built";
-    // Read once: loading the level again tells the same without reading the file again.
-    Write("world1.json", Minimal().dump());
+    // Loading the level again while the file is unchanged tells the same.
     engine.LoadNow(2);
     ASSERT_EQ(messages.size(), 2u) << c.what;
     EXPECT_EQ(messages[1], messages[0]);
+    // A file put right is read again at the next load of its level: a designer's fix shows.
+    json fixed = Minimal();
+    fixed["level"] = 1;
+    Write("world1.json", fixed.dump());
+    engine.LoadNow(2);
+    EXPECT_EQ(messages.size(), 2u) << c.what;
+    EXPECT_FALSE(engine.activeScene().GetRootGameObjects().empty()) << c.what;
+  }
+}
+
+TEST_F(BuildListTest, ADesignersFileAndAPriceScaleChangeWhatIsBuilt) {
+  // The designer's World 1 in a file of its own, a level of one area priced 10.
+  json mine = Minimal();
+  mine["level"] = 1;
+  mine["nodes"][0]["areas"][0]["payZone"]["cost"] = 10;
+  Write("mine.json", mine.dump());
+  std::vector<int> prices;
+  BuildListOptions options;
+  options.levelFiles = {"", (dir / "mine.json").string()};
+  options.priceScale = 1.5f;
+  options.levelAddOns.push_back([&](const LevelDef& d, BuiltLevel&) {
+    for (const NodeDef& n : d.nodes)
+      for (const AreaDef& a : n.areas) prices.push_back(a.payZone.cost);
+  });
+  std::string error;
+  EXPECT_EQ(LevelFilePath(Levels(), options, 0), Levels() + "/world0.json");
+  EXPECT_EQ(LevelFilePath(Levels(), options, 1), (dir / "mine.json").string());
+  eng::EngineConfig config;
+  config.dataDir = (dir / "data").string();
+  eng::Engine engine(config);
+  engine.SetBuildList(*MakeBuildList(Levels(), &error, options));
+  engine.LoadNow(2);
+  EXPECT_EQ(prices, (std::vector<int>{15}));
+}
+
+TEST(PriceScaleTest, ScalesEveryPriceToWholeItemsAndKeepsPricesPayable) {
+  const struct {
+    float scale;
+    int32_t cost, next, base, row;  // before
+    int32_t costAfter, nextAfter, baseAfter, rowAfter;
+  } cases[] = {
+      {1.0f, 12, 96, 10, 10, 12, 96, 10, 10},
+      {1.2f, 12, 96, 10, 10, 14, 115, 12, 12},  // 14.4, 115.2: rounded to the nearest item
+      {0.8f, 12, 0, 10, 0, 10, 0, 8, 0},        // 9.6 -> 10; a price of 0 stays 0
+      {0.01f, 12, 96, 10, 10, 1, 1, 1, 1},      // a price stays at least one item
+  };
+  for (const auto& c : cases) {
+    LevelDef d;
+    d.nodes.resize(1);
+    d.nodes[0].areas.resize(1);
+    d.nodes[0].areas[0].payZone.cost = c.cost;
+    d.nodes[0].nextNodeCost = c.next;
+    d.nodes[0].nodeBase = c.base;
+    d.upgradeRows = {c.row, c.row, c.row};
+    ScalePrices(d, c.scale);
+    EXPECT_EQ(d.nodes[0].areas[0].payZone.cost, c.costAfter) << c.scale;
+    EXPECT_EQ(d.nodes[0].nextNodeCost, c.nextAfter) << c.scale;
+    EXPECT_EQ(d.nodes[0].nodeBase, c.baseAfter) << c.scale;
+    EXPECT_EQ(d.upgradeRows.moveSpeed, c.rowAfter) << c.scale;
+    EXPECT_EQ(d.upgradeRows.carry, c.rowAfter) << c.scale;
   }
 }
 

@@ -68,6 +68,11 @@ struct InstallOptions {
   // empty and this gets the message naming the file (empty: the message is logged). The
   // front-ends end the run with it.
   std::function<void(const std::string& message)> onLevelFileError;
+  // A designer's level files, each played in place of the shipped file of the level it names
+  // (its "level" key); Install fails with the file's message when one cannot be used.
+  std::vector<std::string> levelFiles;
+  // Every price of every level multiplied by this (a designer's dearer or cheaper economy).
+  float priceScale = 1.0f;
 };
 
 // Installs the scenes to play: the game's build list (Boot, World 0, World 1 from the level
@@ -80,6 +85,26 @@ struct InstallOptions {
 // then, so the engine still has a scene to show. A bad level file shows when its level is first
 // needed (see onLevelFileError).
 bool Install(eng::Engine& engine, const InstallOptions& options, std::string* error);
+// Live reload of the level being played: reads the active level's file again with the game's
+// reader and, when it is good, writes the save record and loads the level anew from it (what
+// is bought stays bought; what the player carried is dropped, as at any level start). A file
+// that cannot be used changes nothing: false, with its message in *error. False with a message
+// too when no level file is being played (the boot screen, a sample level).
+bool ReloadLevel(eng::Engine& engine, std::string* error);
+// The file the active level was read from; empty when no level file is being played.
+std::string ActiveLevelFile(eng::Engine& engine);
+
+// Writes, into the data directory `dataDir`, the save record a player has at the start of
+// level `level` (what the next-level button leaves behind), so a run can begin at that level.
+// False with *error when the file cannot be written.
+bool WriteLevelStartSave(const std::string& dataDir, int level, std::string* error);
+
+// The game's levels: how many there are, the shipped file of each, and the game's reader of a
+// level file (nothing and *error on a file that cannot be used).
+int GameLevelCount();
+std::string GameLevelFile(int level);
+std::optional<LevelDef> LoadLevel(const std::string& path, std::string* error);
+
 // A build list of one sample level.
 std::vector<eng::SceneDef> SampleLevelScenes(SampleLevelDef def);
 // Reads a sample level file; nothing and *error on failure.

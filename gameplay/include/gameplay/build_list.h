@@ -2,8 +2,10 @@
 // The scenes of the game in build order: Boot (index 0), World 0 (1), World 1 (2). A level file
 // is read and checked when its scene is first built, and kept for later loads of it: a run needs
 // one level, seldom two, and a headless run that ends at once needs none (reading both files was
-// most of the start-up). A bad file still builds nothing of its level: the scene stays empty and
-// the file's message goes to onLevelFileError, whose caller ends the run with it.
+// most of the start-up). A later load reads the text again and parses it only when it changed,
+// which is how a designer's edit reaches a reloaded level. A bad
+// file still builds nothing of its level: the scene stays empty and the file's message goes to
+// onLevelFileError, whose caller ends the run with it.
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +23,11 @@ struct BuildListOptions {
   // Called, with the message naming the file, when a level scene is built from a file that
   // cannot be used (on every such load). Empty: the message is logged as an error.
   std::function<void(const std::string& message)> onLevelFileError;
+  // Per level (index 0 = World 0): a designer's file to read instead of the shipped one; an
+  // empty entry, or none, keeps the shipped file.
+  std::vector<std::string> levelFiles;
+  // Every price of every level multiplied by this (price_scale.h).
+  float priceScale = 1.0f;
 };
 
 // The level files of the game, in build order after the boot scene.
@@ -32,3 +39,5 @@ std::optional<std::vector<eng::SceneDef>> MakeBuildList(const std::string& level
                                                         BuildListOptions options = {});
 // The same from the assets folder's levels/ (eng::Resources::AssetsDir()).
 std::optional<std::vector<eng::SceneDef>> MakeGameBuildList(std::string* error, BuildListOptions options = {});
+// The file the game reads for level `index` under these options.
+std::string LevelFilePath(const std::string& levelsDir, const BuildListOptions& options, size_t index);

@@ -93,6 +93,16 @@ struct GroundDef {
   bool fence = true;
 };
 
+// How long the default bot (60 frames a second, helpers and upgrades, no ads) should take over
+// the level, in minutes of play: the designer's band, which the balance report and the level
+// checker hold each run against. Both 0: the level names no band.
+struct PacingTargetDef {
+  float minMinutes = 0.0f;
+  float maxMinutes = 0.0f;
+  bool given() const { return maxMinutes > 0.0f; }
+  bool Contains(double minutes) const { return !given() || (minutes >= minMinutes && minutes <= maxMinutes); }
+};
+
 struct LevelDef {
   int32_t level = 0;  // the scene is "World <level>"
   int32_t maxUpgradeLevel = 5;
@@ -107,6 +117,7 @@ struct LevelDef {
   StaffDef staff;
   // Models that are always there: roads, trees, signs.
   std::vector<ModelDef> decorations;
+  PacingTargetDef pacingTarget;
 
   std::string SceneName() const { return "World " + std::to_string(level); }
 };

@@ -57,6 +57,11 @@
 //   staff            what every hired helper is like: moveSpeed 4 (> 0, units per second),
 //                    carryLimit 20 (integer >= 1, money items), color [0.95,0.55,0.15]
 //   decorations      [], models that are always there
+//   pacingTarget     none: the band of play the default bot should finish the level in, at 60
+//                    frames a second with helpers and upgrades and without ads; when given,
+//                    both keys are required: minMinutes (>= 0) and maxMinutes (> minMinutes), in
+//                    minutes of game time from the level's first frame to its next-level screen.
+//                    `stackyard balance` and `stackyard check-level` mark a run outside it
 //
 // A sample level file:
 //   name             "Sample"
