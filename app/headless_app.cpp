@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/text_file.h"
 #include "game/game.h"
+#include "launch_clock.h"
 #include "progress_bar.h"
 
 namespace app {
@@ -109,6 +110,7 @@ std::string SimReport::Format() const {
   out += fmt::format("frame time: {:.6f} s\n", frameTime);
   out += fmt::format("game time: {:.3f} s\n", gameTime);
   out += fmt::format("wall time: {:.3f} s\n", wallSeconds);
+  if (startUpMs > 0) out += fmt::format("start-up: {:.1f} ms from the launch to the first frame\n", startUpMs);
   double speed = SpeedUp();
   if (std::isfinite(speed))
     out += fmt::format("speed-up: {:.0f}x real time\n", speed);
@@ -190,6 +192,7 @@ std::string SimReport::Json() const {
   j["frameTime"] = frameTime;
   j["gameTime"] = gameTime;
   j["wallSeconds"] = wallSeconds;
+  if (startUpMs > 0) j["startUpMs"] = startUpMs;
   const double speed = SpeedUp();
   j["speedUp"] = std::isfinite(speed) ? ordered_json(speed) : ordered_json(nullptr);
   j["levelsWanted"] = levelsWanted;
@@ -344,6 +347,7 @@ SimReport HeadlessApp::Run() {
     const double before = engine.time();
     if (player && !covered) player->BeforeStep();
     engine.Step(sim_.frameTime);
+    if (i == 0 && LaunchClock::Begun()) report.startUpMs = LaunchClock::MillisecondsSinceLaunch();
     if (covered) {
       report.adSeconds += sim_.frameTime;
       report.gameTimeUnderAds += engine.time() - before;

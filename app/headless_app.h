@@ -61,6 +61,7 @@ struct SimReport {
   float frameTime = 0;
   double gameTime = 0;     // the engine's game time at the end (scaled by the time scale)
   double wallSeconds = 0;  // real time spent stepping
+  double startUpMs = 0;    // from the launch to the end of the first frame; 0: not measured
   std::string scene;       // active scene at the end
   bool quitByGame = false; // the game asked to quit before the time was up
 

@@ -37,6 +37,8 @@ void LaunchClock::HandOver() {
   if (g_launchNs > 0) ::setenv(kVariable, std::to_string(g_launchNs).c_str(), 1);
 }
 
+bool LaunchClock::Begun() { return g_launchNs > 0; }
+
 double LaunchClock::MillisecondsSinceLaunch() { return static_cast<double>(NowNs() - g_launchNs) / 1e6; }
 
 }  // namespace app

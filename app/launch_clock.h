@@ -19,6 +19,8 @@ class LaunchClock {
   static void HandOver();
   // Milliseconds since the launch moment.
   static double MillisecondsSinceLaunch();
+  // Begin() was called (a front-end's main(); not a test that runs the game in its own process).
+  static bool Begun();
 
   static int64_t NowNs();
 };

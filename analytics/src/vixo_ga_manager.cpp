@@ -40,10 +40,24 @@ void VixoGAManager::Awake() {
   }
   if (Instance) return;
   Instance = this;
-  // A bridge error ends the initialisation here: the game-start message and the persistence
-  // step are skipped and _isInit stays false.
-  if (JavaBridge::Guard("VixoGAManager.InitSDK", [this] { InitSDK(); }))
-    eng::Engine::Get().DontDestroyOnLoad(&gameObject());
+  // The JVM starts beside the game: while it does, the initialisation and its game-start message
+  // wait for it (at the beginning of a frame, or before the quit message at the latest), and the
+  // game's first frames do not. The manager is kept across scene loads meanwhile, so that a
+  // scene change before the JVM is up does not lose the start message.
+  const bool waiting = JavaBridge::Starting();
+  if (waiting) eng::Engine::Get().DontDestroyOnLoad(&gameObject());
+  JavaBridge::AfterStart([self = eng::Ref<VixoGAManager>(this), waiting] {
+    VixoGAManager* m = self.get();
+    if (m == nullptr) return;
+    // A bridge error ends the initialisation here: the game-start message and the persistence
+    // step are skipped and _isInit stays false. A manager kept while it waited then goes, as
+    // its scene would have taken it.
+    if (JavaBridge::Guard("VixoGAManager.InitSDK", [m] { m->InitSDK(); })) {
+      if (!waiting) eng::Engine::Get().DontDestroyOnLoad(&m->gameObject());
+    } else if (waiting) {
+      Destroy(&m->gameObject());
+    }
+  });
 }
 
 void VixoGAManager::OnApplicationQuit() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/java_bridge.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/services.h"
@@ -47,6 +48,7 @@ Engine::~Engine() {
     scenes_->MarkAllForDestroy();
     objects_->FlushDestroys();
   }
+  JavaBridge::DropAfterStart();  // its tasks belong to this engine's objects
   routines_.reset();
   tweens_.reset();
   overlay_.reset();
@@ -67,6 +69,8 @@ bool Engine::Exists() { return g_current != nullptr; }
 
 void Engine::Step(float unscaledDeltaTime) {
   ++frame_;
+  // Work that waited for the JVM started beside the game, once it is up (or known to be absent).
+  if (JavaBridge::AfterStartQueued()) JavaBridge::RunAfterStart(/*wait=*/false);
   float dt = std::clamp(unscaledDeltaTime, 0.0f, kMaxFrameTime);
   unscaledDeltaTime_ = dt;
   deltaTime_ = dt * timeScale_;
@@ -329,6 +333,8 @@ void Engine::SendApplicationPause(bool paused) {
 }
 
 void Engine::SendApplicationQuit() {
+  // What waited for the JVM comes before the quit hooks (a start message before the quit one).
+  JavaBridge::RunAfterStart(/*wait=*/true);
   ForEachWithHook(kHookAppQuit, [](Component& c) { c.OnApplicationQuit(); });
   services_->Flush();
 }

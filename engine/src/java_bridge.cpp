@@ -1,7 +1,10 @@
 #include "engine/java_bridge.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,9 +27,14 @@ namespace {
 
 struct BridgeState {
   std::mutex mutex;
+  std::condition_variable ended;  // the start has ended, with a JVM or without
   JavaBridgeConfig config;
-  bool tried = false;
+  bool tried = false;   // a start has begun (later configuration changes nothing)
+  bool done = false;    // and has ended
   std::string failure;  // why there is no JVM, once tried
+  // The main thread's tasks that wait for a start under way, in the order they came.
+  std::deque<std::function<void()>> afterStart;
+  std::atomic<bool> afterStartQueued{false};  // afterStart is not empty: the frame's cheap test
 #if STACKYARD_JAVA_BRIDGE
   JavaVM* vm = nullptr;
   std::thread starter;
@@ -63,6 +71,58 @@ std::string JavaBridge::unavailableReason() {
   return s.failure;
 }
 
+bool JavaBridge::Starting() {
+  BridgeState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.tried && !s.done;
+}
+
+void JavaBridge::AfterStart(std::function<void()> task) {
+  BridgeState& s = State();
+  {
+    std::lock_guard lock(s.mutex);
+    // Behind the tasks still kept, so that they run in the order they came.
+    if ((s.tried && !s.done) || !s.afterStart.empty()) {
+      s.afterStart.push_back(std::move(task));
+      s.afterStartQueued.store(true, std::memory_order_release);
+      return;
+    }
+  }
+  task();
+}
+
+bool JavaBridge::AfterStartQueued() { return State().afterStartQueued.load(std::memory_order_acquire); }
+
+void JavaBridge::RunAfterStart(bool wait) {
+  BridgeState& s = State();
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(s.mutex);
+      if (s.afterStart.empty()) return;
+      if (!s.done) {
+        if (!wait) return;
+        s.ended.wait(lock, [&s] { return s.done; });
+      }
+      // One at a time: a task may keep further ones, which go behind the rest.
+      task = std::move(s.afterStart.front());
+      s.afterStart.pop_front();
+      s.afterStartQueued.store(!s.afterStart.empty(), std::memory_order_release);
+    }
+    task();
+  }
+}
+
+void JavaBridge::DropAfterStart() {
+  BridgeState& s = State();
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(s.mutex);
+    dropped.swap(s.afterStart);
+    s.afterStartQueued.store(false, std::memory_order_release);
+  }
+}
+
 bool JavaBridge::Guard(std::string_view what, const std::function<void()>& operation) {
   try {
     operation();
@@ -85,6 +145,7 @@ constexpr const char* kNoBridge = "this build has no Java bridge";
     std::lock_guard lock(s.mutex);
     if (s.tried) throw JavaError(kNoBridge);
     s.tried = true;
+    s.done = true;
     s.failure = kNoBridge;
   }
   Log::Warning("Java bridge: {}; calls into Java fail and the game runs on without them", kNoBridge);
@@ -307,14 +368,13 @@ JNIEnv* ThreadEnv(JavaVM* vm) {
   return rc == JNI_OK ? env : nullptr;
 }
 
-// Loads libjvm and starts (or joins) the process's JVM. Called under the state's lock, once.
-bool Start(BridgeState& s) {
-  s.tried = true;
-  const std::string path = JvmLibraryPath(s.config);
+// Loads libjvm and starts (or joins) the process's JVM with `config`; says why not in `failure`.
+bool CreateJvm(const JavaBridgeConfig& config, std::string& failure, JavaVM*& out) {
+  const std::string path = JvmLibraryPath(config);
   void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     const char* why = ::dlerror();
-    s.failure = "cannot load " + path + (why ? std::string(": ") + why : std::string());
+    failure = "cannot load " + path + (why ? std::string(": ") + why : std::string());
     return false;
   }
   using GetCreated = jint (*)(JavaVM**, jsize, jsize*);
@@ -322,7 +382,7 @@ bool Start(BridgeState& s) {
   auto getCreated = reinterpret_cast<GetCreated>(::dlsym(lib, "JNI_GetCreatedJavaVMs"));
   auto create = reinterpret_cast<Create>(::dlsym(lib, "JNI_CreateJavaVM"));
   if (!getCreated || !create) {
-    s.failure = path + " is not a JVM library (no JNI_CreateJavaVM)";
+    failure = path + " is not a JVM library (no JNI_CreateJavaVM)";
     return false;
   }
 
@@ -331,7 +391,7 @@ bool Start(BridgeState& s) {
   jsize count = 0;
   if (getCreated(&vm, 1, &count) != JNI_OK || count == 0) {
     std::vector<std::string> texts;
-    texts.push_back("-Djava.class.path=" + ClassPath(s.config));
+    texts.push_back("-Djava.class.path=" + ClassPath(config));
     // The game, not the JVM, answers SIGINT and SIGTERM.
     texts.push_back("-Xrs");
     // Nothing reaches into the running game from outside, and nothing is left in the temp
@@ -340,7 +400,7 @@ bool Start(BridgeState& s) {
     // starts it at once) and no shared performance file (hsperfdata_<user>/<pid>).
     texts.push_back("-XX:+DisableAttachMechanism");
     texts.push_back("-XX:-UsePerfData");
-    Append(texts, s.config.options);
+    Append(texts, config.options);
     std::vector<JavaVMOption> options(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) options[i].optionString = texts[i].data();
     JavaVMInitArgs args{};
@@ -350,19 +410,41 @@ bool Start(BridgeState& s) {
     args.ignoreUnrecognized = JNI_FALSE;
     const jint rc = create(&vm, reinterpret_cast<void**>(&env), &args);
     if (rc != JNI_OK) {
-      s.failure = "the JVM in " + path + " did not start (JNI_CreateJavaVM returned " + std::to_string(rc) + ")";
+      failure = "the JVM in " + path + " did not start (JNI_CreateJavaVM returned " + std::to_string(rc) + ")";
       return false;
     }
   } else if (!(env = ThreadEnv(vm))) {
-    s.failure = "cannot attach to the running JVM";
+    failure = "cannot attach to the running JVM";
     return false;
   }
   if (!LoadReflection(env)) {
-    s.failure = "the JVM lacks the reflection classes the bridge needs";
+    failure = "the JVM lacks the reflection classes the bridge needs";
     return false;
   }
-  s.vm = vm;
+  out = vm;
   return true;
+}
+
+// Loads libjvm and starts (or joins) the process's JVM, once, on the first thread that needs it.
+// The lock is let go meanwhile, so that the main thread may ask whether the JVM runs and go on
+// while a start beside it takes its time; other threads that need the JVM wait for the end.
+bool Start(BridgeState& s, std::unique_lock<std::mutex>& lock) {
+  s.tried = true;
+  const JavaBridgeConfig config = s.config;
+  lock.unlock();
+  std::string failure;
+  JavaVM* vm = nullptr;
+  const bool ok = CreateJvm(config, failure, vm);
+  lock.lock();
+  s.failure = std::move(failure);
+  s.vm = ok ? vm : nullptr;
+  s.done = true;
+  s.ended.notify_all();
+  return ok;
+}
+
+void WarnNoJvm(const std::string& why) {
+  Log::Warning("Java bridge: no JVM ({}); calls into Java fail and the game runs on without them", why);
 }
 
 // The calling thread's JNI environment, starting the JVM on first use; null without a JVM.
@@ -371,13 +453,15 @@ JNIEnv* CurrentEnv(std::string* why) {
   JavaVM* vm = nullptr;
   bool failedNow = false;
   {
-    std::lock_guard lock(s.mutex);
-    if (!s.tried && !Start(s)) failedNow = true;
+    std::unique_lock lock(s.mutex);
+    if (!s.tried)
+      failedNow = !Start(s, lock);
+    else
+      s.ended.wait(lock, [&s] { return s.done; });
     vm = s.vm;
     if (!vm) *why = s.failure;
   }
-  if (failedNow)
-    Log::Warning("Java bridge: no JVM ({}); calls into Java fail and the game runs on without them", *why);
+  if (failedNow) WarnNoJvm(*why);
   if (!vm) return nullptr;
   JNIEnv* env = ThreadEnv(vm);
   if (!env) *why = "cannot attach this thread to the JVM";
@@ -633,19 +717,24 @@ bool JavaBridge::Available() {
 
 void JavaBridge::StartInBackground() {
   BridgeState& s = State();
-  {
-    std::lock_guard lock(s.mutex);
-    if (s.tried || s.starter.joinable()) return;
-    // Kept in the never-destroyed state: a run that ends at once leaves it running, not aborted.
-    s.starter = std::thread([] {
-      std::string why;
-      if (JNIEnv* env = CurrentEnv(&why)) {
-        JavaVM* vm = nullptr;
-        env->GetJavaVM(&vm);
-        vm->DetachCurrentThread();
-      }
-    });
-  }
+  std::lock_guard lock(s.mutex);
+  if (s.tried) return;
+  // Under way from now on, before the thread runs: Starting() and AfterStart see it at once.
+  s.tried = true;
+  // Kept in the never-destroyed state: a run that ends at once leaves it running, not aborted.
+  s.starter = std::thread([] {
+    BridgeState& state = State();
+    std::unique_lock starting(state.mutex);
+    JavaVM* vm = Start(state, starting) ? state.vm : nullptr;
+    const std::string why = state.failure;
+    starting.unlock();
+    if (!vm) {
+      WarnNoJvm(why);
+      return;
+    }
+    // The thread that created the JVM was attached to it as its main thread; it ends here.
+    vm->DetachCurrentThread();
+  });
 }
 
 bool JavaBridge::Started() {

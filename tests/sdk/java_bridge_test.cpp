@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -167,6 +168,36 @@ TEST_F(JavaBridgeTest, TheJvmListensOnNothingAndKeepsNothingInTheTempFolder) {
   const std::string arguments = JavaBridge::ToString(JavaBridge::Call<JavaObject>(runtime, "getInputArguments"));
   EXPECT_NE(arguments.find("-XX:+DisableAttachMechanism"), std::string::npos) << arguments;
   EXPECT_NE(arguments.find("-XX:-UsePerfData"), std::string::npos) << arguments;
+}
+
+// A suite of its own, run in a process of its own (the other tests start the JVM in their set-up):
+// a start beside the game holds nobody up, and the main thread's work that needs the JVM waits
+// for it in the order it came.
+TEST(JavaBridgeStart, WorkThatNeedsTheJvmWaitsForAStartBesideTheGameInItsOrder) {
+  if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
+  sdk::ConfigureJavaClasses("com.stackyard.test");
+  stackyard_test::ConfigureJniChecks();
+  JavaBridge::StartInBackground();
+  ASSERT_TRUE(JavaBridge::Starting());
+  EXPECT_FALSE(JavaBridge::Started());  // answered at once, not after the start
+  std::vector<int> ran;
+  JavaBridge::AfterStart([&] {
+    ran.push_back(1);
+    JavaBridge::AfterStart([&] { ran.push_back(3); });  // behind the one still kept
+  });
+  JavaBridge::AfterStart([&] { ran.push_back(2); });
+  // The JVM takes tens of milliseconds to start; the calls above took microseconds.
+  EXPECT_TRUE(ran.empty());
+  EXPECT_TRUE(JavaBridge::AfterStartQueued());
+  JavaBridge::RunAfterStart(/*wait=*/true);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(JavaBridge::Started());
+  EXPECT_FALSE(JavaBridge::Starting());
+  EXPECT_FALSE(JavaBridge::AfterStartQueued());
+  // Nothing under way: at once.
+  JavaBridge::AfterStart([&] { ran.push_back(4); });
+  EXPECT_EQ(ran.size(), 4u);
+  JavaBridge::CallStatic(JavaBridge::FindClass(kVixo), "resetRecord");
 }
 
 }  // namespace

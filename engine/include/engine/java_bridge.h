@@ -87,8 +87,22 @@ class JavaBridge {
   // Starts the JVM on a thread of its own, so that the front-end's own start-up (window, levels)
   // runs meanwhile; the first call that needs the JVM waits for it. Configure first.
   static void StartInBackground();
-  // The JVM runs (this never starts it).
+  // The JVM runs (this never starts it, and never waits for a start under way).
   static bool Started();
+  // A start begun by StartInBackground is under way.
+  static bool Starting();
+
+  // Work for the main thread that needs the JVM but must not hold the game up while it starts:
+  // run at once when no start is under way (the JVM runs, or failed, or was never asked for, in
+  // which case the task's first call starts it), else kept, in the order given, until
+  // RunAfterStart after the start has ended, with the JVM or without (the task's calls then
+  // throw JavaError as any call does). The engine runs what is kept at the beginning of a frame,
+  // and before the quit hooks, waiting for the start there; an engine that goes drops the rest.
+  static void AfterStart(std::function<void()> task);
+  static bool AfterStartQueued();
+  // Runs the kept tasks once the start has ended; with `wait`, waits for that end first.
+  static void RunAfterStart(bool wait);
+  static void DropAfterStart();
   // Why the JVM cannot run; empty while it runs or has not been tried.
   static std::string unavailableReason();
 
