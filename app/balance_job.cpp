@@ -7,6 +7,7 @@
 
 #include "engine/text_file.h"
 #include "game/game.h"
+#include "game/sample_scenes.h"
 #include "headless_app.h"
 
 namespace app {

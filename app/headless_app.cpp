@@ -55,12 +55,12 @@ std::string PublisherSummary(const std::string& record) {
 }
 
 // Notes the boot screen's milestones as they pass.
-void WatchBoot(eng::Engine& engine, const std::string& bootScene, double now, SimReport::BootTimeline& boot) {
+void WatchBoot(const game::Session& session, eng::Engine& engine, const std::string& bootScene, double now, SimReport::BootTimeline& boot) {
   if (engine.activeScene().name() != bootScene) {
     boot.gameScene = now;
     return;
   }
-  const game::LoadingScreen screen = game::ReadLoadingScreen();
+  const game::LoadingScreen screen = session.status().loading;
   if (!screen.showing) return;
   boot.loadingScreen = true;
   if (!boot.bar30 && screen.fill >= 0.3f) boot.bar30 = now;
@@ -312,15 +312,17 @@ SimReport HeadlessApp::Run() {
   install.skipBoot = sim_.skipBoot;
   std::string levelFileError;  // a level file that cannot be used, found when its level is built
   install.onLevelFileError = [&levelFileError](const std::string& message) { levelFileError = message; };
-  if (!game::Install(engine, install, &error)) {
+  game::Session session(engine);
+  if (!session.Install(install, &error)) {
     report.outcome = SimReport::Outcome::LoadFailed;
     report.message = error;
     report.scene = "";
     return report;
   }
 
-  bot::BotWorld world(engine);
+  bot::BotWorld& world = session.view();
   bot::LevelRecorder recorder(world);
+  session.AddReader(&recorder);
   std::unique_ptr<bot::Bot> player;
   if (sim_.bot) {
     bot::Bot::Options botOptions;
@@ -329,11 +331,13 @@ SimReport HeadlessApp::Run() {
     botOptions.ads = sim_.botAds;
     player = std::make_unique<bot::Bot>(world, botOptions);
   }
+  if (player) session.SetInput(player.get());
   bot::StallDetector stall(sim_.stallSeconds);
+  session.AddReader(&stall);
   ProgressBar progress(stderr, sim_.progress.value_or(ProgressBar::StderrIsTerminal()));
 
   if (sim_.startUp) sim_.startUp();
-  engine.LoadNow(0);
+  session.Start();
   const std::string bootScene = engine.activeScene().name();
 
   const double bound = untilLevels && !sim_.secondsGiven ? SimOptions::kDefaultLevelBound : sim_.seconds;
@@ -342,15 +346,12 @@ SimReport HeadlessApp::Run() {
 
   auto start = std::chrono::steady_clock::now();
   for (uint64_t i = 0; i < frames; ++i) {
-    // A full-screen ad covers the game: nobody can touch it until the ad closes by itself.
-    const bool covered = game::AdShowing().has_value();
-    const double before = engine.time();
-    if (player && !covered) player->BeforeStep();
-    engine.Step(sim_.frameTime);
+    // The bot does not touch a game that a full-screen ad covers: it waits until the ad closes.
+    const game::Frame& frame = session.Advance(sim_.frameTime);
     if (i == 0 && LaunchClock::Begun()) report.startUpMs = LaunchClock::MillisecondsSinceLaunch();
-    if (covered) {
+    if (frame.covered) {
       report.adSeconds += sim_.frameTime;
-      report.gameTimeUnderAds += engine.time() - before;
+      report.gameTimeUnderAds += frame.gameTimeStepped;
     }
     ++report.frames;
     if (!levelFileError.empty()) {
@@ -358,9 +359,8 @@ SimReport HeadlessApp::Run() {
       report.message = levelFileError;
       break;
     }
-    const double now = engine.time();
-    recorder.AfterStep(now);
-    if (!report.boot.gameScene) WatchBoot(engine, bootScene, now, report.boot);
+    const double now = frame.time;
+    if (!report.boot.gameScene) WatchBoot(session, engine, bootScene, now, report.boot);
     if (engine.quitRequested()) {
       report.quitByGame = true;
       report.outcome = SimReport::Outcome::GameQuit;
@@ -379,7 +379,7 @@ SimReport HeadlessApp::Run() {
     }
     // Progress is looked for twice a second: a stall is a matter of a minute or more.
     if (player && report.frames % kStallCheckFrames == 0 &&
-        stall.Observe(now, world.ProgressSignature(), player->HasWork())) {
+        stall.Check(now, player->HasWork())) {
       report.outcome = SimReport::Outcome::Stalled;
       report.message = fmt::format(
           "stall: no progress for {:.0f} s of game time (since {:.2f} s) in {}, carrying {}/{}, last doing: {}",
@@ -423,7 +423,7 @@ SimReport HeadlessApp::Run() {
   }
   report.adKinds = game::AdFigures();
   report.levelChangeInterstitials = game::LevelChangeInterstitials();
-  report.debug = game::ReadDebugClocks();
+  report.debug = session.status().clocks;
   engine.SendApplicationQuit();
   report.publisher = game::PublisherRecord();
   report.saves = game::ReadSaveFigures();

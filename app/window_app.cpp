@@ -226,15 +226,15 @@ void WindowApp::HandleSoundKey(int key) {
   std::fflush(stdout);
 }
 
-bool WindowApp::InstallScenes(eng::Engine& engine) {
+bool WindowApp::InstallScenes(game::Session& session) {
   std::string error;
-  game::InstallOptions install = options_.ToInstallOptions(engine.config().seed);
+  game::InstallOptions install = options_.ToInstallOptions(session.engine().config().seed);
   install.sampleLevelFile = window_.sampleLevel;
   install.onLevelFileError = [this](const std::string& message) {
     fmt::print(stderr, "play: {}\n", message);
     levelFileFailed_ = true;
   };
-  if (game::Install(engine, install, &error)) return true;
+  if (session.Install(install, &error)) return true;
   fmt::print(stderr, "play: {}\n", error);
   return false;
 }
@@ -259,7 +259,9 @@ int WindowApp::Run() {
   config.screenHeight = d.height;
   auto engine = std::make_unique<eng::Engine>(config);
   ApplyScreenSize(*engine, d);
-  if (!InstallScenes(*engine)) {
+  auto session = std::make_unique<game::Session>(*engine);
+  if (!InstallScenes(*session)) {
+    session.reset();
     engine.reset();
     Close();
     return 1;
@@ -270,6 +272,7 @@ int WindowApp::Run() {
   if (!renderer->Init(&error)) {
     fmt::print(stderr, "play: cannot set up drawing: {}\n", error);
     renderer.reset();
+    session.reset();
     engine.reset();
     Close();
     return 1;
@@ -279,9 +282,9 @@ int WindowApp::Run() {
   renderer->SetWidgetFilter(game::ShowWidget);
 
   // The bot reads the level from the scene and plays through the same pointer as the mouse.
-  bot::BotWorld world(*engine);
   std::unique_ptr<bot::Bot> player;
-  if (window_.bot) player = std::make_unique<bot::Bot>(world);
+  if (window_.bot) player = std::make_unique<bot::Bot>(session->view());
+  session->SetInput(player.get());
 
   // Sound: synthesised now, played on the audio device's thread; a machine without sound output
   // plays silent. Finding and opening the device takes a tenth of a second or more (the sound
@@ -289,7 +292,7 @@ int WindowApp::Run() {
   // is heard from the frame after it is open.
   eng::AudioMixer mixer;
   eng::AudioDevice audio;
-  game::AddEffects(*engine, &mixer);
+  session->AddEffects(&mixer);
   std::string audioWhy;
   std::future<bool> audioOpened = std::async(std::launch::async, [&] {
     const bool opened = audio.Open(mixer, &audioWhy);
@@ -309,10 +312,10 @@ int WindowApp::Run() {
     std::fflush(stdout);
   };
 
-  engine->LoadNow(0);
+  session->Start();
   WindowInput input(*engine);
   if (window_.benchItems > 0) {
-    const int laid = game::FillPiles(*engine, window_.benchItems);
+    const int laid = session->FillPiles(window_.benchItems);
     fmt::print("bench: {} items on the piles of {}\n", laid, engine->activeScene().name());
   }
 
@@ -367,8 +370,7 @@ int WindowApp::Run() {
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     soundReady(false);
-    if (player) player->BeforeStep();
-    engine->Step(dt);
+    session->Advance(dt);
     if (levelFileFailed_) return false;  // said why; nothing of the level was built
     // The engine's global audio pause (a full-screen ad) silences the mixer.
     mixer.SetPaused(eng::Audio::paused());
@@ -437,6 +439,7 @@ int WindowApp::Run() {
   player.reset();
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   renderer.reset();
+  session.reset();
   engine.reset();
   fmt::print("play: {} frames in {:.2f} s ({:.1f} fps)\n", frames, seconds,
              seconds > 0 ? frames / seconds : 0.0);

@@ -25,6 +25,10 @@ class AudioMixer;
 class Engine;
 }
 
+namespace game {
+class Session;
+}
+
 namespace app {
 
 struct WindowOptions {
@@ -69,7 +73,7 @@ class WindowApp {
  private:
   bool Open();
   void Close();
-  bool InstallScenes(eng::Engine& engine);
+  bool InstallScenes(game::Session& session);
   void HandleEvent(const SDL_Event& event, WindowInput& input);
   void HandleSoundKey(int key);
   void WaitWhilePaused(WindowInput& input, const std::function<bool()>& timeUp,

@@ -1,6 +1,7 @@
 // Frame cost of a real level in steady play: World 0 as the window draws it (every layer's part
 // of the level installed by the game), every area bought and 1,000 items lying on the
-// generators' piles, the player standing still. Reports heap allocations per frame as
+// generators' piles, the player standing still, advanced by the game session as every
+// front-end advances it (the step, then the frame's readers). Reports heap allocations per frame as
 // "allocs/frame". BM_World0EffectsFrame is the same frame with what a window adds: the effects
 // director watching the level, a coin burst in flight every half second and a sound started
 // every tenth of a second, and the mixer rendering the frame's 1/60 s of sound into a buffer
@@ -25,14 +26,15 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // Installs the game, steps into World 0 and fills its piles up to `items` in all; returns the
 // number of active trigger volumes in the scene.
-size_t PrepareWorld(eng::Engine& e, int items) {
+size_t PrepareWorld(game::Session& session, int items) {
+  eng::Engine& e = session.engine();
   std::string error;
-  if (!game::Install(e, {}, &error)) {
+  if (!session.Install({}, &error)) {
     eng::Log::Error("{}", error);
     return 0;
   }
-  e.LoadNow(0);
-  game::FillPiles(e, items);
+  session.Start();
+  session.FillPiles(items);
   size_t triggers = 0;
   for (auto* c : e.FindObjectsOfType<eng::Collider>()) triggers += c->isTrigger() ? 1 : 0;
   return triggers;
@@ -48,7 +50,8 @@ void WithEngine(const char* folder, Body body) {
   std::filesystem::remove_all(config.dataDir);
   {
     eng::Engine e(config);
-    body(e);
+    game::Session session(e);
+    body(session);
   }
   eng::Log::SetSink({});
   eng::Log::SetEnabled(true);
@@ -60,20 +63,20 @@ void ReportWorld(benchmark::State& state, const eng::Engine& e, size_t triggers)
 }
 
 void BM_World0SteadyFrame(benchmark::State& state) {
-  WithEngine("stackyard-game-bench", [&](eng::Engine& e) {
-    const size_t triggers = PrepareWorld(e, static_cast<int>(state.range(0)));
-    CountedLoop(state, "allocs/frame", [&] { e.Step(kDt); });
-    ReportWorld(state, e, triggers);
+  WithEngine("stackyard-game-bench", [&](game::Session& session) {
+    const size_t triggers = PrepareWorld(session, static_cast<int>(state.range(0)));
+    CountedLoop(state, "allocs/frame", [&] { session.Advance(kDt); });
+    ReportWorld(state, session.engine(), triggers);
   });
 }
 BENCHMARK(BM_World0SteadyFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_World0EffectsFrame(benchmark::State& state) {
-  WithEngine("stackyard-game-bench-effects", [&](eng::Engine& e) {
+  WithEngine("stackyard-game-bench-effects", [&](game::Session& session) {
     eng::AudioMixer mixer;
-    game::AddEffects(e, &mixer);
+    session.AddEffects(&mixer);
     eng::AudioMixer::SetMain(&mixer);
-    const size_t triggers = PrepareWorld(e, static_cast<int>(state.range(0)));
+    const size_t triggers = PrepareWorld(session, static_cast<int>(state.range(0)));
     eng::ParticleSystem* particles = eng::ParticleSystem::main();
     if (particles == nullptr) {
       state.SkipWithError("no particle system in the scene: AddEffects did not run");
@@ -93,12 +96,12 @@ void BM_World0EffectsFrame(benchmark::State& state) {
     CountedLoop(state, "allocs/frame", [&] {
       if (frame % 30 == 0) particles->Emit(coins);
       if (frame % 6 == 0 && clips > 0) mixer.Play(static_cast<int>(frame / 6 % clips), 0.8f, 1.0f);
-      e.Step(kDt);
+      session.Advance(kDt);
       mixer.Render(sound.data(), sound.size());
       peakParticles = std::max(peakParticles, particles->count());
       ++frame;
     });
-    ReportWorld(state, e, triggers);
+    ReportWorld(state, session.engine(), triggers);
     state.counters["particles"] = static_cast<double>(peakParticles);
     state.counters["voices"] = static_cast<double>(mixer.activeVoices());
     eng::AudioMixer::SetMain(nullptr);

@@ -12,10 +12,11 @@
 #include "bot/pointer_driver.h"
 #include "bot/time_use.h"
 #include "game/game.h"
+#include "game/navigation.h"
 
 namespace bot {
 
-class Bot {
+class Bot : public game::FrameInput {
  public:
   struct Options {
     int replanFrames = 6;           // frames between two re-plans
@@ -24,19 +25,19 @@ class Bot {
     bool upgrades = true;           // buy upgrades in the upgrade zone
     bool staff = true;              // the staff row among them (hired helpers)
     bool ads = false;               // also take the upgrade rows' ad buttons
-    Navigator::Tuning navigation;
+    game::Navigator::Tuning navigation;
   };
 
   explicit Bot(BotWorld& world);
   Bot(BotWorld& world, Options options);
-  ~Bot();
+  ~Bot() override;
 
   // Behaviours are asked in the order added; the carrying loop and the next-level screen are
   // there from the start, the next-level screen first.
   void AddBehaviour(std::unique_ptr<BotBehaviour> behaviour, bool first = false);
 
   // Decides and feeds the pointer for the frame about to be stepped.
-  void BeforeStep();
+  void BeforeStep() override;
 
   // Whether any behaviour has something left to do.
   bool HasWork() const;
@@ -61,7 +62,7 @@ class Bot {
   std::vector<std::unique_ptr<BotBehaviour>> behaviours_;
   class UpgradeBehaviour* upgrade_ = nullptr;
   PointerDriver pointer_;
-  Navigator navigator_;
+  game::Navigator navigator_;
   Avoided avoided_;
   Intent intent_;
   int replanIn_ = 0;

@@ -1,12 +1,15 @@
 #pragma once
-// Watches the levels being played, frame by frame, for the simulator's report: when each level
-// started, when each of its areas, nodes or loose pay zones was bought, and when the level was
-// complete. It only looks; it works the same whether the bot or anyone else plays.
+// Follows the levels being played, frame by frame, for the simulator's report: when each level
+// started, when each of its areas, nodes or loose pay zones was bought, who carried the money,
+// and when the level was complete. It learns all of it from the frames' events; only at a
+// level's start does it read the level (what it sells, what a restart brought back). It works
+// the same whether the bot or anyone else plays.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bot/bot_world.h"
+#include "game/frame.h"
 
 namespace bot {
 
@@ -63,12 +66,12 @@ struct LevelRecord {
   int bought() const { return static_cast<int>(purchases.size()); }
 };
 
-class LevelRecorder {
+class LevelRecorder : public game::FrameReader {
  public:
   explicit LevelRecorder(BotWorld& world) : world_(world) {}
 
-  // After each frame, with the game time at its end.
-  void AfterStep(double now);
+  // After each frame.
+  void Read(const game::Frame& frame) override;
   // Closes the open level's time at the end of the run.
   void Finish(double now);
 
@@ -85,13 +88,15 @@ class LevelRecorder {
   uint64_t scene_ = 0;
   bool inLevel_ = false;
   bool pendingStart_ = false;
+  void StartLevel();
+  // The helpers' time so far, summed over them: they keep it themselves, so it is read when a
+  // level ends, not every frame.
+  void CountHelperTime(LevelRecord& level);
+  void Bought(const LevelEvent& event, Purchasable::Kind kind, double now);
+
   std::vector<LevelRecord> levels_;
-  std::vector<bool> bought_;
-  std::vector<bool> scratch_;
-  std::vector<Purchasable> details_;
+  std::vector<Purchasable> details_;  // what the level sells, read at its start
   std::vector<game::NodeStaff> staff_;
-  std::vector<game::NodeStaff> staffScratch_;
-  int64_t paid_ = -1;
   int completed_ = 0;
   bool justCompleted_ = false;
 };

@@ -24,6 +24,8 @@ constexpr float kPanelWaitSeconds = 4.0f;
 constexpr float kAdVisitEvery = 60.0f;
 // Seconds of play before the bot judges what an upgrade is worth.
 constexpr float kJudgeAfter = 30.0f;
+// The base rate the coin row's gain is judged at.
+constexpr int kCoinBase = 100;
 // An upgrade must save this many times what it costs.
 constexpr float kPayback = 1.5f;
 
@@ -83,7 +85,6 @@ bool UpgradeBehaviour::Worth(const BotContext& context, Row row, const RowState&
     priceLeft_ = static_cast<float>(world.RemainingPrice());
   }
   const float left = priceLeft_ / rate;
-  const float level = static_cast<float>(state.level);
   // Full piles: the bot holds the level up; empty piles: the generators do.
   const float botBound = use->pileFill();
   const float walking = use->Share(TimeUse::Kind::Walking);
@@ -94,16 +95,24 @@ bool UpgradeBehaviour::Worth(const BotContext& context, Row row, const RowState&
       saved = botBound * walking * (1.0f - speed / BotWorld::MoveSpeedFor(state.level + 1));
       break;
     }
-    case Row::CollectSpeed: saved = botBound * use->Share(TimeUse::Kind::Picking) * 0.1f; break;
+    case Row::CollectSpeed: {
+      // The pause between two items picked up shrinks by the next level's share.
+      const float shorter = 1.0f - game::rules::CollectSeconds(state.level + 1) / game::rules::CollectSeconds(state.level);
+      saved = botBound * use->Share(TimeUse::Kind::Picking) * shorter;
+      break;
+    }
     case Row::Carry: {
       // Full stacks make trips; a bigger stack makes fewer of them.
-      const float limit = 50.0f + 30.0f * level;
-      saved = botBound * walking * 0.5f * use->fullTrips() * (30.0f / (limit + 30.0f));
+      const float limit = static_cast<float>(game::rules::CarryLimit(state.level));
+      const float more = static_cast<float>(game::rules::CarryLimit(state.level + 1)) - limit;
+      saved = botBound * walking * 0.5f * use->fullTrips() * (more / (limit + more));
       break;
     }
     case Row::Coin: {
-      // One more coin level: every generator makes a quarter of its base rate more.
-      const float gain = 0.25f / (1.0f + 0.25f * level);
+      // One more coin level: every generator makes more by the rule's step (here for a base
+      // rate of 100, so that the truncation to whole units does not show).
+      const float now = static_cast<float>(game::rules::CoinRate(kCoinBase, state.level));
+      const float gain = static_cast<float>(game::rules::CoinRate(kCoinBase, state.level + 1)) / now - 1.0f;
       saved = (1.0f - botBound) * gain / (1.0f + gain);
       break;
     }

@@ -130,7 +130,7 @@ WebApp::~WebApp() {
   if (engine_) engine_->SendApplicationQuit();
   bot_.reset();
   renderer_.reset();
-  view_.reset();
+  session_.reset();
   input_.reset();
   engine_.reset();
   if (context_) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
@@ -184,7 +184,8 @@ bool WebApp::Start() {
   engine_ = std::make_unique<eng::Engine>(config);
   eng::Screen::SetSize(width_, height_);
   std::string error;
-  if (!game::Install(*engine_, {}, &error)) {
+  session_ = std::make_unique<game::Session>(*engine_);
+  if (!session_->Install({}, &error)) {
     Fail(error);
     return false;
   }
@@ -194,12 +195,12 @@ bool WebApp::Start() {
     return false;
   }
   renderer_->SetWidgetFilter(game::ShowWidget);
-  view_ = std::make_unique<game::LevelView>(*engine_);
-  if (options_.bot) bot_ = std::make_unique<bot::Bot>(*view_);
-  engine_->LoadNow(0);
+  if (options_.bot) bot_ = std::make_unique<bot::Bot>(session_->view());
+  session_->SetInput(bot_.get());
+  session_->Start();
   input_ = std::make_unique<WindowInput>(*engine_);
   if (options_.benchItems > 0) {
-    laidItems_ = game::FillPiles(*engine_, options_.benchItems);
+    laidItems_ = session_->FillPiles(options_.benchItems);
     benchWork_.reserve(static_cast<size_t>(options_.benchFrames));
     benchIntervals_.reserve(static_cast<size_t>(options_.benchFrames));
   }
@@ -220,14 +221,13 @@ void WebApp::Frame() {
   const float dt = static_cast<float>((start - lastFrame_) / 1000.0);
   const double interval = start - lastFrame_;
   lastFrame_ = start;
-  if (bot_) bot_->BeforeStep();
-  engine_->Step(dt);
-  view_->Sync();
+  session_->Advance(dt);
+  const game::LevelView& view = session_->view();
   renderer_->Prepare(*engine_, width_, height_, dt);
   renderer_->Submit();
   ++frames_;
   // The page's clock starts when the page is requested.
-  if (firstFrameMs_ < 0 && view_->hasLevel()) firstFrameMs_ = Now();
+  if (firstFrameMs_ < 0 && view.hasLevel()) firstFrameMs_ = Now();
   // A benchmark times the frames after the first: this frame's own work, and the time from
   // the previous frame's start (what the player sees).
   const bool timing = options_.benchItems > 0 && frames_ > 1 &&
@@ -280,20 +280,21 @@ std::string WebApp::Status() const {
   j["frames"] = frames_;
   j["firstFrameMs"] = firstFrameMs_;
   j["paused"] = input_ ? input_->paused() : false;
-  if (engine_ && view_) {
+  if (engine_ && session_) {
+    game::LevelView& view = session_->view();
     j["time"] = engine_->time();
-    j["scene"] = view_->sceneName();
-    j["level"] = view_->hasLevel();
-    const glm::vec3 p = view_->hasLevel() ? view_->playerPosition() : glm::vec3(0.0f);
+    j["scene"] = view.sceneName();
+    j["level"] = view.hasLevel();
+    const glm::vec3 p = view.hasLevel() ? view.playerPosition() : glm::vec3(0.0f);
     j["player"] = {p.x, p.y, p.z};
     std::vector<bool> bought;
-    if (view_->hasLevel()) view_->BoughtFlags(bought);
+    if (view.hasLevel()) view.BoughtFlags(bought);
     j["bought"] = std::count(bought.begin(), bought.end(), true);
-    j["paid"] = view_->hasLevel() ? view_->PaidTotal() : 0;
+    j["paid"] = view.hasLevel() ? view.PaidTotal() : 0;
     // What keeps a finger from steering: a full-screen ad, or a player that may not move yet.
-    const std::optional<game::AdOnScreen> ad = game::AdShowing();
+    const std::optional<game::AdOnScreen> ad = session_->status().ad;
     j["ad"] = ad ? nlohmann::ordered_json(ad->kind) : nlohmann::ordered_json(nullptr);
-    j["canMove"] = view_->hasLevel() && view_->canMove();
+    j["canMove"] = view.hasLevel() && view.canMove();
   }
   if (options_.benchItems > 0) {
     const FrameStats work = FrameStats::Of(benchWork_);

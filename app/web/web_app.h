@@ -20,7 +20,7 @@ namespace bot {
 class Bot;
 }
 namespace game {
-class LevelView;
+class Session;
 }
 namespace app::render {
 class Renderer;
@@ -72,7 +72,7 @@ class WebApp {
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<WindowInput> input_;
   std::unique_ptr<render::Renderer> renderer_;
-  std::unique_ptr<game::LevelView> view_;
+  std::unique_ptr<game::Session> session_;
   std::unique_ptr<bot::Bot> bot_;
   intptr_t context_ = 0;
   bool started_ = false;

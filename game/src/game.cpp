@@ -1,4 +1,5 @@
 #include "game/game.h"
+#include "game/sample_scenes.h"
 
 #include <fmt/format.h>
 
@@ -177,16 +178,15 @@ void AddEffects(eng::Engine& engine, eng::AudioMixer* mixer) {
   });
 }
 
-int FillPiles(eng::Engine& engine, int items) {
-  constexpr float kDt = 1.0f / 60.0f;
-  for (int i = 0; i < 600 && !LevelManager::Instance(); ++i) engine.Step(kDt);
-  for (int i = 0; i < 5; ++i) engine.Step(kDt);
+int FillPiles(eng::Engine& engine, int items, const std::function<void(int frames)>& steps) {
+  for (int i = 0; i < 600 && !LevelManager::Instance(); ++i) steps(1);
+  steps(5);
   if (LevelManager* level = LevelManager::Instance())
     for (auto& node : level->nodeControllers)
       if (node)
         for (auto& area : node->areas)
           if (area) area->InitUnlock();
-  engine.Step(kDt);
+  steps(1);
   std::vector<MoneyCreater*> creaters = engine.FindObjectsOfType<MoneyCreater>();
   if (creaters.empty()) return 0;
   for (MoneyCreater* c : creaters) c->max = items;
@@ -197,7 +197,7 @@ int FillPiles(eng::Engine& engine, int items) {
     c->max = static_cast<int32_t>(c->moneyStack.size());
     laid += c->max;
   }
-  for (int i = 0; i < 5; ++i) engine.Step(kDt);
+  steps(5);
   return laid;
 }
 

@@ -1,4 +1,4 @@
-#include "game/game.h"
+#include "game/level_view.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +27,13 @@
 #include "screens/upgrade_controller.h"
 
 namespace game {
+
+namespace rules {
+int CarryLimit(int level) { return PlayerController::CarryLimitFor(level); }
+float MoveSpeed(int level) { return LevelManager::MoveSpeedFor(level); }
+float CollectSeconds(int level) { return LevelManager::CarrySpeedFor(level); }
+int CoinRate(int base, int level) { return MoneyCreater::RateFor(base, level); }
+}  // namespace rules
 
 namespace {
 
@@ -160,6 +167,7 @@ void LevelView::Gather() {
       if (a->buyArea.get() == zone.get()) owner = a;
     parts_->zoneAreas.emplace_back(owner);
   }
+  paidTotal_ = SumPaid();
 }
 
 namespace {
@@ -346,13 +354,23 @@ void LevelView::BoughtFlags(std::vector<bool>& out) const {
   parts_->ForEachSold([&out](Purchasable::Kind, const eng::Component&, int, int, int, bool bought) { out.push_back(bought); });
 }
 
-int64_t LevelView::PaidTotal() const {
+int64_t LevelView::SumPaid() const {
   int64_t total = 0;
   for (const auto& ref : parts_->payZones)
     if (BuyAreaController* z = ref.get()) total += z->spend;
   for (const auto& ref : parts_->nodes)
     if (NodeController* n = ref.get()) total += n->spend;
   return total;
+}
+
+void LevelView::Read(const Frame& frame) {
+  // A level gathered now counts what its zones hold already, this frame's payments included.
+  if (dirty_) {
+    Sync();
+    return;
+  }
+  for (const LevelEvent& e : frame.events)
+    if (e.kind == LevelEventKind::ItemPaid) paidTotal_ += e.amount;
 }
 
 float LevelView::PileFill() const {
@@ -458,28 +476,6 @@ uint64_t LevelView::Digest() const {
   return h.h;
 }
 
-uint64_t LevelView::ProgressSignature() const {
-  Hasher h;
-  h.Add(sceneSerial_);
-  h.Add(carried());
-  for (const auto& ref : parts_->payZones)
-    if (BuyAreaController* z = ref.get()) h.Add(z->spend);
-  for (const auto& ref : parts_->nodes)
-    if (NodeController* n = ref.get()) h.Add(n->spend);
-  if (const SaveManager* save = SaveManager::Existing()) {
-    h.Add(save->data.moveSpeedLevel);
-    h.Add(save->data.collectSpeedLevel);
-    h.Add(save->data.carryLevel);
-    if (save->data.nodes)
-      for (const Node& n : *save->data.nodes) {
-        h.Add(n.nodeUnlock);
-        h.Add(n.coinLevel);
-        h.Add(n.staffLevel);
-      }
-  }
-  return h.h;
-}
-
 const eng::Component* LevelView::upgradeZone() const {
   UpgradeAreaController* zone = parts_->upgradeZone.get();
   return Live(zone) ? zone : nullptr;
@@ -491,7 +487,6 @@ bool LevelView::upgradeZoneOpen() const {
 }
 
 float LevelView::UpgradeZoneOpenSeconds() { return UpgradeAreaController::kOpenSeconds; }
-float LevelView::MoveSpeedFor(int level) { return LevelManager::MoveSpeedFor(level); }
 glm::vec2 LevelView::JoystickDirection() { return Joystick::direction; }
 void LevelView::ResetJoystick() { Joystick::direction = glm::vec2(0.0f); }
 bool LevelView::AdsAvailable() { return BaseAdsManager::INSTANCE != nullptr; }

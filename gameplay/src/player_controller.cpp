@@ -118,10 +118,14 @@ void PlayerController::UseMoney(int n) {
   RefreshMoneyText(MoneyText(GetMoney(), moneyMax));
 }
 
-void PlayerController::UpgradeMoneyCarry(int level) {
+int32_t PlayerController::CarryLimitFor(int level) {
   // In 64 bits and saturated, so that no level can wrap the limit round to a negative one.
   const int64_t limit = 50 + 30 * static_cast<int64_t>(level);
-  moneyMax = static_cast<int32_t>(std::clamp<int64_t>(limit, 0, std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(std::clamp<int64_t>(limit, 0, std::numeric_limits<int32_t>::max()));
+}
+
+void PlayerController::UpgradeMoneyCarry(int level) {
+  moneyMax = CarryLimitFor(level);
   RefreshMoneyText(MoneyText(GetMoney(), moneyMax));
 }
 

@@ -12,14 +12,10 @@
 #include "engine/particle_system.h"
 #include "engine/time.h"
 #include "gameplay/area_controller.h"
-#include "gameplay/buy_area_controller.h"
-#include "gameplay/buy_node_controller.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/money_creater.h"
 #include "gameplay/node_controller.h"
 #include "gameplay/player_controller.h"
-#include "gameplay/ui_manager.h"
-#include "save/save_manager.h"
 
 namespace {
 
@@ -48,32 +44,16 @@ void EffectsDirector::Gather() {
   particles_ = gameObject().GetComponent<eng::ParticleSystem>();
   // Looked up quietly: the boot scene has none of the level's parts.
   player_ = engine.FindObjectOfType<PlayerController>();
-  save_ = engine.FindObjectOfType<SaveManager>();
-  carried_ = player_ ? player_->GetMoney() : 0;
-  if (UIManager* ui = engine.FindObjectOfType<UIManager>()) nextLevelScreen_ = ui->nextLevelUI;
-  levelDone_ = nextLevelScreen_ && nextLevelScreen_->activeInHierarchy();
-  upgrades_ = UpgradeLevels();
 
   size_t visuals = 0;
-  if (LevelManager* level = engine.FindObjectOfType<LevelManager>()) {
-    for (const auto& n : level->nodeControllers) {
-      NodeController* node = n.get();
-      if (!node) continue;
-      nodes_.push_back({node, node->IsFinished()});
-      for (const auto& z : node->buyAreas)
-        if (BuyNodeController* zone = z.get()) nodeZones_.push_back({zone, zone->text ? zone->text->text : ""});
-      for (const auto& a : node->areas) {
-        AreaController* area = a.get();
-        if (!area) continue;
-        areas_.push_back({area, area->IsBought()});
-        if (BuyAreaController* zone = area->buyArea.get()) zones_.push_back({zone, zone->spend});
-        if (eng::GameObject* model = area->modle.get()) visuals += model->components().size();
-      }
-    }
-  }
+  if (LevelManager* level = engine.FindObjectOfType<LevelManager>())
+    for (const auto& n : level->nodeControllers)
+      if (NodeController* node = n.get())
+        for (const auto& a : node->areas)
+          if (AreaController* area = a.get())
+            if (eng::GameObject* model = area->modle.get()) visuals += model->components().size();
   // Room for every building rising at once.
   parts_.reserve(visuals);
-  for (MoneyCreater* c : engine.FindObjectsOfType<MoneyCreater>()) generators_.push_back({c, c->moneyStack.size()});
 
   // "+100" labels, waiting hidden.
   for (Floater& f : floaters_) {
@@ -91,15 +71,6 @@ void EffectsDirector::Gather() {
     b->onClick.AddListener([self] {
       if (EffectsDirector* d = self.get()) d->Sound(d->sounds.click);
     });
-}
-
-int32_t EffectsDirector::UpgradeLevels() const {
-  const SaveManager* save = save_.get();
-  if (!save) return 0;
-  int32_t sum = save->MoveSpeedLevel() + save->CollectSpeedLevel() + save->CarryLevel();
-  if (save->data.nodes)
-    for (const auto& node : *save->data.nodes) sum += node.staffLevel + node.coinLevel;
-  return sum;
 }
 
 void EffectsDirector::Sound(int clip, float gain, float pitch) {
@@ -233,69 +204,57 @@ void EffectsDirector::Animate(float dt) {
 
 void EffectsDirector::Update() {
   if (!gathered_) Gather();
-  const float dt = eng::Time::deltaTime();
-  Animate(dt);
+  Animate(eng::Time::deltaTime());
+}
 
-  if (PlayerController* player = player_.get()) {
-    const int32_t carried = player->GetMoney();
-    if (carried > carried_) Sound(sounds.pickUp, 0.8f, 1.0f + 0.004f * static_cast<float>(carried % 50));
-    carried_ = carried;
-  }
-  for (Zone& z : zones_) {
-    BuyAreaController* zone = z.zone.get();
-    if (!zone || zone->spend == z.spend) continue;
-    if (zone->spend > z.spend) {
-      Float(zone->transform().position(), zone->spend - z.spend);
-      const float filled = zone->cost > 0 ? static_cast<float>(zone->spend) / static_cast<float>(zone->cost) : 1.0f;
-      Sound(sounds.pay, 0.8f, 0.8f + 0.9f * std::min(filled, 1.0f));
+void EffectsDirector::Read(std::span<const LevelEvent> events) {
+  if (events.empty()) return;
+  if (!gathered_) Gather();
+  bool picked = false, upgraded = false;
+  for (const LevelEvent& e : events) {
+    switch (e.kind) {
+      case LevelEventKind::ItemPicked:
+        picked = picked || e.by == EventCarrier::Player;
+        break;
+      case LevelEventKind::ItemPaid:
+        Float(e.at, e.amount);
+        if (e.into == EventPayTarget::Node) {
+          Sound(sounds.pay, 0.8f, 1.2f);
+        } else {
+          const float filled = e.price > 0 ? static_cast<float>(e.paid) / static_cast<float>(e.price) : 1.0f;
+          Sound(sounds.pay, 0.8f, 0.8f + 0.9f * std::min(filled, 1.0f));
+        }
+        break;
+      case LevelEventKind::AreaBought:
+        if (auto* area = static_cast<AreaController*>(e.source.get())) Rise(*area);
+        Burst(e.at + glm::vec3(0.0f, 0.5f, 0.0f), false, 36);
+        Sound(sounds.unlock);
+        break;
+      case LevelEventKind::ItemMade:
+        if (auto* creater = static_cast<MoneyCreater*>(e.source.get())) PopIn(*creater);
+        break;
+      case LevelEventKind::NodeFinished: {
+        const glm::vec3 at = player_ ? player_->transform().position() : e.at;
+        Burst(at + glm::vec3(0.0f, 2.0f, 0.0f), true, 60);
+        Sound(sounds.unlock, 1.0f, 1.5f);
+        break;
+      }
+      case LevelEventKind::LevelFinished: {
+        const glm::vec3 at = player_ ? player_->transform().position() : glm::vec3(0.0f);
+        for (int i = 0; i < 3; ++i) Burst(at + glm::vec3(2.5f * static_cast<float>(i - 1), 1.0f, 1.5f), true, 70);
+        Sound(sounds.fanfare);
+        break;
+      }
+      case LevelEventKind::UpgradeBought:
+        upgraded = true;
+        break;
+      default:
+        break;
     }
-    z.spend = zone->spend;
   }
-  for (NodeZone& z : nodeZones_) {
-    BuyNodeController* zone = z.zone.get();
-    const eng::Text* label = zone ? zone->text.get() : nullptr;
-    if (!label || label->text == z.label) continue;
-    z.label = label->text;  // short labels: no allocation
-    Float(zone->transform().position(), 1);
-    Sound(sounds.pay, 0.8f, 1.2f);
-  }
-  for (Area& a : areas_) {
-    AreaController* area = a.area.get();
-    if (!area) continue;
-    const bool bought = area->IsBought();
-    if (bought && !a.bought) {
-      Rise(*area);
-      Burst(area->transform().position() + glm::vec3(0.0f, 0.5f, 0.0f), false, 36);
-      Sound(sounds.unlock);
-    }
-    a.bought = bought;
-  }
-  for (Generator& g : generators_) {
-    MoneyCreater* c = g.creater.get();
-    if (!c) continue;
-    const size_t items = c->moneyStack.size();
-    if (items > g.items) PopIn(*c);
-    g.items = items;
-  }
-  for (Node& n : nodes_) {
-    NodeController* node = n.node.get();
-    if (!node) continue;
-    const bool finished = node->IsFinished();
-    if (finished && !n.finished) {
-      const glm::vec3 at = player_ ? player_->transform().position() : node->transform().position();
-      Burst(at + glm::vec3(0.0f, 2.0f, 0.0f), true, 60);
-      Sound(sounds.unlock, 1.0f, 1.5f);
-    }
-    n.finished = finished;
-  }
-  const bool done = nextLevelScreen_ && nextLevelScreen_->activeInHierarchy();
-  if (done && !levelDone_) {
-    const glm::vec3 at = player_ ? player_->transform().position() : glm::vec3(0.0f);
-    for (int i = 0; i < 3; ++i) Burst(at + glm::vec3(2.5f * static_cast<float>(i - 1), 1.0f, 1.5f), true, 70);
-    Sound(sounds.fanfare);
-  }
-  levelDone_ = done;
-  const int32_t upgrades = UpgradeLevels();
-  if (upgrades > upgrades_) Sound(sounds.upgrade);
-  upgrades_ = upgrades;
+  // One tick a frame for the stack however many items joined it, pitched by its height.
+  if (picked)
+    if (PlayerController* player = player_.get())
+      Sound(sounds.pickUp, 0.8f, 1.0f + 0.004f * static_cast<float>(player->GetMoney() % 50));
+  if (upgraded) Sound(sounds.upgrade);
 }

@@ -14,6 +14,7 @@
 #include "engine/canvas.h"
 #include "engine/ui.h"
 #include "game/game.h"
+#include "game/sample_scenes.h"
 #include "support/unique_dir.h"
 
 namespace {

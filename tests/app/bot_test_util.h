@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "game/game.h"
+#include "game/sample_scenes.h"
 
 namespace bottest {
 

@@ -59,6 +59,8 @@ class PlayerController : public SceneSingleton<PlayerController>, public ICarrye
   void UseMoney(int n);
   // Money limit = 50 + 30 x level items.
   void UpgradeMoneyCarry(int level);
+  // The carry limit at a carry level: 50 + 30 per level, saturated to the int range.
+  static int32_t CarryLimitFor(int level);
 
   // The HUD money text for c carried items under the limit m: "700/5.0k", "2.3k/5.0k"; the
   // decimal separator is the current locale's.

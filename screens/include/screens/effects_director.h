@@ -1,6 +1,6 @@
 #pragma once
 // What the player sees and hears when something happens in the level, without touching how it
-// happens: it watches the level's own components once a frame and answers each change.
+// happens: the game session hands it each frame's events after the step, and it answers each.
 //   - an area bought: its building rises with a bounce (its visuals only, never its collider),
 //     a burst of coins, the unlock chime;
 //   - a paid item: "+100" rising and fading over the zone, a pay tick pitched up as the price fills;
@@ -8,28 +8,25 @@
 //   - a node finished, the level finished: confetti (and the fanfare for the level);
 //   - an upgrade bought: the upgrade sweep; any button clicked: the click.
 // Sounds go to AudioMixer::main() when a front-end opened one; particles to the scene's
-// ParticleSystem. Every list it keeps is sized when the level is gathered: a frame allocates
-// nothing.
+// ParticleSystem. Its frame update only animates what is under way. Every list it keeps is sized
+// when the level is gathered: a frame allocates nothing.
 #include <glm/glm.hpp>
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <span>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/mesh_visual.h"
 #include "engine/ref.h"
 #include "engine/text.h"
+#include "framework/level_event.h"
 #include "screens/game_sounds.h"
 
 class AreaController;
-class BuyAreaController;
-class BuyNodeController;
 class MoneyCreater;
-class NodeController;
 class PlayerController;
-class SaveManager;
 
 namespace eng {
 class ParticleSystem;
@@ -49,30 +46,13 @@ class EffectsDirector : public eng::Component {
   // How far a building has grown back to its full size, 0 .. about 1.1 (the bounce) .. 1.
   static float RiseScale(float t);
 
+  // Answers one frame's events: called after the frame's step.
+  void Read(std::span<const LevelEvent> events);
+
   void Start() override;
   void Update() override;
 
  private:
-  struct Area {
-    eng::Ref<AreaController> area;
-    bool bought = false;
-  };
-  struct Zone {
-    eng::Ref<BuyAreaController> zone;
-    int32_t spend = 0;
-  };
-  struct NodeZone {
-    eng::Ref<BuyNodeController> zone;
-    std::string label;
-  };
-  struct Generator {
-    eng::Ref<MoneyCreater> creater;
-    size_t items = 0;
-  };
-  struct Node {
-    eng::Ref<NodeController> node;
-    bool finished = false;
-  };
   struct Part {  // a visual of a rising building, with its full size
     eng::Ref<eng::MeshVisual> visual;
     glm::vec3 size{1.0f};
@@ -97,24 +77,13 @@ class EffectsDirector : public eng::Component {
   void Burst(glm::vec3 at, bool confetti, int count);
   void Sound(int clip, float gain = 1.0f, float pitch = 1.0f);
   void Animate(float dt);
-  int32_t UpgradeLevels() const;
 
-  std::vector<Area> areas_;
-  std::vector<Zone> zones_;
-  std::vector<NodeZone> nodeZones_;
-  std::vector<Generator> generators_;
-  std::vector<Node> nodes_;
   std::vector<Part> parts_;
   std::array<Pop, kPops> pops_{};
   size_t nextPop_ = 0;
   std::array<Floater, kFloaters> floaters_{};
   size_t nextFloater_ = 0;
   eng::Ref<PlayerController> player_;
-  eng::Ref<SaveManager> save_;
-  eng::Ref<eng::GameObject> nextLevelScreen_;
   eng::Ref<eng::ParticleSystem> particles_;
-  int32_t carried_ = 0;
-  int32_t upgrades_ = 0;
-  bool levelDone_ = false;
   bool gathered_ = false;
 };
