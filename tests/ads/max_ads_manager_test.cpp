@@ -11,6 +11,7 @@
 #include "engine/image.h"
 #include "engine/text.h"
 #include "engine/transform.h"
+#include "framework/level_events.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ TEST_F(AdsTest, AShownInterstitialStopsTheGameAndItsCloseRestoresTheFirstFramesT
   eng::Time::SetTimeScale(1.5f);  // changed later: not what comes back
   std::vector<std::string> closed;
   ads->onCloseInterstitial = [&] { closed.push_back(network().IsReady(AdKind::Interstitial, ads->interstitialAdsAppId) ? "loaded" : "loading"); };
+  LevelEvents::GetInstance()->Clear();
   ads->ShowInterstitialDirectly();
   Step(2);
   EXPECT_EQ(eng::Time::timeScale(), 0.0f);
@@ -119,6 +121,12 @@ TEST_F(AdsTest, AShownInterstitialStopsTheGameAndItsCloseRestoresTheFirstFramesT
   EXPECT_FALSE(eng::Audio::paused());
   EXPECT_EQ(closed, (std::vector<std::string>{"loading"}));  // the next load was asked for first
   EXPECT_EQ(log.Count("关闭插页广告"), 1);
+  const auto events = LevelEvents::GetInstance()->events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, LevelEventKind::AdShown);
+  EXPECT_EQ(events[1].kind, LevelEventKind::AdClosed);
+  EXPECT_EQ(events[1].ad, EventAd::Interstitial);
+  LevelEvents::GetInstance()->Clear();
 }
 
 TEST_F(AdsTest, TheForcedTimerCountsDownItsLastFiveSecondsThenShowsAndStartsOver) {
@@ -168,8 +176,9 @@ TEST_F(AdsTest, ARewardIsGrantedAtMostOnceOnTheMainThreadWhateverTheNetworkDoes)
   const struct {
     const char* fault;
     int runs;
-  } cases[] = {{"", 1}, {"reward-twice", 1}, {"reward-after-hidden", 1}, {"reward-never", 0},
-               {"close-before-reward", 0}, {"stray-events", 1}};
+    bool earnedAtClose;  // what the level's event of the close says
+  } cases[] = {{"", 1, true}, {"reward-twice", 1, true}, {"reward-after-hidden", 1, false}, {"reward-never", 0, false},
+               {"close-before-reward", 0, false}, {"stray-events", 1, true}};
   for (const auto& c : cases) {
     std::string profile = R"({"initLatency": 0, "rewarded": {"loadLatency": 0, "adLength": 1})";
     if (*c.fault) profile += std::string(R"(, "script": [{"kind": "rewarded", "fault": ")") + c.fault + "\"}]";
@@ -178,6 +187,7 @@ TEST_F(AdsTest, ARewardIsGrantedAtMostOnceOnTheMainThreadWhateverTheNetworkDoes)
     eng::Time::SetTimeScale(1.0f);
     Step();
     ASSERT_TRUE(ads->RewardedAdsIsReady()) << c.fault;
+    LevelEvents::GetInstance()->Clear();
     int runs = 0;
     bool onMain = true;
     const std::thread::id main = std::this_thread::get_id();
@@ -195,6 +205,17 @@ TEST_F(AdsTest, ARewardIsGrantedAtMostOnceOnTheMainThreadWhateverTheNetworkDoes)
     EXPECT_EQ(runs, c.runs) << c.fault;
     EXPECT_TRUE(onMain) << c.fault;
     EXPECT_TRUE(coveredThroughout) << c.fault;  // a stray hidden event does not uncover the game
+    // One shown and one closed event for the one ad, whatever the network's stray events.
+    std::vector<LevelEvent> adEvents;
+    for (const LevelEvent& e : LevelEvents::GetInstance()->events())
+      if (e.kind == LevelEventKind::AdShown || e.kind == LevelEventKind::AdClosed) adEvents.push_back(e);
+    ASSERT_EQ(adEvents.size(), 2u) << c.fault;
+    EXPECT_EQ(adEvents[0].kind, LevelEventKind::AdShown) << c.fault;
+    EXPECT_EQ(adEvents[1].kind, LevelEventKind::AdClosed) << c.fault;
+    EXPECT_EQ(adEvents[0].ad, EventAd::Rewarded) << c.fault;
+    EXPECT_EQ(adEvents[1].ad, EventAd::Rewarded) << c.fault;
+    EXPECT_EQ(adEvents[1].rewarded, c.earnedAtClose) << c.fault;
+    LevelEvents::GetInstance()->Clear();
     EXPECT_EQ(eng::Time::timeScale(), 1.0f) << c.fault;
     EXPECT_FALSE(eng::Audio::paused()) << c.fault;
     EXPECT_EQ(BaseAdsManager::rewardType, c.runs ? RewardType::Null : RewardType::Upgrade) << c.fault;

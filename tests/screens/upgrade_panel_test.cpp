@@ -13,6 +13,7 @@
 #include "engine/rect_transform.h"
 #include "engine/resources.h"
 #include "engine/text_file.h"
+#include "framework/level_events.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/joystick.h"
@@ -184,6 +185,7 @@ TEST_F(UpgradePanelTest, MoveSpeedRowFromMoneyToAdsToMax) {
   EXPECT_EQ(R(kMove).costText->text, "1000");
   EXPECT_EQ(LevelLabel(R(kMove)), "");
 
+  LevelEvents::GetInstance()->Clear();
   Click(R(kMove).coinUp);
   EXPECT_EQ(player->GetMoney(), 15);
   EXPECT_EQ(LevelLabel(R(kMove)), "Lv.1");
@@ -207,6 +209,17 @@ TEST_F(UpgradePanelTest, MoveSpeedRowFromMoneyToAdsToMax) {
   }
   EXPECT_EQ(OfferOf(R(kMove)), Offer::Max);
   EXPECT_EQ(player->GetMoney(), 15);  // ads cost nothing
+  // Each level bought is one event: the first with money, the others with ads.
+  std::vector<LevelEvent> bought;
+  for (const LevelEvent& e : LevelEvents::GetInstance()->events())
+    if (e.kind == LevelEventKind::UpgradeBought) bought.push_back(e);
+  ASSERT_EQ(bought.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(bought[static_cast<size_t>(i)].upgrade, EventUpgrade::MoveSpeed);
+    EXPECT_EQ(bought[static_cast<size_t>(i)].level, i + 1);
+    EXPECT_EQ(bought[static_cast<size_t>(i)].withAd, i > 0);
+  }
+  LevelEvents::GetInstance()->Clear();
 }
 
 TEST_F(UpgradePanelTest, CollectAndCarryRowsWriteTheSaveAndChangeTheirValues) {
@@ -327,12 +340,22 @@ TEST_F(UpgradePanelTest, TheStaffRowRaisesTheNodesStaffLevel) {
   GiveMoney(50);
   Open();
   EXPECT_EQ(R(kStaff).costText->text, "500");
+  LevelEvents::GetInstance()->Clear();
   Click(R(kStaff).coinUp);
   EXPECT_EQ(player->GetMoney(), 45);
   EXPECT_EQ(nodes[0]->GetStaffLevel(), 1);
   EXPECT_EQ(nodes[1]->GetStaffLevel(), 1);
   EXPECT_EQ(LevelLabel(R(kStaff)), "Lv.1");
   EXPECT_EQ(R(kStaff).costText->text, "1000");
+  // One purchase for the row, one hire for every helper that came with it.
+  int upgrades = 0, hires = 0;
+  for (const LevelEvent& e : LevelEvents::GetInstance()->events()) {
+    upgrades += e.kind == LevelEventKind::UpgradeBought && e.upgrade == EventUpgrade::Staff && e.level == 1;
+    hires += e.kind == LevelEventKind::HelperHired;
+  }
+  EXPECT_EQ(upgrades, 1);
+  EXPECT_EQ(hires, static_cast<int>(nodes[0]->staff.size() + nodes[1]->staff.size()));
+  LevelEvents::GetInstance()->Clear();
 }
 
 TEST_F(UpgradePanelTest, WithoutAnAdsManagerAnAdPurchaseOnlyWarns) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/prefs.h"
+#include "framework/level_events.h"
 #include "framework/tags.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/buy_area_controller.h"
@@ -108,6 +109,7 @@ class World0GuideTest : public sctest::ScreensTest {
 
 TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   Build();
+  LevelEvents::GetInstance()->Clear();
   // Mission 0: arrows over the three starter spots.
   EXPECT_EQ(Stored(), 0);
   EXPECT_TRUE(guide.guide->isMissionCameraOn);
@@ -163,6 +165,12 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   EXPECT_TRUE(Arrows().empty());
   EXPECT_FALSE(guide.guide->isMissionCameraOn);
   EXPECT_EQ(Hint(), "") << "no hint once the guide is done";
+  // Each step done is told once, in order.
+  std::vector<int32_t> steps;
+  for (const LevelEvent& e : LevelEvents::GetInstance()->events())
+    if (e.kind == LevelEventKind::GuideStepDone) steps.push_back(e.level);
+  EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2}));
+  LevelEvents::GetInstance()->Clear();
 
   // A finished guide stays finished when the game starts again.
   engine->SendApplicationQuit();

@@ -1,0 +1,133 @@
+// The game session on the game's own World 0 with the bot playing: every reader is handed every
+// frame in order, with the frame's events, and the stream is empty again once the frame is over;
+// what the events say matches what the level ends up with, once per happening; the effects
+// answer a payment with its "+100".
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app_options.h"
+#include "bot/bot.h"
+#include "engine/engine.h"
+#include "engine/text.h"
+#include "framework/level_events.h"
+#include "game/game.h"
+#include "support/unique_dir.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Keeps what it is handed.
+struct Recorder : game::FrameReader {
+  void Read(const game::Frame& frame) override {
+    indices.push_back(frame.index);
+    for (const LevelEvent& e : frame.events) events.push_back(e);
+  }
+  std::vector<uint64_t> indices;
+  std::vector<LevelEvent> events;
+};
+
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest() {
+    options.dataDir = stackyard_test::UniqueDirForTest("session");
+    options.seed = 7;
+    engine = std::make_unique<eng::Engine>(options.ToEngineConfig(/*headless=*/true));
+    session = std::make_unique<game::Session>(*engine);
+    game::InstallOptions install = options.ToInstallOptions(7);
+    install.skipBoot = true;
+    install.ads.enabled = false;
+    std::string error;
+    EXPECT_TRUE(session->Install(install, &error)) << error;
+  }
+  ~SessionTest() override {
+    bot.reset();
+    session.reset();
+    engine.reset();
+  }
+  void Play(float seconds) {
+    bot = std::make_unique<bot::Bot>(session->view());
+    session->SetInput(bot.get());
+    session->Start();
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      session->Advance(kFrame);
+      ASSERT_TRUE(LevelEvents::GetInstance()->events().empty()) << "frame " << i;
+    }
+  }
+
+  app::AppOptions options;
+  std::unique_ptr<eng::Engine> engine;
+  std::unique_ptr<game::Session> session;
+  std::unique_ptr<bot::Bot> bot;
+};
+
+TEST_F(SessionTest, EveryReaderGetsEveryFrameAndTheEventsMatchTheLevelOncePerHappening) {
+  Recorder recorder, removed;
+  session->AddReader(&recorder);
+  session->AddReader(&removed);
+  session->RemoveReader(&removed);
+  Play(120.0f);
+  const uint64_t frames = session->frames();
+  ASSERT_EQ(recorder.indices.size(), frames);
+  for (uint64_t i = 0; i < frames; ++i) ASSERT_EQ(recorder.indices[i], i + 1);
+  EXPECT_TRUE(removed.indices.empty());
+
+  // Items paid into each area, and the areas and nodes bought, by the events.
+  std::map<std::pair<int, int>, int> paidInto;
+  std::map<std::pair<int, int>, int> areasBought;
+  std::map<int, int> nodesFinished;
+  int64_t paid = 0;
+  for (const LevelEvent& e : recorder.events) {
+    if (e.kind == LevelEventKind::ItemPaid) {
+      paid += e.amount;
+      if (e.into == EventPayTarget::Area) paidInto[{e.node, e.area}] += e.amount;
+    }
+    if (e.kind == LevelEventKind::AreaBought) ++areasBought[{e.node, e.area}];
+    if (e.kind == LevelEventKind::NodeFinished) ++nodesFinished[e.node];
+  }
+  const game::LevelView& view = session->view();
+  EXPECT_EQ(view.PaidTotal(), paid);
+  std::vector<game::Purchasable> sold;
+  view.Purchasables(sold);
+  int bought = 0;
+  for (const game::Purchasable& p : sold) {
+    if (p.kind == game::Purchasable::Kind::Area) {
+      const std::pair<int, int> id{p.node, p.area};
+      EXPECT_EQ(areasBought[id], p.bought ? 1 : 0) << p.name;
+      if (p.bought) {
+        EXPECT_EQ(paidInto[id], p.cost) << p.name;
+      }
+    }
+    if (p.kind == game::Purchasable::Kind::Node) {
+      EXPECT_EQ(nodesFinished[p.node], p.bought ? 1 : 0) << p.name;
+    }
+    bought += p.bought ? 1 : 0;
+  }
+  EXPECT_GE(bought, 2) << "the bot buys something within two minutes";
+}
+
+TEST_F(SessionTest, TheEffectsAnswerAPaymentWithItsLabelOverTheZone) {
+  session->AddEffects(nullptr);
+  struct FirstPay : game::FrameReader {
+    void Read(const game::Frame& frame) override {
+      for (const LevelEvent& e : frame.events)
+        if (e.kind == LevelEventKind::ItemPaid && !at) at = frame.index;
+    }
+    uint64_t at = 0;
+  } pay;
+  session->AddReader(&pay);
+  bot = std::make_unique<bot::Bot>(session->view());
+  session->SetInput(bot.get());
+  session->Start();
+  for (int i = 0; i < 7200 && !pay.at; ++i) session->Advance(kFrame);
+  ASSERT_NE(pay.at, 0u) << "nothing was paid";
+  bool shown = false;
+  for (eng::Text* text : engine->FindObjectsOfType<eng::Text>()) shown = shown || text->text == "+100";
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace
