@@ -19,10 +19,6 @@ void UpgradeBar::ReFreshText(int32_t newLevel) {
   level = newLevel;
   eng::Text* label = levelText.get();
   if (label == nullptr) return;
-  if (level == 0) {
-    label->gameObject().SetActive(false);
-    return;
-  }
   label->gameObject().SetActive(true);
   label->text = fmt::format("Lv.{}", level);
 }

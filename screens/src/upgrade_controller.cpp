@@ -1,8 +1,15 @@
 #include "screens/upgrade_controller.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+
 #include "ads/base_ads_manager.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/time.h"
+#include "engine/transform.h"
 #include "framework/level_events.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/node_controller.h"
@@ -72,6 +79,7 @@ void UpgradeController::RefreshTexts() {
 void UpgradeController::RefreshButtons() {
   for (const eng::Ref<UpgradeBar>* row : {&moveSpeed, &collectSpeed, &carry, &staff, &coin})
     if (UpgradeBar* r = row->get()) r->RefreshButton();
+  RefreshEffects();
 }
 
 void UpgradeController::Exit() {
@@ -87,10 +95,7 @@ void UpgradeController::UpgradeMoveSpeed() {
   save->SetMoveSpeedLevel(level);  // writes the file
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->UpgradeMoveSpeed(level);
   RaiseBought(EventUpgrade::MoveSpeed, level);
-  if (UpgradeBar* row = moveSpeed.get()) {
-    row->ReFreshText(level);
-    row->RefreshButton();
-  }
+  RefreshAll();
 }
 
 void UpgradeController::UpgradeCollectSpeed() {
@@ -99,10 +104,7 @@ void UpgradeController::UpgradeCollectSpeed() {
   save->SetCollectSpeedLevel(level);
   if (LevelManager* levelManager = LevelManager::Instance()) levelManager->UpgradeCarrySpeed(level);
   RaiseBought(EventUpgrade::CollectSpeed, level);
-  if (UpgradeBar* row = collectSpeed.get()) {
-    row->ReFreshText(level);
-    row->RefreshButton();
-  }
+  RefreshAll();
 }
 
 void UpgradeController::UpgradeCarry() {
@@ -111,10 +113,7 @@ void UpgradeController::UpgradeCarry() {
   save->SetCarryLevel(level);
   if (PlayerController* player = PlayerController::Instance()) player->UpgradeMoneyCarry(level);
   RaiseBought(EventUpgrade::Carry, level);
-  if (UpgradeBar* row = carry.get()) {
-    row->ReFreshText(level);
-    row->RefreshButton();
-  }
+  RefreshAll();
 }
 
 // Staff have no behaviour of their own yet; what the row buys is the nodes' staff level, kept
@@ -125,10 +124,7 @@ void UpgradeController::UpgradeStaff() {
     if (node) node->LevelUpStaff(node->GetStaffLevel() + 1);
   SaveManager::Instance()->RequestSave();  // written when bought, like the other rows
   if (NodeController* first = FirstNode()) RaiseBought(EventUpgrade::Staff, first->GetStaffLevel());
-  if (UpgradeBar* row = staff.get()) {
-    if (NodeController* first = FirstNode()) row->ReFreshText(first->GetStaffLevel());
-    row->RefreshButton();
-  }
+  RefreshAll();
 }
 
 void UpgradeController::UpgradeCoin() {
@@ -136,21 +132,19 @@ void UpgradeController::UpgradeCoin() {
     if (node) node->LevelUpCoin();
   SaveManager::Instance()->RequestSave();
   if (NodeController* first = FirstNode()) RaiseBought(EventUpgrade::Coin, first->GetCoinLevel());
-  if (UpgradeBar* row = coin.get()) {
-    if (NodeController* first = FirstNode()) row->ReFreshText(first->GetCoinLevel());
-    row->RefreshButton();
-  }
+  RefreshAll();
 }
 
 // --- Money purchases ----------------------------------------------------------------------------
 
-// A row keeps the buttons of its last refresh while other rows are bought, so it may still offer
-// the money button for a price the player can no longer pay: then nothing is taken or bought,
-// and the row shows what it offers now.
+// Every purchase refreshes every row, but the carried money may still change under an open panel
+// (a test, a reward): a money button for a price the player can no longer pay then takes and
+// buys nothing, says so, and the row turns to what it offers now, its price kept in red.
 bool UpgradeController::Pay(UpgradeBar& row) {
   PlayerController* player = PlayerController::Instance();
   if (player == nullptr || player->GetMoney() < row.Price()) {
     row.RefreshButton();
+    Say(kNotEnoughMoney);
     return false;
   }
   row.UseMoney();
@@ -179,18 +173,22 @@ void UpgradeController::UpgradeCoinCoin() {
 
 // --- Ad purchases -------------------------------------------------------------------------------
 
-void UpgradeController::RequestAd(void (UpgradeController::*upgrade)()) {
+void UpgradeController::RequestAd(void (UpgradeController::*upgrade)(), const eng::Ref<UpgradeBar>& row) {
   BaseAdsManager* ads = BaseAdsManager::INSTANCE.get();
   // A game scene started without the boot scene has no ads manager.
   if (ads == nullptr) {
     eng::Log::Warning("no ads manager: the rewarded ad for the upgrade is skipped");
     return;
   }
+  // The ad's close is read from the level's events from here on (LateUpdate).
+  adFor_ = row;
+  adEventsSeen_ = LevelEvents::GetInstance()->raisedTotal();
   // The reward may come after the scene has gone (the ad covers the game for a while).
   ads->ShowRewardAds(BaseAdsManager::RewardType::Upgrade, [panel = eng::Ref<UpgradeController>(this), upgrade] {
     UpgradeController* p = panel.get();
     if (p == nullptr) return;
     p->paidByAd_ = true;
+    p->adFor_ = nullptr;
     (p->*upgrade)();
     p->paidByAd_ = false;
   });
@@ -206,8 +204,107 @@ void UpgradeController::RaiseBought(EventUpgrade kind, int32_t level) const {
   LevelEvents::Add(event);
 }
 
-void UpgradeController::UpgradeMoveSpeedAds() { RequestAd(&UpgradeController::UpgradeMoveSpeed); }
-void UpgradeController::UpgradeCollectSpeedAds() { RequestAd(&UpgradeController::UpgradeCollectSpeed); }
-void UpgradeController::UpgradeCarryAds() { RequestAd(&UpgradeController::UpgradeCarry); }
-void UpgradeController::UpgradeStaffAds() { RequestAd(&UpgradeController::UpgradeStaff); }
-void UpgradeController::UpgradeCoinAds() { RequestAd(&UpgradeController::UpgradeCoin); }
+void UpgradeController::UpgradeMoveSpeedAds() { RequestAd(&UpgradeController::UpgradeMoveSpeed, moveSpeed); }
+void UpgradeController::UpgradeCollectSpeedAds() {
+  RequestAd(&UpgradeController::UpgradeCollectSpeed, collectSpeed);
+}
+void UpgradeController::UpgradeCarryAds() { RequestAd(&UpgradeController::UpgradeCarry, carry); }
+void UpgradeController::UpgradeStaffAds() { RequestAd(&UpgradeController::UpgradeStaff, staff); }
+void UpgradeController::UpgradeCoinAds() { RequestAd(&UpgradeController::UpgradeCoin, coin); }
+
+// --- What the panel says ------------------------------------------------------------------------
+
+void UpgradeController::Say(std::string_view words) {
+  eng::Text* label = message.get();
+  if (label == nullptr) return;
+  label->text = words;
+  // The label's backing is its parent.
+  label->transform().parent()->gameObject().SetActive(true);
+  messageLeft_ = kMessageSeconds;
+}
+
+void UpgradeController::Update() {
+  if (messageLeft_ <= 0.0f) return;
+  // Real seconds: a covering ad stops game time, and the words are for after it.
+  messageLeft_ -= eng::Time::unscaledDeltaTime();
+  if (messageLeft_ > 0.0f) return;
+  if (eng::Text* label = message.get()) label->transform().parent()->gameObject().SetActive(false);
+}
+
+void UpgradeController::LateUpdate() {
+  // A rewarded ad asked for by a row closed: granted, the reward callback has run or will; not
+  // granted, the player closed it early and learns what he missed. Read after the frame's
+  // updates, which is where the ad network's calls reach the main thread.
+  if (!adFor_) return;
+  const LevelEvents& stream = *LevelEvents::GetInstance();
+  const std::span<const LevelEvent> events = stream.events();
+  const uint64_t first = stream.raisedTotal() - events.size();
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (first + i < adEventsSeen_) continue;
+    const LevelEvent& e = events[i];
+    if (e.kind != LevelEventKind::AdClosed || e.ad != EventAd::Rewarded) continue;
+    if (!e.rewarded)
+      if (const UpgradeBar* row = adFor_.get()) Say(fmt::format("Ad closed early: no {} upgrade", row->title));
+    adFor_ = nullptr;
+    break;
+  }
+  adEventsSeen_ = stream.raisedTotal();
+}
+
+std::string UpgradeController::EffectText(Row row, int32_t level) const {
+  const int32_t next = level + 1;
+  switch (row) {
+    case Row::MoveSpeed:
+      return fmt::format("Speed {:.1f} \u2192 {:.1f}", LevelManager::MoveSpeedFor(level), LevelManager::MoveSpeedFor(next));
+    case Row::CollectSpeed:
+      // Seconds per item read better turned round: items a second.
+      return fmt::format("Pick {:.1f}/s \u2192 {:.1f}/s", 1.0f / LevelManager::CarrySpeedFor(level),
+                         1.0f / LevelManager::CarrySpeedFor(next));
+    case Row::Carry:
+      return fmt::format("Carry {} \u2192 {}", PlayerController::CarryLimitFor(level), PlayerController::CarryLimitFor(next));
+    case Row::Staff: {
+      // One helper per level, up to what the open node has room for.
+      int32_t cap = 0;
+      for (NodeController* n : nodes)
+        if (n != nullptr && n->IsOpen() && !n->IsFinished()) {
+          cap = n->staffCap;
+          break;
+        }
+      if (cap <= 0 && FirstNode() != nullptr) cap = FirstNode()->staffCap;
+      const int32_t now = std::min(level, cap);
+      if (now >= cap) return fmt::format("Helpers {} (all hired)", now);
+      return fmt::format("Helpers {} \u2192 {}", now, std::min(next, cap));
+    }
+    case Row::Coin:
+      // A generator's rate is its base times (level + 4) / 4.
+      return fmt::format("Income \u00d7{:.2f} \u2192 \u00d7{:.2f}", 1.0f + 0.25f * static_cast<float>(level),
+                         1.0f + 0.25f * static_cast<float>(next));
+  }
+  return {};
+}
+
+void UpgradeController::RefreshEffects() {
+  const std::pair<UpgradeBar*, Row> rows[] = {{moveSpeed.get(), Row::MoveSpeed},
+                                              {collectSpeed.get(), Row::CollectSpeed},
+                                              {carry.get(), Row::Carry},
+                                              {staff.get(), Row::Staff},
+                                              {coin.get(), Row::Coin}};
+  const int32_t top = LevelManager::Instance() ? LevelManager::Instance()->maxUpgradeLevel : 0;
+  for (const auto& [bar, row] : rows) {
+    eng::Text* label = bar ? bar->effectText.get() : nullptr;
+    if (label == nullptr) continue;
+    // At the top the line says what the row gave, with no arrow to a next level.
+    if (bar->level >= top) {
+      std::string text = EffectText(row, bar->level);
+      const size_t arrow = text.find(" \u2192");
+      label->text = arrow == std::string::npos ? text : text.substr(0, arrow);
+    } else {
+      label->text = EffectText(row, bar->level);
+    }
+  }
+}
+
+void UpgradeController::RefreshAll() {
+  RefreshTexts();
+  RefreshButtons();
+}

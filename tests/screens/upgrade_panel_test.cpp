@@ -1,6 +1,7 @@
 // The upgrade panel: prices and buttons of the rows, purchases with money (through pointer
-// clicks) and through rewarded ads, what is refreshed when, the save writes, and the coin row
-// raising every node.
+// clicks) and through rewarded ads, every row refreshed after each purchase, what the panel says
+// (an unpayable tap, an ad closed early), each row's effect line, the save writes, and the coin
+// row raising every node.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,7 +171,7 @@ TEST_F(UpgradePanelTest, ARowOffersMoneyOrAdByPriceAndShowsItTimesHundred) {
     if (c.offer != Offer::Max) {
       EXPECT_EQ(R(kMove).costText->color, c.color);
     }
-    EXPECT_EQ(LevelLabel(R(kMove)), c.level == 0 ? "" : "Lv." + std::to_string(c.level));
+    EXPECT_EQ(LevelLabel(R(kMove)), "Lv." + std::to_string(c.level));
   }
 }
 
@@ -183,7 +184,7 @@ TEST_F(UpgradePanelTest, MoveSpeedRowFromMoneyToAdsToMax) {
   Open();
   EXPECT_EQ(OfferOf(R(kMove)), Offer::Money);
   EXPECT_EQ(R(kMove).costText->text, "1000");
-  EXPECT_EQ(LevelLabel(R(kMove)), "");
+  EXPECT_EQ(LevelLabel(R(kMove)), "Lv.0");
 
   LevelEvents::GetInstance()->Clear();
   Click(R(kMove).coinUp);
@@ -256,26 +257,28 @@ TEST_F(UpgradePanelTest, WithTopLevelZeroEveryRowShowsMaxFromTheFirstOpening) {
   for (Row r : {kMove, kCollect, kCarry, kStaff, kCoin}) EXPECT_EQ(OfferOf(R(r)), Offer::Max) << r;
 }
 
-TEST_F(UpgradePanelTest, OnlyTheBoughtRowRefreshesUntilThePanelOpensAgain) {
-  Build(5);  // move price 10, collect price 25
+TEST_F(UpgradePanelTest, APurchaseRefreshesEveryRowSoThatNoneOffersAPriceAboveTheMoneyLeft) {
+  Build(5);  // prices: move 10, collect 25, carry 6, staff and coin 5 (node 0's base)
   GiveMoney(30);
   Open();
-  EXPECT_EQ(OfferOf(R(kMove)), Offer::Money);
-  EXPECT_EQ(OfferOf(R(kCollect)), Offer::Money);
-  EXPECT_EQ(OfferOf(R(kCoin)), Offer::Money);  // node 0's base 5
+  for (Row r : {kMove, kCollect, kCarry, kStaff, kCoin}) EXPECT_EQ(OfferOf(R(r)), Offer::Money) << r;
 
   Click(R(kMove).coinUp);
-  EXPECT_EQ(player->GetMoney(), 20);
-  EXPECT_EQ(OfferOf(R(kMove)), Offer::Money);    // price 20, exactly what is left
-  EXPECT_EQ(OfferOf(R(kCollect)), Offer::Money);  // stale: the last full refresh said so
-  EXPECT_EQ(R(kCollect).costText->text, "2500");
-
-  // The stale money button cannot buy what the carrier cannot pay: nothing is taken, nothing
-  // bought, and the row now shows what it offers.
-  Click(R(kCollect).coinUp);
-  EXPECT_EQ(player->GetMoney(), 20);
-  EXPECT_EQ(LevelLabel(R(kCollect)), "");
+  ASSERT_EQ(player->GetMoney(), 20);
+  for (Row r : {kMove, kCollect, kCarry, kStaff, kCoin}) {
+    if (OfferOf(R(r)) == Offer::Money) {
+      EXPECT_LE(R(r).bar->Price(), player->GetMoney()) << r;
+    }
+  }
+  // Collect turned to the ad with its price kept, in red; the bought row shows its new level
+  // and what the next one gives.
   EXPECT_EQ(OfferOf(R(kCollect)), Offer::Ad);
+  EXPECT_EQ(R(kCollect).costText->text, "2500");
+  EXPECT_EQ(R(kCollect).costText->color, kRed);
+  EXPECT_EQ(LevelLabel(R(kMove)), "Lv.1");
+  EXPECT_EQ(R(kMove).effectText->text, "Speed 5.5 \u2192 6.0");
+  EXPECT_EQ(OfferOf(R(kMove)), Offer::Money);  // price 20, exactly what is left
+  EXPECT_EQ(panel.controller->messageShown(), "");
 
   // Leaving and opening again refreshes every row with the money carried now.
   Click(panel.exit);
@@ -286,6 +289,86 @@ TEST_F(UpgradePanelTest, OnlyTheBoughtRowRefreshesUntilThePanelOpensAgain) {
   EXPECT_TRUE(panel.root->activeSelf());
   EXPECT_EQ(OfferOf(R(kCoin)), Offer::Ad);
   EXPECT_EQ(OfferOf(R(kCarry)), Offer::Ad);
+}
+
+TEST_F(UpgradePanelTest, ATapThatCannotBePaidKeepsThePriceAndSaysNotEnoughMoney) {
+  Build(5);
+  GiveMoney(30);
+  Open();
+  ASSERT_EQ(OfferOf(R(kCollect)), Offer::Money);
+  player->UseMoney(25);  // the money changes under the open panel
+  Click(R(kCollect).coinUp);
+  EXPECT_EQ(player->GetMoney(), 5);  // nothing taken
+  EXPECT_EQ(LevelLabel(R(kCollect)), "Lv.0");
+  EXPECT_EQ(SaveManager::Instance()->data.collectSpeedLevel, 0);
+  EXPECT_EQ(R(kCollect).costText->text, "2500");
+  EXPECT_EQ(R(kCollect).costText->color, kRed);
+  EXPECT_EQ(OfferOf(R(kCollect)), Offer::Ad);
+  EXPECT_EQ(panel.controller->messageShown(), "Not enough money");
+  // It goes after a couple of seconds.
+  Step(static_cast<int>(UpgradeController::kMessageSeconds * 60.0f) + 2);
+  EXPECT_EQ(panel.controller->messageShown(), "");
+}
+
+TEST_F(UpgradePanelTest, EachRowSaysWhatItsNextLevelGives) {
+  Build(5);
+  Open();
+  struct Case {
+    UpgradeController::Row row;
+    int level;
+    std::string text;
+  };
+  const Case cases[] = {
+      {UpgradeController::Row::MoveSpeed, 0, "Speed 5.0 \u2192 5.5"},
+      {UpgradeController::Row::CollectSpeed, 0, "Pick 6.7/s \u2192 7.4/s"},
+      {UpgradeController::Row::Carry, 1, "Carry 80 \u2192 110"},
+      {UpgradeController::Row::Staff, 0, "Helpers 0 \u2192 1"},
+      {UpgradeController::Row::Staff, 3, "Helpers 3 (all hired)"},  // the node's cap of 3
+      {UpgradeController::Row::Coin, 2, "Income \u00d71.50 \u2192 \u00d71.75"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(panel.controller->EffectText(c.row, c.level), c.text) << c.level;
+  EXPECT_EQ(R(kCarry).effectText->text, "Carry 50 \u2192 80");
+}
+
+TEST_F(UpgradePanelTest, AtTheTopARowSaysWhatItGaveWithNoNextLevel) {
+  Build(0);
+  Open();
+  EXPECT_EQ(R(kMove).effectText->text, "Speed 5.0");
+  EXPECT_EQ(R(kCoin).effectText->text, "Income \u00d71.00");
+}
+
+TEST_F(UpgradePanelTest, ARewardedAdClosedEarlySaysWhichUpgradeWasMissed) {
+  Build(5);
+  std::vector<std::function<void()>> held;
+  InstallAds(held);
+  Open();
+  const auto close = [](bool rewarded) {
+    LevelEvent event;
+    event.kind = LevelEventKind::AdClosed;
+    event.ad = EventAd::Rewarded;
+    event.rewarded = rewarded;
+    LevelEvents::Add(event);
+  };
+  // An ad watched to the end says nothing.
+  Click(R(kMove).adsUp);
+  ASSERT_EQ(held.size(), 1u);
+  held[0]();
+  close(true);
+  Step();
+  EXPECT_EQ(panel.controller->messageShown(), "");
+  EXPECT_EQ(LevelLabel(R(kMove)), "Lv.1");
+
+  // Closed before the reward: nothing bought, and the player is told what he missed.
+  Click(R(kCarry).adsUp);
+  close(false);
+  Step();
+  EXPECT_EQ(panel.controller->messageShown(), "Ad closed early: no Capacity upgrade");
+  EXPECT_EQ(LevelLabel(R(kCarry)), "Lv.0");
+  // Another rewarded ad closing later, asked for by nobody here, says nothing more.
+  Step(static_cast<int>(UpgradeController::kMessageSeconds * 60.0f) + 2);
+  close(false);
+  Step();
+  EXPECT_EQ(panel.controller->messageShown(), "");
 }
 
 TEST_F(UpgradePanelTest, OpeningStopsTheCharacterEvenWhileTheJoystickIsHeld) {
@@ -366,7 +449,7 @@ TEST_F(UpgradePanelTest, WithoutAnAdsManagerAnAdPurchaseOnlyWarns) {
     Click(R(r).adsUp);
   }
   EXPECT_EQ(Count(eng::LogLevel::Warning, "no ads manager: the rewarded ad for the upgrade is skipped"), 5);
-  for (Row r : {kMove, kCollect, kCarry, kStaff, kCoin}) EXPECT_EQ(LevelLabel(R(r)), "") << r;
+  for (Row r : {kMove, kCollect, kCarry, kStaff, kCoin}) EXPECT_EQ(LevelLabel(R(r)), "Lv.0") << r;
   EXPECT_EQ(SaveManager::Instance()->data.moveSpeedLevel, 0);
   EXPECT_EQ(nodes[0]->GetCoinLevel(), 0);
   EXPECT_FALSE(SaveFileExists());
@@ -394,10 +477,10 @@ TEST_F(UpgradePanelTest, LevelsAreReadFromTheRecordAtEachOpening) {
   data.nodes->at(0).staffLevel = 3;
   Open();
   EXPECT_EQ(LevelLabel(R(kMove)), "Lv.2");
-  EXPECT_EQ(LevelLabel(R(kCollect)), "");
+  EXPECT_EQ(LevelLabel(R(kCollect)), "Lv.0");
   EXPECT_EQ(LevelLabel(R(kCarry)), "Lv.4");
   EXPECT_EQ(LevelLabel(R(kStaff)), "Lv.3");
-  EXPECT_EQ(LevelLabel(R(kCoin)), "");
+  EXPECT_EQ(LevelLabel(R(kCoin)), "Lv.0");
   EXPECT_EQ(R(kStaff).bar->baseCost, 5);
   EXPECT_EQ(R(kCoin).bar->baseCost, 5);
 }

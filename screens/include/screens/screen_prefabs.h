@@ -63,7 +63,7 @@ UpgradeZoneParts BuildUpgradeZone(const ::UpgradeZoneDef& def, const std::vector
 struct UpgradePanelDef {
   // Base prices in money items of the player rows; the staff and coin rows take node 0's.
   UpgradeRowsDef rows;
-  glm::vec2 size{500.0f, 760.0f};
+  glm::vec2 size{500.0f, 800.0f};
   int sortOrder = 10;  // drawn over the HUD
 };
 struct UpgradeRowParts {
@@ -74,11 +74,13 @@ struct UpgradeRowParts {
   eng::Text* levelText = nullptr;
   eng::Text* costText = nullptr;
   eng::Text* title = nullptr;
+  eng::Text* effectText = nullptr;
 };
 struct UpgradePanelParts {
   eng::GameObject* root = nullptr;  // inactive until opened
   UpgradeController* controller = nullptr;
   eng::Button* exit = nullptr;
+  eng::Text* message = nullptr;  // its parent is the backing shown with it
   // Move speed, collect speed, carry, staff, coin.
   std::array<UpgradeRowParts, 5> rows;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// One row of the upgrade panel: the level label, the price label, and either the money button
-// (the player can pay the next level), the ad button (the player cannot) or the max marker.
+// One row of the upgrade panel: the level label, the next level's effect, the price label, and
+// either the money button (the player can pay the next level), the ad button (the player cannot)
+// or the max marker.
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,8 @@ class UpgradeBar : public eng::Component {
   eng::Ref<eng::GameObject> max; // shown at the highest level
   eng::Ref<eng::Text> levelText;
   eng::Ref<eng::Text> costText;  // the price on the money button
+  eng::Ref<eng::Text> effectText;  // what the next level gives; written by the panel
+  std::string title;  // the row's name, as messages write it
   // Base price in money items. Set per scene object for the player rows; the panel sets it from
   // the first node at each opening for the staff and coin rows.
   int32_t baseCost = 0;
@@ -30,7 +33,8 @@ class UpgradeBar : public eng::Component {
   // The price rule of every row: the next level after `current` at base price `base`.
   static int32_t PriceFor(int32_t base, int32_t current) { return base * (current + 1); }
 
-  // Records the level; level 0 hides the label, others read "Lv." + level.
+  // Records the level; the label reads "Lv." + level, level 0 too (a new player sees where a
+  // row starts).
   void ReFreshText(int32_t newLevel);
   // Money button or ad button for the carried money, or the max marker at the top level.
   void RefreshButton();
