@@ -31,6 +31,14 @@ void OnClick(const eng::Ref<UpgradeBar>& row, UpgradeController* panel, void (Up
   }
 }
 
+// n / 4 as the shortest decimal: "1", "1.25", "1.5".
+std::string Quarters(int32_t n) {
+  std::string text = fmt::format("{:.2f}", static_cast<double>(n) / 4.0);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
 }  // namespace
 
 bool UpgradeController::OpenPanel(UIManager& ui, const std::vector<NodeController*>& nodes) {
@@ -276,9 +284,9 @@ std::string UpgradeController::EffectText(Row row, int32_t level) const {
       return fmt::format("Helpers {} \u2192 {}", now, std::min(next, cap));
     }
     case Row::Coin:
-      // A generator's rate is its base times (level + 4) / 4.
-      return fmt::format("Income \u00d7{:.2f} \u2192 \u00d7{:.2f}", 1.0f + 0.25f * static_cast<float>(level),
-                         1.0f + 0.25f * static_cast<float>(next));
+      // A generator's rate is its base times (level + 4) / 4: quarters, written without
+      // trailing zeros so that the line fits its row ("×1 → ×1.25").
+      return fmt::format("Income \u00d7{} \u2192 \u00d7{}", Quarters(level + 4), Quarters(next + 4));
   }
   return {};
 }

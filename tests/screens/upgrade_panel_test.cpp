@@ -324,7 +324,8 @@ TEST_F(UpgradePanelTest, EachRowSaysWhatItsNextLevelGives) {
       {UpgradeController::Row::Carry, 1, "Carry 80 \u2192 110"},
       {UpgradeController::Row::Staff, 0, "Helpers 0 \u2192 1"},
       {UpgradeController::Row::Staff, 3, "Helpers 3 (all hired)"},  // the node's cap of 3
-      {UpgradeController::Row::Coin, 2, "Income \u00d71.50 \u2192 \u00d71.75"},
+      {UpgradeController::Row::Coin, 2, "Income \u00d71.5 \u2192 \u00d71.75"},
+      {UpgradeController::Row::Coin, 4, "Income \u00d72 \u2192 \u00d72.25"},
   };
   for (const Case& c : cases) EXPECT_EQ(panel.controller->EffectText(c.row, c.level), c.text) << c.level;
   EXPECT_EQ(R(kCarry).effectText->text, "Carry 50 \u2192 80");
@@ -334,7 +335,7 @@ TEST_F(UpgradePanelTest, AtTheTopARowSaysWhatItGaveWithNoNextLevel) {
   Build(0);
   Open();
   EXPECT_EQ(R(kMove).effectText->text, "Speed 5.0");
-  EXPECT_EQ(R(kCoin).effectText->text, "Income \u00d71.00");
+  EXPECT_EQ(R(kCoin).effectText->text, "Income \u00d71");
 }
 
 TEST_F(UpgradePanelTest, ARewardedAdClosedEarlySaysWhichUpgradeWasMissed) {
