@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "balance_command.h"
+#include "check_level_command.h"
 #include "engine/log.h"
 #include "engine/number_locale.h"
 #include "gameplay/price_scale.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
 
   app::BalanceCommand balance(cli);
+  app::CheckLevelCommand checkLevel(cli);
 
   try {
     cli.parse(argc, argv);
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
   }
 #if !STACKYARD_WINDOW_IN_PROCESS
   // The command line is checked; the front-end parses the same one again.
-  if (!simCommand->parsed() && !balance.parsed()) return app::WindowFrontEnd::Exec(argc, argv);
+  if (!simCommand->parsed() && !balance.parsed() && !checkLevel.parsed()) return app::WindowFrontEnd::Exec(argc, argv);
 #endif
   // After parsing, so option values are read the same in every locale.
   eng::InstallUserNumberLocale();
@@ -160,6 +162,7 @@ int main(int argc, char** argv) {
   }
 
   if (balance.parsed()) return balance.Run();
+  if (checkLevel.parsed()) return checkLevel.Run(options);
 
   if (simCommand->parsed()) {
     sim.secondsGiven = simCommand->count("--seconds") > 0;

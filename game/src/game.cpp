@@ -14,6 +14,7 @@
 #include "engine/text_file.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/build_list.h"
+#include "gameplay/level_checker.h"
 #include "gameplay/level_file.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/money_creater.h"
@@ -143,6 +144,12 @@ std::string GameLevelFile(int level) {
 }
 
 std::optional<LevelDef> LoadLevel(const std::string& path, std::string* error) { return LoadLevelFile(path, error); }
+
+std::vector<std::string> CheckLevelFile(const std::string& path, std::optional<LevelDef>* def) {
+  std::vector<std::string> messages;
+  for (const LevelProblem& p : LevelChecker::CheckFile(path, def)) messages.push_back(p.message);
+  return messages;
+}
 
 bool WriteLevelStartSave(const std::string& dataDir, int level, std::string* error) {
   UserData record;

@@ -13,6 +13,9 @@ namespace game {
 
 // The game's reader of a level file: nothing and *error on a file that cannot be used.
 std::optional<LevelDef> LoadLevel(const std::string& path, std::string* error);
+// A designer's check of a level file (gameplay/level_checker.h): every problem found, each a
+// message naming the file and the JSON path; `def` gets the level when there is none.
+std::vector<std::string> CheckLevelFile(const std::string& path, std::optional<LevelDef>* def);
 
 // A build list of one sample level.
 std::vector<eng::SceneDef> SampleLevelScenes(SampleLevelDef def);
