@@ -18,21 +18,10 @@
 #include "engine/transform.h"
 #include "framework/delay_processor.h"
 #include "framework/level_events.h"
-#include "screens/debug_manager.h"
 
 using sdk::AdKind;
 using sdk::GAAdAction;
 using sdk::GAAdType;
-
-namespace {
-
-// The debug panel's reports are skipped while no panel is registered.
-template <class F>
-void ToDebugPanel(F report) {
-  if (DebugManager* panel = DebugManager::instance.get()) report(*panel);
-}
-
-}  // namespace
 
 template <class... A>
 void MAXAdsManager::On(sdk::Event<std::string, A...>& event, std::string MAXAdsManager::*unit,
@@ -196,13 +185,13 @@ void MAXAdsManager::ShowNormalInterstitial() {
   ++gatedShown_;
   _loopInterstitialTimer = 0;
   ShowInterstitial();
-  ToDebugPanel([](DebugManager& panel) { panel.setInterTime(); });
+  ToClockReport([](AdsClockReport& panel) { panel.setInterTime(); });
 }
 
 void MAXAdsManager::ShowInterstitialDirectly() {
   _loopInterstitialTimer = 0;
   ShowInterstitial();
-  ToDebugPanel([](DebugManager& panel) { panel.setInterTime(); });
+  ToClockReport([](AdsClockReport& panel) { panel.setInterTime(); });
 }
 
 void MAXAdsManager::StartTouchInterstitial() {
@@ -213,13 +202,13 @@ void MAXAdsManager::StartTouchInterstitial() {
 void MAXAdsManager::ProcessTouchInterstitial() {
   if (!_startTouchInterstitialAds) return;
   _touchInterstitialTimer += eng::Time::deltaTime();
-  ToDebugPanel([t = _touchInterstitialTimer](DebugManager& panel) { panel.UpdateAFKTimeInterval(t); });
+  ToClockReport([t = _touchInterstitialTimer](AdsClockReport& panel) { panel.UpdateAFKTimeInterval(t); });
   if (eng::Input::GetPointer() || eng::Input::GetPointerDown() || eng::Input::GetPointerUp()) _touchInterstitialTimer = 0;
   // The idle timeout restarts the clocks that follow a shown interstitial; it shows none.
   if (_touchInterstitialTimer > AFK_ADS) {
     _touchInterstitialTimer = 0;
     _loopInterstitialTimer = 0;
-    ToDebugPanel([](DebugManager& panel) { panel.setInterTime(); });
+    ToClockReport([](AdsClockReport& panel) { panel.setInterTime(); });
   }
 }
 
@@ -265,7 +254,7 @@ eng::Routine MAXAdsManager::ForceInterTimer() {
       co_return;
     }
     t += eng::Time::deltaTime();
-    if (!showAds) ToDebugPanel([t](DebugManager& panel) { panel.UpdateForceTimeInterval(t); });
+    if (!showAds) ToClockReport([t](AdsClockReport& panel) { panel.UpdateForceTimeInterval(t); });
     if (!showCount && t > FORCE_ADS - 5.0f) {
       showCount = true;
       SetCountDownShown(true);
@@ -444,7 +433,7 @@ void MAXAdsManager::InitializeBannerAds() {
       MAXAdsManager* m = self.get();
       if (m == nullptr) return;
       if (m->noBanner) m->Sdk().ShowBanner(m->bannerAppid);
-      ToDebugPanel([](DebugManager& panel) { panel.setBannerTime(); });
+      m->ToClockReport([](AdsClockReport& panel) { panel.setBannerTime(); });
       eng::Log::Info("Show Banner Success!");
     });
   });
@@ -473,7 +462,7 @@ void MAXAdsManager::OnBannerAdClickedEvent(const sdk::AdInfo&) {
 }
 
 void MAXAdsManager::OnBannerAdRevenuePaidEvent(const sdk::AdInfo&) {
-  ToDebugPanel([](DebugManager& panel) { panel.setBannerTime(); });
+  ToClockReport([](AdsClockReport& panel) { panel.setBannerTime(); });
 }
 void MAXAdsManager::OnBannerAdExpandedEvent(const sdk::AdInfo&) {}
 void MAXAdsManager::OnBannerAdCollapsedEvent(const sdk::AdInfo&) {}

@@ -13,10 +13,7 @@ namespace {
 constexpr std::array<UpgradeBehaviour::Row, 5> kRows{UpgradeBehaviour::Row::Coin, UpgradeBehaviour::Row::Staff,
                                                      UpgradeBehaviour::Row::Carry, UpgradeBehaviour::Row::MoveSpeed,
                                                      UpgradeBehaviour::Row::CollectSpeed};
-// What a helper's round trip costs besides walking: filling its stack at the collect pace and
-// paying it out at the pay zones' one item per 0.05 s, and the length of a typical trip.
-constexpr float kHelperPickSeconds = 0.15f;
-constexpr float kHelperPaySeconds = 0.05f;
+// The length of a helper's typical round trip.
 constexpr float kHelperTripLength = 24.0f;
 // A visit whose panel has not opened by then is abandoned (the zone opens it after one second).
 constexpr float kPanelWaitSeconds = 4.0f;
@@ -129,8 +126,10 @@ bool UpgradeBehaviour::Worth(const BotContext& context, Row row, const RowState&
         }
       if (node == nullptr || node->hired >= node->cap || node->carryLimit <= 0 || !(node->moveSpeed > 0)) return false;
       const float load = static_cast<float>(node->carryLimit);
+      // Besides walking, a helper fills its stack at the first collect pace and pays it out at
+      // the pay zones' pace.
       const float helper =
-          load / (kHelperTripLength / node->moveSpeed + load * (kHelperPickSeconds + kHelperPaySeconds));
+          load / (kHelperTripLength / node->moveSpeed + load * (game::rules::CollectSeconds(0) + game::rules::PaySeconds()));
       saved = botBound * helper / (rate + helper);
       break;
     }

@@ -38,15 +38,16 @@ std::optional<PreparedAds> PrepareAds(const AdsOptions& options, std::string* er
   return ads;
 }
 
-void StartAds(const PreparedAds& ads, const AdsManagerSettings& manager) {
+MAXAdsManager* StartAds(const PreparedAds& ads, const AdsManagerSettings& manager) {
   // The network forgets the last game's handlers and figures even when ads are off.
   sdk::AdNetwork::Instance().Reset({}, ads.layer.seed);
-  if (!ads.enabled) return;
+  if (!ads.enabled) return nullptr;
   AdsLayer::Options layer = ads.layer;
   layer.manager = {manager.name,     manager.interstitialId, manager.rewardedId,     manager.bannerId,
                    manager.appOpenId, manager.sdkKey,         manager.sdkKeyEnv,      manager.connectivityUrl};
-  AdsLayer::Install(layer);
+  MAXAdsManager* installed = AdsLayer::Install(layer);
   if (ads.remoteConfig) sdk::GameAnalytics::Instance().SetRemoteConfigs(*ads.remoteConfig);
+  return installed;
 }
 
 bool ReloadRemoteConfig(const std::string& path, std::string* error) {

@@ -18,6 +18,7 @@
 #include "gameplay/money_area_controller.h"
 #include "gameplay/money_creater.h"
 #include "gameplay/node_controller.h"
+#include "gameplay/pay_zone.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/staff_controller.h"
 #include "gameplay/ui_manager.h"
@@ -32,6 +33,7 @@ namespace rules {
 int CarryLimit(int level) { return PlayerController::CarryLimitFor(level); }
 float MoveSpeed(int level) { return LevelManager::MoveSpeedFor(level); }
 float CollectSeconds(int level) { return LevelManager::CarrySpeedFor(level); }
+float PaySeconds() { return payzone::kCoolDownSeconds; }
 int CoinRate(int base, int level) { return MoneyCreater::RateFor(base, level); }
 }  // namespace rules
 

@@ -1,3 +1,4 @@
+#include "ads/max_ads_manager.h"
 #include "analytics/tarn_analytics_manager.h"
 #include "analytics/vixo_ga_manager.h"
 #include "engine/app_info.h"
@@ -23,7 +24,7 @@ void PrepareServices(const std::string& packageIdentifier) {
   eng::JavaBridge::StartInBackground();
 }
 
-void StartServices(const BootDef& def, bool debugPanel) {
+DebugManager* StartServices(const BootDef& def, bool debugPanel) {
   eng::Engine::Get().CreateObject("TarnAnalyticsManager")->AddComponent<TarnAnalyticsManager>();
 
   sdk::ConfigureJavaClasses(eng::AppInfo::packageIdentifier());
@@ -40,14 +41,16 @@ void StartServices(const BootDef& def, bool debugPanel) {
   SaveNotice::Build();
   DebugPanelDef panel = def.debugPanel;
   panel.openButton = panel.openButton || debugPanel;
-  screen_prefabs::BuildDebugPanel(panel);
+  return screen_prefabs::BuildDebugPanel(panel).manager;
 }
 
 eng::SceneBuilder WithServices(eng::SceneBuilder first, std::shared_ptr<const BootDef> def, PreparedAds ads,
                                bool debugPanel) {
   return [first = std::move(first), def = std::move(def), ads = std::move(ads), debugPanel](eng::Scene& scene) {
-    StartAds(ads, def->adsManager);
-    StartServices(*def, debugPanel);
+    MAXAdsManager* manager = StartAds(ads, def->adsManager);
+    DebugManager* panel = StartServices(*def, debugPanel);
+    // The ads manager's timers show on the panel; wired here, where both layers are seen.
+    if (manager != nullptr && panel != nullptr) manager->SetClockReport(panel, panel);
     if (first) first(scene);
   };
 }

@@ -11,6 +11,9 @@
 #include "game/game.h"
 #include "screens/boot_file.h"
 
+class DebugManager;
+class MAXAdsManager;
+
 namespace game {
 
 // The ads layer's start-up, read and checked before any scene exists.
@@ -22,13 +25,14 @@ struct PreparedAds {
 // Nothing and *error when the profile or the remote configuration cannot be read.
 std::optional<PreparedAds> PrepareAds(const AdsOptions& options, std::string* error);
 // The ads layer's persistent objects in the active scene (nothing but a fresh network when off),
-// the manager with the boot scene's values for it.
-void StartAds(const PreparedAds& ads, const AdsManagerSettings& manager);
+// the manager with the boot scene's values for it. The manager, or nullptr with ads off.
+MAXAdsManager* StartAds(const PreparedAds& ads, const AdsManagerSettings& manager);
 
 // Creates the service layers' persistent objects in the active scene, with the boot file's
 // settings (secrets from the environment, see boot_file.h). debugPanel: the opening button shows
 // in a release build too.
-void StartServices(const BootDef& def, bool debugPanel);
+// The debug panel, which takes the ads manager's clock reports.
+DebugManager* StartServices(const BootDef& def, bool debugPanel);
 
 // `first` with the service objects created before its own objects: the ads layer first, then
 // the others.

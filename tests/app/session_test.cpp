@@ -131,3 +131,27 @@ TEST_F(SessionTest, TheEffectsAnswerAPaymentWithItsLabelOverTheZone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ads manager's timers reach the debug panel through the wire the game sets at start-up:
+// the forced interstitial's timer, once started, runs on the panel's clock.
+TEST(SessionStatus, TheDebugPanelsClocksFollowTheAdsManager) {
+  app::AppOptions options;
+  options.dataDir = stackyard_test::UniqueDirForTest("session-status");
+  eng::Engine engine(options.ToEngineConfig(/*headless=*/true));
+  game::Session session(engine);
+  game::InstallOptions install = options.ToInstallOptions(7);
+  install.skipBoot = true;
+  std::string error;
+  ASSERT_TRUE(session.Install(install, &error)) << error;
+  session.Start();
+  for (int i = 0; i < 60; ++i) session.Advance(kFrame);
+  ASSERT_TRUE(session.status().clocks.present);
+  EXPECT_EQ(session.status().clocks.forceTime, 0.0f);
+  game::StartForcedInterstitials();
+  for (int i = 0; i < 60 * 3; ++i) session.Advance(kFrame);
+  EXPECT_GT(session.status().clocks.forceTime, 1.0f);
+}
+
+}  // namespace

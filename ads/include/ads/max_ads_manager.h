@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 
+#include "ads/ads_clock_report.h"
 #include "ads/base_ads_manager.h"
 #include "engine/game_object.h"
 #include "engine/ref.h"
@@ -92,12 +93,24 @@ class MAXAdsManager : public BaseAdsManager {
   // Seconds of the next load retry asked for, for tests of the back-off.
   float lastRetryDelay() const { return lastRetryDelay_; }
 
+  // Wires the timers' reports to the debug panel (`owner` is the component that implements them;
+  // the reports stop when it is destroyed).
+  void SetClockReport(eng::Component* owner, AdsClockReport* report) {
+    clockOwner_ = owner;
+    clockReport_ = report;
+  }
+
  protected:
   void ShowInterstitial() override;
   void PlayerRewardAds() override;
 
  private:
   sdk::AdNetwork& Sdk() const { return sdk::AdNetwork::Instance(); }
+  // The timers' reports are skipped while no panel is wired.
+  template <class F>
+  void ToClockReport(F report) const {
+    if (clockOwner_) report(*clockReport_);
+  }
   // Registers a handler of one SDK event for this manager's unit of that kind.
   template <class... A>
   void On(sdk::Event<std::string, A...>& event, std::string MAXAdsManager::*unit,
@@ -168,4 +181,7 @@ class MAXAdsManager : public BaseAdsManager {
   // The viewer of the rewarded ad on screen has earned its reward; set by the reward handler,
   // which may run on the ad network's thread, and read when the ad closes.
   std::atomic<bool> rewardEarned_{false};
+
+  eng::Ref<eng::Component> clockOwner_;
+  AdsClockReport* clockReport_ = nullptr;
 };

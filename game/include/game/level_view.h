@@ -38,6 +38,8 @@ int CarryLimit(int level);
 float MoveSpeed(int level);
 // Seconds between two items picked up at a collect-speed level.
 float CollectSeconds(int level);
+// Seconds between two items a pay zone takes.
+float PaySeconds();
 // The rate (money units per second) of a generator of base rate `base` at a coin level.
 int CoinRate(int base, int level);
 }  // namespace rules

@@ -5,8 +5,8 @@
 // interstitials and sample analytics events.
 //
 // One panel per process: the first registers itself and becomes persistent; a later one destroys
-// its own object at creation. The ads manager reports to the registered panel and skips its
-// reports while there is none. The clocks count game time and run whether the panel shows or not;
+// its own object at creation. The ads manager reports to the panel it was wired to at start-up
+// (AdsClockReport) and skips its reports while there is none. The clocks count game time and run whether the panel shows or not;
 // the opening button is switched on only in debug builds (release builds keep the state the scene
 // gave it).
 #include <cstdint>
@@ -14,12 +14,13 @@
 #include <limits>
 #include <string>
 
+#include "ads/ads_clock_report.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/ref.h"
 #include "engine/text.h"
 
-class DebugManager : public eng::Component {
+class DebugManager : public eng::Component, public AdsClockReport {
  public:
   static constexpr glm::vec4 kRewardGrantedColor{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
   static constexpr glm::vec4 kRewardIdleColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -41,11 +42,11 @@ class DebugManager : public eng::Component {
   void Update() override;
 
   // --- Reports of the ads manager ---
-  void setInterTime();
-  void UpdateAFKTimeInterval(float timeafk);
-  void UpdateForceTimeInterval(float time);
+  void setInterTime() override;
+  void UpdateAFKTimeInterval(float timeafk) override;
+  void UpdateForceTimeInterval(float time) override;
   void resetForceTime();
-  void setBannerTime();
+  void setBannerTime() override;
 
   // --- Buttons ---
   void onClickDebugPanel();
