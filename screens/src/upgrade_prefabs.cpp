@@ -86,7 +86,7 @@ UpgradeRowParts BuildRow(eng::GameObject& panel, std::string_view name, std::str
   constexpr float kRowGap = 12.0f;
   constexpr float kTop = 96.0f;
   constexpr float kTextLeft = 104.0f;
-  const glm::vec2 buttonSize{156.0f, 72.0f};
+  const glm::vec2 buttonSize{144.0f, 72.0f};
   const glm::vec2 buttonPlace{-16.0f, 0.0f};  // from the row's right edge
   const glm::vec2 right{1.0f, 0.5f};
   const float textWidth = width - kTextLeft - buttonSize.x - 24.0f;
@@ -107,7 +107,7 @@ UpgradeRowParts BuildRow(eng::GameObject& panel, std::string_view name, std::str
 
   eng::GameObject* effectObject = Child(*row, "Effect");
   Widget(*effectObject, {0.0f, 0.5f}, {0.0f, 1.0f}, {kTextLeft, -2.0f}, {textWidth, 34.0f});
-  parts.effectText = Label(*effectObject, "", 21.0f, eng::TextAlignment::MiddleLeft);
+  parts.effectText = Label(*effectObject, "", 20.0f, eng::TextAlignment::MiddleLeft);
   parts.effectText->color = kEffectBlue;
 
   // The level on a badge across the foot of the icon.
