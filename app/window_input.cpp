@@ -49,14 +49,19 @@ void WindowInput::SetMinimised(bool minimised) {
 
 void WindowInput::UpdatePause() {
   const bool paused = focusLost_ || minimised_;
-  if (paused == paused_) return;
-  paused_ = paused;
-  if (paused) {
-    // A button held while the window goes away would leave the joystick stuck down.
-    releasePending_ = false;
-    eng::Input::SetPointer(false, engine_.pointer().position);
+  if (paused != paused_) {
+    paused_ = paused;
+    if (paused) {
+      // A button held while the window goes away would leave the joystick stuck down.
+      releasePending_ = false;
+      eng::Input::SetPointer(false, engine_.pointer().position);
+    }
   }
-  engine_.SendApplicationPause(paused);
+  // Only the background is the app's pause: a second in another window is not a return from
+  // the background, and must not bring an app-open ad, end the analytics session or save.
+  if (minimised_ == background_) return;
+  background_ = minimised_;
+  engine_.SendApplicationPause(background_);
 }
 
 }  // namespace app

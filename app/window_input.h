@@ -22,11 +22,16 @@ class WindowInput {
   void Release(glm::vec2 position);
   void Move(bool held, glm::vec2 position);
 
-  // The app is paused while the window has lost focus or is minimised; the engine hears of
-  // each change once.
+  // The game stops while the window has lost focus or is minimised (the front-end steps no
+  // frame). Only going to the background counts as the app's pause, which the engine hears of
+  // once per change (saves, the analytics session, an app-open ad on return): the window
+  // minimised, the phone's app sent away, the browser's page hidden (another tab, the browser
+  // minimised). A focus change alone, another window or the page's blur, pauses the game and
+  // nothing else.
   void SetFocused(bool focused);
   void SetMinimised(bool minimised);
   bool paused() const { return paused_; }
+  bool background() const { return background_; }
 
  private:
   void UpdatePause();
@@ -35,6 +40,7 @@ class WindowInput {
   bool focusLost_ = false;
   bool minimised_ = false;
   bool paused_ = false;
+  bool background_ = false;
   bool pressedThisFrame_ = false;
   bool releasePending_ = false;
   glm::vec2 releasePosition_{0.0f};

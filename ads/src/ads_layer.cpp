@@ -50,25 +50,41 @@ eng::GameObject* AdsLayer::BuildCountDown() {
   root->AddComponent<eng::RectTransform>();
   root->AddComponent<eng::Canvas>()->sortOrder = 90;
   eng::Engine::Get().DontDestroyOnLoad(root);
-  eng::GameObject* overlay = Child(*root, "Overlay", {160.0f, 160.0f});
+  // A plate under the HUD that reads "Ad in 5": the words on the left, the seconds in the ring
+  // on the right. The manager drives the ring (child 0) and the seconds (child 1's child 1) by
+  // their places; the words are child 2 and never change.
+  eng::GameObject* overlay = Child(*root, "Overlay", {250.0f, 104.0f});
   auto* rect = overlay->GetComponent<eng::RectTransform>();
-  rect->SetAnchor({0.5f, 0.62f});
-  eng::GameObject* fill = Child(*overlay, "Fill", {160.0f, 160.0f});
+  rect->SetAnchor({0.5f, 0.74f});
+  auto* plate = overlay->AddComponent<eng::Image>();
+  plate->color = {0.1f, 0.1f, 0.12f, 0.85f};
+  plate->sprite = "rounded";
+  plate->raycastTarget = false;
+  const glm::vec2 ringAt{66.0f, 0.0f};
+  eng::GameObject* fill = Child(*overlay, "Fill", {92.0f, 92.0f});
+  fill->GetComponent<eng::RectTransform>()->anchoredPosition = ringAt;
   auto* ring = fill->AddComponent<eng::Image>();
   ring->color = {1.0f, 0.78f, 0.2f, 0.95f};
   ring->fillMethod = eng::FillMethod::Radial;
   ring->sprite = "ring";
   ring->fillAmount = 0.0f;
   ring->raycastTarget = false;
-  eng::GameObject* label = Child(*overlay, "Label", {120.0f, 120.0f});
-  auto* disc = Child(*label, "Disc", {120.0f, 120.0f})->AddComponent<eng::Image>();
-  disc->color = {0.1f, 0.1f, 0.12f, 0.85f};
+  eng::GameObject* label = Child(*overlay, "Label", {72.0f, 72.0f});
+  label->GetComponent<eng::RectTransform>()->anchoredPosition = ringAt;
+  auto* disc = Child(*label, "Disc", {72.0f, 72.0f})->AddComponent<eng::Image>();
+  disc->color = {0.18f, 0.18f, 0.22f, 1.0f};
   disc->sprite = "circle";
   disc->raycastTarget = false;
-  auto* seconds = Child(*label, "Seconds", {120.0f, 120.0f})->AddComponent<eng::Text>();
-  seconds->fontSize = 56.0f;
+  auto* seconds = Child(*label, "Seconds", {72.0f, 72.0f})->AddComponent<eng::Text>();
+  seconds->fontSize = 44.0f;
   seconds->alignment = eng::TextAlignment::MiddleCenter;
   seconds->text = "5";
+  eng::GameObject* words = Child(*overlay, "Words", {130.0f, 80.0f});
+  words->GetComponent<eng::RectTransform>()->anchoredPosition = {-50.0f, 0.0f};
+  auto* caption = words->AddComponent<eng::Text>();
+  caption->fontSize = 40.0f;
+  caption->alignment = eng::TextAlignment::MiddleRight;
+  caption->text = "Ad in";
   overlay->SetActive(false);
   return root;
 }

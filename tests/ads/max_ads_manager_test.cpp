@@ -149,6 +149,9 @@ TEST_F(AdsTest, TheForcedTimerCountsDownItsLastFiveSecondsThenShowsAndStartsOver
   EXPECT_TRUE(overlay->activeSelf());
   EXPECT_EQ(seconds->text, "5");
   EXPECT_NEAR(fill->fillAmount, 0.05f, 1e-5f);
+  // It reads "Ad in 5": the words beside the seconds.
+  ASSERT_GT(overlay->transform().childCount(), 2u);
+  EXPECT_EQ(overlay->transform().GetChild(2)->gameObject().GetComponent<eng::Text>()->text, "Ad in");
   Step(15, 0.25f);  // t = 59
   EXPECT_EQ(seconds->text, "1");
   Step(3, 0.25f);  // t = 59.75

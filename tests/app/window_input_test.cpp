@@ -65,7 +65,16 @@ TEST_F(WindowInputTest, DragMovesTheHeldPointer) {
   EXPECT_EQ(eng::Input::pointerPosition(), glm::vec2(55, 65));
 }
 
-TEST_F(WindowInputTest, PauseIsSentOncePerChange) {
+TEST_F(WindowInputTest, AFocusChangeStopsTheGameButIsNoTripToTheBackground) {
+  input.SetFocused(false);
+  EXPECT_TRUE(input.paused());
+  EXPECT_FALSE(input.background());
+  input.SetFocused(true);
+  EXPECT_FALSE(input.paused());
+  EXPECT_TRUE(probe->events.empty());  // no app pause: no app-open ad on return
+}
+
+TEST_F(WindowInputTest, TheBackgroundIsSentOncePerChange) {
   input.SetFocused(false);
   input.SetMinimised(true);   // already paused
   input.SetMinimised(false);  // still unfocused
