@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -177,6 +178,18 @@ void WindowApp::HandleEvent(const SDL_Event& event, WindowInput& input) {
       } else if (event.key.keysym.sym == SDLK_F6) {
         // The debug panel's test button, until the panel exists.
         game::StartForcedInterstitials();
+      } else if (event.key.keysym.sym == SDLK_F9) {
+        // The designer's live reload: the level file read again and the level rebuilt from the
+        // save, or the file's problem on screen while the old level plays on.
+        std::string error;
+        if (game::ReloadLevel(eng::Engine::Get(), &error))
+          fmt::print("play: level reloaded from {}\n", game::ActiveLevelFile(eng::Engine::Get()));
+        else
+          fmt::print("play: level not reloaded: {}\n", error);
+        std::fflush(stdout);
+      } else if (event.key.keysym.sym == SDLK_F12) {
+        keyScreenshot_ =
+            fmt::format("{}/screenshot-{}.png", eng::Engine::Get().services().dataDir(), ++keyScreenshots_);
       } else if (mixer_) {
         HandleSoundKey(event.key.keysym.sym);
       }
@@ -390,6 +403,7 @@ int WindowApp::Run() {
     const WindowSize shown = d;
     const float shownAt = shownTime;
     const bool shoot = screenshotPending && shownAt >= window_.screenshotAfter;
+    const std::string keyShot = std::exchange(keyScreenshot_, {});
     bool more = !(shoot && window_.quitAfterScreenshot) &&
                 !(bench && frameTimes.size() + 1 >= static_cast<size_t>(window_.benchFrames));
     // The next frame's step and scene walk run while this one is being drawn.
@@ -403,6 +417,13 @@ int WindowApp::Run() {
         fmt::print(stderr, "play: {}\n", error);
         screenshotFailed = true;
       }
+      std::fflush(stdout);
+    }
+    if (!keyShot.empty()) {
+      if (render::ScreenshotWriter::Capture(keyShot, shown.width, shown.height, &error))
+        fmt::print("play: screenshot {} ({}x{}) at {:.2f} s of game time\n", keyShot, shown.width, shown.height, shownAt);
+      else
+        fmt::print(stderr, "play: {}\n", error);
       std::fflush(stdout);
     }
     SDL_GL_SwapWindow(sdlWindow_);

@@ -90,6 +90,8 @@ class WindowApp {
   bool running_ = false;
   eng::AudioMixer* mixer_ = nullptr;  // while a sound device plays it
   bool levelFileFailed_ = false;      // a level file found unusable when its level was built
+  std::string keyScreenshot_;         // F12: a PNG to write of the next frame shown
+  int keyScreenshots_ = 0;            // F12 presses so far, numbering their files
 };
 
 }  // namespace app

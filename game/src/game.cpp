@@ -25,6 +25,7 @@
 #include "screens/game_init.h"
 #include "screens/effects_director.h"
 #include "screens/game_sounds.h"
+#include "screens/level_reload_notice.h"
 #include "screens/level_screens.h"
 #include "services.h"
 
@@ -117,6 +118,7 @@ std::string ActiveLevelFile(eng::Engine& engine) {
 bool ReloadLevel(eng::Engine& engine, std::string* error) {
   const std::string path = ActiveLevelFile(engine);
   if (path.empty()) {
+    LevelReloadNotice::Show("No level file is being played here", /*error=*/true);
     if (error) *error = "no level file is being played here";
     return false;
   }
@@ -128,12 +130,14 @@ bool ReloadLevel(eng::Engine& engine, std::string* error) {
   else if (def)
     message.clear();
   if (!message.empty()) {
+    LevelReloadNotice::Show(message, /*error=*/true);
     if (error) *error = message;
     return false;
   }
   // The level starts again from the record, so the record must hold what was bought so far.
   if (SaveManager* save = SaveManager::Instance()) save->SaveData();
   eng::SceneManager::LoadScene(engine.activeScene().buildIndex());
+  LevelReloadNotice::Show("Level reloaded from " + std::filesystem::path(path).filename().string(), /*error=*/false);
   return true;
 }
 
