@@ -12,7 +12,7 @@ SaveNotice* SaveNotice::Build() {
   root->AddComponent<eng::Canvas>()->sortOrder = 95;
   eng::Engine::Get().DontDestroyOnLoad(root);
   eng::GameObject* plate = ui_build::Child(*root, "Plate");
-  ui_build::Widget(*plate, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -150.0f}, {460.0f, 64.0f});
+  ui_build::Widget(*plate, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -160.0f}, {460.0f, 56.0f});
   ui_build::Fill(*plate, {0.62f, 0.12f, 0.1f, 0.92f}, /*takesPointer=*/false);
   ui_build::InnerLabel(*plate, kText, 28.0f);
   plate->SetActive(false);
