@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/audio_mixer.h"
 #include "engine/button.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/mesh_visual.h"
 #include "engine/particle_system.h"
 #include "engine/time.h"
 #include "gameplay/area_controller.h"
@@ -55,7 +57,7 @@ void EffectsDirector::Gather() {
   // Room for every building rising at once.
   parts_.reserve(visuals);
 
-  // "+100" labels, waiting hidden.
+  // Pay labels, waiting hidden.
   for (Floater& f : floaters_) {
     eng::GameObject* go = eng::GameObject::Create("Floater");
     go->transform().SetParent(&transform(), false);
@@ -147,16 +149,62 @@ void EffectsDirector::PopIn(MoneyCreater& creater) {
   }
 }
 
-void EffectsDirector::Float(glm::vec3 at, int32_t items) {
-  Floater& f = floaters_[nextFloater_++ % floaters_.size()];
-  eng::Text* text = f.text.get();
+size_t EffectsDirector::PayText(int64_t items, char (&out)[32]) {
+  char digits[24];
+  // Items are whole hundreds; far below the range where the product could wrap.
+  const auto end = fmt::format_to_n(digits, sizeof digits, "{}", 100 * std::clamp<int64_t>(items, 0, INT64_MAX / 100)).out;
+  const size_t n = static_cast<size_t>(end - digits);
+  size_t k = 0;
+  out[k++] = '+';
+  out[k++] = '$';
+  for (size_t i = 0; i < n && k < sizeof out; ++i) {
+    // A comma before every group of three from the right.
+    if (i > 0 && (n - i) % 3 == 0) out[k++] = ',';
+    out[k++] = digits[i];
+  }
+  return k;
+}
+
+void EffectsDirector::Float(const LevelEvent& paid) {
+  eng::Component* zone = paid.source.get();
+  Floater* f = nullptr;
+  // The zone's label is still up: this item joins its pay.
+  for (Floater& g : floaters_)
+    if (zone != nullptr && g.zone.get() == zone && g.text && !g.text->text.empty()) {
+      f = &g;
+      break;
+    }
+  const bool fresh = f == nullptr;
+  if (fresh) {
+    f = &floaters_[nextFloater_++ % floaters_.size()];
+    f->zone = zone;
+    f->items = 0;
+    f->from = paid.at + glm::vec3(0.0f, 1.0f, 0.0f);
+    f->age = 0.0f;
+    if (zone != nullptr) PulsePad(*zone);
+  }
+  eng::Text* text = f->text.get();
   if (!text) return;
-  char buffer[16];
-  const auto end = fmt::format_to_n(buffer, sizeof buffer, "+{}00", items).out;
-  text->text.assign(buffer, end);
-  f.from = at + glm::vec3(0.0f, 1.0f, 0.0f);
-  f.age = 0.0f;
-  text->transform().SetPosition(f.from);
+  f->items += paid.amount;
+  f->age = std::min(f->age, kFloatHold);
+  char buffer[32];
+  text->text.assign(buffer, PayText(f->items, buffer));
+  text->color.a = 1.0f;
+  if (fresh) text->transform().SetPosition(f->from);
+}
+
+void EffectsDirector::PulsePad(eng::Component& zone) {
+  eng::MeshVisual* pad = zone.GetComponent<eng::MeshVisual>();
+  if (pad == nullptr) return;
+  for (Pulse& p : pulses_)
+    if (p.visual.get() == pad) {
+      // Still pulsing from the last pay: start over from its true size.
+      p.age = 0.0f;
+      return;
+    }
+  Pulse& p = pulses_[nextPulse_++ % pulses_.size()];
+  if (eng::MeshVisual* old = p.visual.get(); old && p.age < kPulseSeconds) old->size = p.size;
+  p = {pad, pad->size, 0.0f};
 }
 
 void EffectsDirector::Animate(float dt) {
@@ -188,6 +236,19 @@ void EffectsDirector::Animate(float dt) {
     }
     v->size = p.size * RiseScale(std::min(p.age / kPopSeconds, 1.0f));
   }
+  for (Pulse& p : pulses_) {
+    if (p.age >= kPulseSeconds) continue;
+    p.age += dt;
+    eng::MeshVisual* v = p.visual.get();
+    if (!v) {
+      p.age = kPulseSeconds;
+      continue;
+    }
+    const float u = std::min(p.age / kPulseSeconds, 1.0f);
+    // Up and back down once, flat on the ground.
+    const float grow = 1.0f + kPulseGrow * std::sin(3.14159265f * u);
+    v->size = glm::vec3(p.size.x * grow, p.size.y, p.size.z * grow);
+  }
   for (Floater& f : floaters_) {
     eng::Text* text = f.text.get();
     if (!text || text->text.empty()) continue;
@@ -217,7 +278,7 @@ void EffectsDirector::Read(std::span<const LevelEvent> events) {
         picked = picked || e.by == EventCarrier::Player;
         break;
       case LevelEventKind::ItemPaid:
-        Float(e.at, e.amount);
+        Float(e);
         if (e.into == EventPayTarget::Node) {
           Sound(sounds.pay, 0.8f, 1.2f);
         } else {

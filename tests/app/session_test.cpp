@@ -1,7 +1,7 @@
 // The game session on the game's own World 0 with the bot playing: every reader is handed every
 // frame in order, with the frame's events, and the stream is empty again once the frame is over;
 // what the events say matches what the level ends up with, once per happening; the effects
-// answer a payment with its "+100".
+// answer a payment with its "+$100".
 #include <gtest/gtest.h>
 
 #include <map>
@@ -126,7 +126,7 @@ TEST_F(SessionTest, TheEffectsAnswerAPaymentWithItsLabelOverTheZone) {
   for (int i = 0; i < 7200 && !pay.at; ++i) session->Advance(kFrame);
   ASSERT_NE(pay.at, 0u) << "nothing was paid";
   bool shown = false;
-  for (eng::Text* text : engine->FindObjectsOfType<eng::Text>()) shown = shown || text->text == "+100";
+  for (eng::Text* text : engine->FindObjectsOfType<eng::Text>()) shown = shown || text->text == "+$100";
   EXPECT_TRUE(shown);
 }
 

@@ -37,7 +37,12 @@ class EffectsDirector : public eng::Component {
   static constexpr float kRiseSeconds = 0.5f;
   static constexpr float kPopSeconds = 0.2f;
   static constexpr float kFloatSeconds = 0.8f;
-  static constexpr float kFloatRise = 1.4f;  // units a "+100" climbs over its life
+  // While a zone keeps taking items its one label stays this young: up and fully drawn.
+  static constexpr float kFloatHold = 0.25f;
+  static constexpr float kFloatRise = 1.4f;  // units a pay's label climbs over its life
+  static constexpr float kPulseSeconds = 0.25f;
+  static constexpr float kPulseGrow = 0.15f;  // a pad's size grows by this part at the pulse's top
+  static constexpr int kPads = 8;
   static constexpr int kFloaters = 24;
   static constexpr int kPops = 48;
 
@@ -64,16 +69,34 @@ class EffectsDirector : public eng::Component {
     glm::vec3 size{1.0f};
     float age = kPopSeconds;
   };
+  // One pay's label over its zone: "+$1,200", the total of the items the zone took in a row.
   struct Floater {
     eng::Ref<eng::Text> text;
+    eng::Ref<eng::Component> zone;
+    int64_t items = 0;
     glm::vec3 from{0.0f};
     float age = kFloatSeconds;
   };
+  // A pay zone's pad growing and shrinking back once as a pay begins.
+  struct Pulse {
+    eng::Ref<eng::MeshVisual> visual;
+    glm::vec3 size{1.0f};
+    float age = kPulseSeconds;
+  };
+
+ public:
+  // "+$1,200" for 12 items (a money item is 100 on every label), written into `out` without
+  // allocating; returns its length.
+  static size_t PayText(int64_t items, char (&out)[32]);
+
+ private:
 
   void Gather();
   void Rise(AreaController& area);
   void PopIn(MoneyCreater& creater);
-  void Float(glm::vec3 at, int32_t items);
+  // Adds a paid item to its zone's label, or starts a label (and pulses the pad) for a new pay.
+  void Float(const LevelEvent& paid);
+  void PulsePad(eng::Component& zone);
   void Burst(glm::vec3 at, bool confetti, int count);
   void Sound(int clip, float gain = 1.0f, float pitch = 1.0f);
   void Animate(float dt);
@@ -83,6 +106,8 @@ class EffectsDirector : public eng::Component {
   size_t nextPop_ = 0;
   std::array<Floater, kFloaters> floaters_{};
   size_t nextFloater_ = 0;
+  std::array<Pulse, kPads> pulses_{};
+  size_t nextPulse_ = 0;
   eng::Ref<PlayerController> player_;
   eng::Ref<eng::ParticleSystem> particles_;
   bool gathered_ = false;
