@@ -34,12 +34,24 @@ TEST(CheckLevelCli, ExitCodeAndReportForEachKindOfFile) {
       // The same level at a fifth of its prices is played far too fast.
       {"--price-scale 0.2 '" + levels + "world0.json'", 4, {"pacing: World 0 complete in", ": OUTSIDE"}},
       {"--no-play '" + levels + "world0.json'", 0, {"no problems found"}},
+      // The designer's starting point that ships beside the game.
+      {"'" + levels + "../samples/two_streets.json'", 0, {"pacing: World 0 complete in", "target 3-8 min: inside"}},
   };
   for (const auto& c : cases) {
     const auto r = stackyard_test::RunCommand("'" STACKYARD_BINARY "' check-level " + c.args + " 2>/dev/null");
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
     for (const std::string& line : c.lines) EXPECT_NE(r.output.find(line), std::string::npos) << c.args << ": " << line << "\n" << r.output;
   }
+}
+
+TEST(CheckLevelCli, TheShippedSampleLevelPlaysThrough) {
+  const std::string sample = std::string(STACKYARD_TESTS_DIR) + "/../assets/samples/carry_loop.json";
+  const std::string data = stackyard_test::UniqueDir("sample-level");
+  const auto r = stackyard_test::RunCommand("STACKYARD_DATA_DIR='" + data + "' '" STACKYARD_BINARY
+                                            "' sim --bot --until level-complete --sample-level '" + sample + "' 2>/dev/null");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("level CarryLoop: complete in"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("3 of 3 bought"), std::string::npos) << r.output;
 }
 
 }  // namespace
