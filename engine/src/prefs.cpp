@@ -7,11 +7,13 @@
 #include "engine/prefs.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/engine.h"
+#include "engine/json_site.h"
 #include "engine/log.h"
 #include "engine/services.h"
 #include "engine/text_file.h"
@@ -48,7 +50,9 @@ void PrefsStore::Load() {
 
   // A file that cannot be read is kept aside too: the next Save would otherwise replace it.
   std::map<std::string, Value, std::less<>> loaded;
-  const std::string problem = file.status == StoredFileRead::Status::Ok ? Parse(file.text, loaded) : file.problem;
+  const std::string problem = file.status == StoredFileRead::Status::Ok
+                                  ? Parse(file.text, loaded, std::filesystem::path(path_).filename().string())
+                                  : file.problem;
   if (problem.empty()) {
     values_ = std::move(loaded);
     return;
@@ -57,38 +61,37 @@ void PrefsStore::Load() {
                KeepFileAsideText(path_));
 }
 
-std::string PrefsStore::Parse(const std::string& text, std::map<std::string, Value, std::less<>>& loaded) {
-  const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) return text.empty() ? "the file is empty" : "not valid JSON";
-  if (!doc.is_object()) return "expected a JSON object of key -> value";
-  std::string problem;
-  for (auto it = doc.begin(); it != doc.end() && problem.empty(); ++it) {
-    const json& v = it.value();
-    if (v.is_number_integer()) {
-      // Unsigned values above INT64_MAX are rejected by the range test as well.
-      const bool fits = v.is_number_unsigned()
-                            ? v.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()}
-                            : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                                  v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-      if (fits)
-        loaded.emplace(it.key(), static_cast<int32_t>(v.get<int64_t>()));
-      else
-        problem = "key \"" + it.key() + "\": integer out of the 32-bit range";
-    } else if (v.is_number_float()) {
-      const double d = v.get<double>();
-      if (std::fabs(d) <= double{std::numeric_limits<float>::max()})
-        loaded.emplace(it.key(), static_cast<float>(d));
-      else
-        problem = "key \"" + it.key() + "\": number out of the float range";
-    } else if (v.is_string()) {
-      loaded.emplace(it.key(), v.get<std::string>());
-    } else if (auto f = NonFiniteFromJson(v)) {
-      loaded.emplace(it.key(), *f);
-    } else {
-      problem = "key \"" + it.key() + "\": expected an integer, a number or a string";
+std::string PrefsStore::Parse(const std::string& text, std::map<std::string, Value, std::less<>>& loaded,
+                              const std::string& file) {
+  if (text.empty()) return "the file is empty";
+  try {
+    const json doc = reader::ParseText(text, file);
+    const JsonSite site(file, "");
+    if (!doc.is_object()) reader::Fail(site, "expected a JSON object of key -> value, got " + reader::Shown(doc));
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+      const json& v = it.value();
+      const JsonSite at = site.Key(it.key());
+      if (v.is_number_integer()) {
+        int32_t i = 0;
+        reader::Read(doc, site, it.key(), i);
+        loaded.emplace(it.key(), i);
+      } else if (v.is_number_float()) {
+        float f = 0;
+        reader::Read(doc, site, it.key(), f);
+        loaded.emplace(it.key(), f);
+      } else if (v.is_string()) {
+        loaded.emplace(it.key(), v.get<std::string>());
+      } else if (auto f = NonFiniteFromJson(v)) {
+        loaded.emplace(it.key(), *f);
+      } else {
+        reader::Fail(at, "expected an integer, a number or a string, got " + reader::Shown(v));
+      }
     }
+  } catch (const ReadError& e) {
+    loaded.clear();
+    return e.what();
   }
-  return problem;
+  return {};
 }
 
 int32_t PrefsStore::GetInt(std::string_view key, int32_t defaultValue) const {

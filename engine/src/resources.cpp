@@ -1,10 +1,12 @@
 #include "engine/resources.h"
 
+#include "engine/json_site.h"
+#include "engine/text_file.h"
+
 #include <cstdlib>
 #include <deque>
-#include <fstream>
+#include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -96,24 +98,26 @@ std::string Resources::AssetsDir() {
 void Resources::SetAssetsDir(std::string dir) { assetsOverride() = std::move(dir); }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
-  std::string file = AssetsDir() + "/resources/" + std::string(path) + ".json";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  const std::string file = AssetsDir() + "/resources/" + std::string(path) + ".json";
+  StoredFileRead read = ReadStoredFile(file);
+  if (read.status == StoredFileRead::Status::Ok) return std::move(read.text);
+  if (read.status != StoredFileRead::Status::Missing) Log::Error("resource '{}' ({}) {}", path, file, read.problem);
+  return std::nullopt;
 }
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
   auto text = LoadText(path);
   if (!text) {
-    Log::Error("resource '{}' not found under {}/resources", path, AssetsDir());
+    // LoadText has named a file that is there but unreadable or too large.
+    std::error_code ec;
+    if (!std::filesystem::exists(AssetsDir() + "/resources/" + std::string(path) + ".json", ec))
+      Log::Error("resource '{}' not found under {}/resources", path, AssetsDir());
     return std::nullopt;
   }
   try {
-    return nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::exception& ex) {
-    Log::Error("resource '{}' is not valid JSON: {}", path, ex.what());
+    return reader::ParseText(*text, std::string(path));
+  } catch (const ReadError& ex) {
+    Log::Error("resource '{}' is not valid: {}", path, ex.what());
     return std::nullopt;
   }
 }

@@ -84,7 +84,7 @@ StoredFileRead ReadStoredFile(const std::string& path, size_t maxBytes) {
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > maxBytes) {
     ::close(fd);
     result.status = StoredFileRead::Status::TooLarge;
-    result.problem = fmt::format("{} bytes, more than the {} a stored file may have", info.st_size, maxBytes);
+    result.problem = fmt::format("{} bytes, more than the {} a file we read may have", info.st_size, maxBytes);
     return result;
   }
   std::string text;
@@ -103,7 +103,7 @@ StoredFileRead ReadStoredFile(const std::string& path, size_t maxBytes) {
     if (text.size() + static_cast<size_t>(n) > maxBytes) {
       ::close(fd);
       result.status = StoredFileRead::Status::TooLarge;
-      result.problem = fmt::format("more than the {} bytes a stored file may have", maxBytes);
+      result.problem = fmt::format("more than the {} bytes a file we read may have", maxBytes);
       return result;
     }
     text.append(buffer, static_cast<size_t>(n));
@@ -187,7 +187,7 @@ void RemoveStaleTempFiles(const std::string& path) {
 }
 
 std::optional<std::string> ReadTextFile(const std::string& path) {
-  StoredFileRead file = ReadStoredFile(path, std::numeric_limits<size_t>::max());
+  StoredFileRead file = ReadStoredFile(path);
   if (file.status == StoredFileRead::Status::Ok) return std::move(file.text);
   if (file.status != StoredFileRead::Status::Missing) Log::Warning("\"{}\" {}", path, file.problem);
   return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include "ads/ads_layer.h"
 #include "ads/max_ads_manager.h"
-#include "engine/text_file.h"
 #include "game/game.h"
 #include "sdk/ad_network.h"
 #include "sdk/game_analytics.h"
@@ -27,11 +26,10 @@ std::optional<PreparedAds> PrepareAds(const AdsOptions& options, std::string* er
     ads.layer.profile = std::move(*profile);
   }
   if (!options.remoteConfigFile.empty()) {
-    std::optional<std::string> text = eng::ReadTextFile(options.remoteConfigFile);
-    std::string why = "cannot be read";
-    if (text) ads.remoteConfig = sdk::ReadRemoteConfig(*text, &why);
+    std::string why;
+    ads.remoteConfig = sdk::LoadRemoteConfig(options.remoteConfigFile, &why);
     if (!ads.remoteConfig) {
-      if (error) *error = "remote configuration " + options.remoteConfigFile + ": " + why;
+      if (error) *error = "remote configuration " + why;
       return std::nullopt;
     }
   }

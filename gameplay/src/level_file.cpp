@@ -1,11 +1,14 @@
 #include "gameplay/level_file.h"
 
+#include "gameplay/item_type.h"
+
 #include <fmt/format.h>
 
 #include <string_view>
 
 using nlohmann::json;
-using namespace defjson;
+using namespace eng::reader;
+using eng::JsonSite;
 
 namespace {
 
@@ -37,6 +40,15 @@ constexpr std::string_view kPacingKeys[] = {"minMinutes", "maxMinutes"};
 constexpr std::string_view kModelKeys[] = {"name", "position", "yaw", "solid", "parts"};
 constexpr std::string_view kPartKeys[] = {"shape", "offset", "size", "color"};
 
+bool ReadItemType(const json& j, const JsonSite& site, std::string_view key, ItemType& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return false;
+  std::optional<ItemType> t = it->is_string() ? ItemTypeFromName(it->get<std::string>()) : std::nullopt;
+  if (!t) Fail(site.Key(key), fmt::format("expected \"Money\", \"Diamond\" or \"HotDog\", got {}", Shown(*it)));
+  out = *t;
+  return true;
+}
+
 void ReadNonNegative(const json& j, const JsonSite& site, std::string_view key, int32_t& out) { Read(j, site, key, out, 0); }
 
 // The prefab readers start from the caller's defaults: the same key has a different default in
@@ -63,7 +75,7 @@ GeneratorDef ReadGenerator(const json& j, const JsonSite& site, GeneratorDef d, 
   Read(j, site, "length", d.length, 1, kMaxGridSide);
   ReadNonNegative(j, site, "maxBase", d.maxBase);
   ReadNonNegative(j, site, "creatSpeedBase", d.creatSpeedBase);
-  Read(j, site, "itemType", d.itemType);
+  ReadItemType(j, site, "itemType", d.itemType);
   Read(j, site, "itemTemplate", d.itemTemplate);
   Read(j, site, "zoneOffset", d.zoneOffset);
   ReadPositive(j, site, "zoneSize", d.zoneSize);
@@ -269,7 +281,7 @@ LevelDef ReadLevelDef(const json& j, const std::string& file) {
 }
 
 std::optional<LevelDef> LoadLevelFile(const std::string& path, std::string* error) {
-  return defjson::LoadFile<LevelDef>(path, error,
+  return eng::reader::LoadFile<LevelDef>(path, error,
                                    [](const json& j, const std::string& file) { return ReadLevelDef(j, file); });
 }
 
@@ -292,6 +304,6 @@ SampleLevelDef ReadSampleLevel(const json& j, const std::string& file) {
 }
 
 std::optional<SampleLevelDef> LoadSampleLevel(const std::string& path, std::string* error) {
-  return defjson::LoadFile<SampleLevelDef>(path, error,
+  return eng::reader::LoadFile<SampleLevelDef>(path, error,
                                            [](const json& j, const std::string& file) { return ReadSampleLevel(j, file); });
 }

@@ -92,7 +92,7 @@ void SaveManager::LoadData() {
       break;
   }
   std::string error;
-  if (std::optional<UserData> loaded = UserData::FromJson(file.text, &error)) {
+  if (std::optional<UserData> loaded = UserData::FromJson(file.text, &error, std::string(kFileName))) {
     data = std::move(*loaded);
     return;
   }

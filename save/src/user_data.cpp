@@ -3,114 +3,71 @@
 #include <fmt/format.h>
 
 #include <cstdint>
-#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "engine/json_site.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Reading stops at the first problem; `path` names where it is, as in "nodes[1].staffLevel".
-struct Reader {
-  std::string error;
+using eng::JsonSite;
+using nlohmann::json;
+using namespace eng::reader;
 
-  bool Fail(const std::string& path, std::string_view expected) {
-    error = path.empty() ? fmt::format("expected {} at the top level", expected)
-                         : fmt::format("\"{}\": expected {}", path, expected);
-    return false;
-  }
+// Reading stops at the first problem, named by the kit (engine/json_site.h) as in
+// "save.json: /nodes/1/staffLevel: expected a 32-bit integer, got true". Levels are plain
+// integers: a fraction or exponent is a float in JSON and not a level.
 
-  bool Int(const Json& v, const std::string& path, int32_t& out) {
-    // Only plain integers: a fraction or exponent is a float in JSON and not a level.
-    if (!v.is_number_integer()) return Fail(path, "an integer");
-    if (v.is_number_unsigned()) {
-      if (v.get<uint64_t>() > uint64_t{std::numeric_limits<int32_t>::max()})
-        return Fail(path, "a 32-bit integer");
-    } else {
-      const int64_t i = v.get<int64_t>();
-      if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-        return Fail(path, "a 32-bit integer");
-    }
-    out = static_cast<int32_t>(v.get<int64_t>());
-    return true;
+// A list of true/false, or null for an absent one.
+void ReadFlags(const json& j, const JsonSite& site, std::string_view key, std::optional<std::vector<bool>>& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  const JsonSite at = site.Key(key);
+  if (it->is_null()) {
+    out.reset();
+    return;
   }
+  if (!it->is_array()) Fail(at, fmt::format("expected an array of true/false or null, got {}", Shown(*it)));
+  std::vector<bool> list;
+  list.reserve(it->size());
+  for (size_t i = 0; i < it->size(); ++i) {
+    const json& v = (*it)[i];
+    if (!v.is_boolean()) Fail(at.Index(i), fmt::format("expected true or false, got {}", Shown(v)));
+    list.push_back(v.get<bool>());
+  }
+  out = std::move(list);
+}
 
-  bool Bool(const Json& v, const std::string& path, bool& out) {
-    if (!v.is_boolean()) return Fail(path, "true or false");
-    out = v.get<bool>();
-    return true;
-  }
+// Keys that name no field (an older or newer one) are skipped.
+Node ReadNode(const json& v, const JsonSite& site) {
+  if (!v.is_object()) Fail(site, fmt::format("expected a node object, got {}", Shown(v)));
+  Node node;
+  Read(v, site, "nodeUnlock", node.nodeUnlock);
+  ReadFlags(v, site, "areaUnlock", node.areaUnlock);
+  Read(v, site, "staffLevel", node.staffLevel);
+  Read(v, site, "coinLevel", node.coinLevel);
+  return node;
+}
 
-  bool Bools(const Json& v, const std::string& path, std::optional<std::vector<bool>>& out) {
-    if (v.is_null()) {
-      out.reset();
-      return true;
-    }
-    if (!v.is_array()) return Fail(path, "an array of true/false or null");
-    std::vector<bool> list;
-    list.reserve(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
-      bool b = false;
-      if (!Bool(v[i], fmt::format("{}[{}]", path, i), b)) return false;
-      list.push_back(b);
-    }
-    out = std::move(list);
-    return true;
+UserData ReadRecord(const json& v, const std::string& file) {
+  const JsonSite site(file, "");
+  RequireObject(v, site);
+  UserData data;
+  Read(v, site, "level", data.level);
+  Read(v, site, "moveSpeedLevel", data.moveSpeedLevel);
+  Read(v, site, "collectSpeedLevel", data.collectSpeedLevel);
+  Read(v, site, "carryLevel", data.carryLevel);
+  if (auto it = v.find("nodes"); it != v.end()) {
+    if (it->is_null())
+      data.nodes.reset();
+    else if (!it->is_array())
+      Fail(site.Key("nodes"), fmt::format("expected an array of node objects or null, got {}", Shown(*it)));
+    else
+      ReadList(v, site, "nodes", data.nodes.emplace(), ReadNode);
   }
-
-  bool ReadNode(const Json& v, const std::string& path, Node& node) {
-    if (!v.is_object()) return Fail(path, "a node object");
-    for (auto it = v.begin(); it != v.end(); ++it) {
-      const std::string& key = it.key();
-      const std::string at = path + "." + key;
-      bool ok = true;
-      if (key == "nodeUnlock")
-        ok = Bool(it.value(), at, node.nodeUnlock);
-      else if (key == "areaUnlock")
-        ok = Bools(it.value(), at, node.areaUnlock);
-      else if (key == "staffLevel")
-        ok = Int(it.value(), at, node.staffLevel);
-      else if (key == "coinLevel")
-        ok = Int(it.value(), at, node.coinLevel);
-      if (!ok) return false;
-    }
-    return true;
-  }
-
-  bool Nodes(const Json& v, std::optional<std::vector<Node>>& out) {
-    if (v.is_null()) {
-      out.reset();
-      return true;
-    }
-    if (!v.is_array()) return Fail("nodes", "an array of node objects or null");
-    std::vector<Node> list(v.size());
-    for (size_t i = 0; i < v.size(); ++i)
-      if (!ReadNode(v[i], fmt::format("nodes[{}]", i), list[i])) return false;
-    out = std::move(list);
-    return true;
-  }
-
-  bool ReadRecord(const Json& v, UserData& data) {
-    if (!v.is_object()) return Fail("", "an object");
-    for (auto it = v.begin(); it != v.end(); ++it) {
-      const std::string& key = it.key();
-      bool ok = true;
-      if (key == "level")
-        ok = Int(it.value(), key, data.level);
-      else if (key == "moveSpeedLevel")
-        ok = Int(it.value(), key, data.moveSpeedLevel);
-      else if (key == "collectSpeedLevel")
-        ok = Int(it.value(), key, data.collectSpeedLevel);
-      else if (key == "carryLevel")
-        ok = Int(it.value(), key, data.carryLevel);
-      else if (key == "nodes")
-        ok = Nodes(it.value(), data.nodes);
-      // Any other key (an older or newer field) is skipped.
-      if (!ok) return false;
-    }
-    return true;
-  }
-};
+  return data;
+}
 
 Json NodeToJson(const Node& node) {
   Json j = Json::object();
@@ -145,19 +102,6 @@ std::string UserData::ToJson() const {
   return j.dump();
 }
 
-std::optional<UserData> UserData::FromJson(std::string_view text, std::string* error) {
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::exception& e) {
-    if (error) *error = e.what();
-    return std::nullopt;
-  }
-  Reader reader;
-  UserData data;
-  if (!reader.ReadRecord(doc, data)) {
-    if (error) *error = reader.error;
-    return std::nullopt;
-  }
-  return data;
+std::optional<UserData> UserData::FromJson(std::string_view text, std::string* error, const std::string& file) {
+  return ReadText<UserData>(text, file, error, ReadRecord);
 }

@@ -6,10 +6,11 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "gameplay/json_site.h"
+#include "engine/json_site.h"
 
 using nlohmann::json;
-using namespace defjson;
+using namespace eng::reader;
+using eng::JsonSite;
 
 namespace {
 

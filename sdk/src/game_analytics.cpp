@@ -8,8 +8,8 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <sstream>
 
+#include "engine/json_site.h"
 #include "engine/log.h"
 #include "sdk/ad_network.h"
 #include "sdk/ga_validator.h"
@@ -60,12 +60,12 @@ std::string_view NameOf(GAResourceFlowType flow) {
   return "undefined";
 }
 
-std::optional<std::map<std::string, std::string>> ReadRemoteConfig(std::string_view text, std::string* error) {
-  json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded() || !root.is_object()) {
-    if (error) *error = root.is_discarded() ? "not valid JSON" : "expected an object of key: value";
-    return std::nullopt;
-  }
+namespace {
+
+std::map<std::string, std::string> ReadRemoteValues(const json& root, const std::string& file) {
+  const eng::JsonSite site(file, "");
+  if (!root.is_object())
+    eng::reader::Fail(site, fmt::format("expected an object of key: value, got {}", eng::reader::Shown(root)));
   std::map<std::string, std::string> values;
   for (auto it = root.begin(); it != root.end(); ++it) {
     const json& v = it.value();
@@ -73,12 +73,22 @@ std::optional<std::map<std::string, std::string>> ReadRemoteConfig(std::string_v
       values[it.key()] = v.get<std::string>();
     else if (v.is_number() || v.is_boolean())
       values[it.key()] = v.dump();
-    else {
-      if (error) *error = fmt::format("{}: expected a text, a number or true/false", it.key());
-      return std::nullopt;
-    }
+    else
+      eng::reader::Fail(site.Key(it.key()),
+                        fmt::format("expected a text, a number or true/false, got {}", eng::reader::Shown(v)));
   }
   return values;
+}
+
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> ReadRemoteConfig(std::string_view text, std::string* error,
+                                                                   const std::string& file) {
+  return eng::reader::ReadText<std::map<std::string, std::string>>(text, file, error, ReadRemoteValues);
+}
+
+std::optional<std::map<std::string, std::string>> LoadRemoteConfig(const std::string& path, std::string* error) {
+  return eng::reader::LoadFile<std::map<std::string, std::string>>(path, error, ReadRemoteValues);
 }
 
 GameAnalytics& GameAnalytics::Instance() {
@@ -202,19 +212,8 @@ std::string GameAnalytics::GetRemoteConfigsValueAsString(std::string_view key, s
 }
 
 bool GameAnalytics::LoadRemoteConfigs(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = fmt::format("{}: cannot be read", path);
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string why;
-  auto values = ReadRemoteConfig(text.str(), &why);
-  if (!values) {
-    if (error) *error = fmt::format("{}: {}", path, why);
-    return false;
-  }
+  auto values = LoadRemoteConfig(path, error);
+  if (!values) return false;
   SetRemoteConfigs(std::move(*values));
   return true;
 }

@@ -1,6 +1,8 @@
 // The settings asset and the remote tuning values the ads manager seeds and updates at creation.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -96,6 +98,43 @@ TEST_F(AdsSettingsTest, ARemoteTextThatDoesNotParseKeepsItsValueAndTheOtherKeysS
   }
 }
 
+TEST_F(AdsSettingsTest, ARemoteValueOutOfItsRangeIsNamedWithItsKeyAndTheOldValueKept) {
+  WriteAsset("{}");
+  CreateManager();
+  const struct {
+    const char* key;
+    const char* text;
+  } cases[] = {{"INTER_ADS", "-1"},           {"FORCE_ADS", "-2147483648"}, {"AFK_ADS", "-5"},
+               {"START_ADS_LV", "-3"},        {"INTER_ADS", "1e39"},        {"INTER_ADS", "inf"},
+               {"FORCE_ADS", "99999999999"},  {"AFK_ADS", "10000001"},      {"INTER_ADS", "10000000.5"}};
+  for (const auto& c : cases) {
+    BaseAdsManager::INTER_ADS = 1.0f;
+    BaseAdsManager::START_ADS_LV = 2;
+    BaseAdsManager::AFK_ADS = 4.0f;
+    BaseAdsManager::FORCE_ADS = 8.0f;
+    log.Clear();
+    std::map<std::string, std::string> values = {{"INTER_ADS", "1"}, {"START_ADS_LV", "2"}, {"AFK_ADS", "4"},
+                                                 {"FORCE_ADS", "8"}};
+    values[c.key] = c.text;
+    Remote(values);
+    EXPECT_EQ(BaseAdsManager::INTER_ADS, 1.0f) << c.key << " " << c.text;
+    EXPECT_EQ(BaseAdsManager::START_ADS_LV, 2) << c.key << " " << c.text;
+    EXPECT_EQ(BaseAdsManager::AFK_ADS, 4.0f) << c.key << " " << c.text;
+    EXPECT_EQ(BaseAdsManager::FORCE_ADS, 8.0f) << c.key << " " << c.text;
+    const std::string key = c.key;
+    const std::string top = key == "START_ADS_LV" ? "2147483647" : "10000000";
+    const std::string kept = key == "INTER_ADS" ? "1" : key == "START_ADS_LV" ? "2" : key == "AFK_ADS" ? "4" : "8";
+    EXPECT_EQ(log.Count(fmt::format("remote value \"{}\" for {} is out of range 0..{}: kept {}", c.text, key, top, kept)), 1)
+        << key << " " << c.text;
+  }
+  // The ends of the ranges are taken.
+  Remote({{"INTER_ADS", "0"}, {"START_ADS_LV", "2147483647"}, {"AFK_ADS", "10000000"}, {"FORCE_ADS", "0"}});
+  EXPECT_EQ(BaseAdsManager::INTER_ADS, 0.0f);
+  EXPECT_EQ(BaseAdsManager::START_ADS_LV, 2147483647);
+  EXPECT_EQ(BaseAdsManager::AFK_ADS, 1e7f);
+  EXPECT_EQ(BaseAdsManager::FORCE_ADS, 0.0f);
+}
+
 TEST_F(AdsSettingsTest, TheAssetIsLoadedOnceAndAMissingOneIsTriedAgainSilently) {
   EXPECT_EQ(TarnAdsBase::Setting(), nullptr);
   EXPECT_TRUE(log.lines().empty());
@@ -112,7 +151,22 @@ TEST_F(AdsSettingsTest, TheAssetIsLoadedOnceAndAMissingOneIsTriedAgainSilently) 
   TarnAdsBase::Forget();
   WriteAsset(R"({"topBanner": "yes"})");
   EXPECT_EQ(TarnAdsBase::Setting(), nullptr);
-  EXPECT_EQ(log.Count("Error Tarn SettingtopBanner: expected true or false, found \"yes\""), 1);
+  EXPECT_EQ(log.Count("Error Tarn SettingTarn/AdsSetting: /topBanner: expected true or false, got \"yes\""), 1);
+}
+
+TEST_F(AdsSettingsTest, ASecondsFieldOutOfRangeIsBroughtIntoItAndTheRestOfTheAssetIsKept) {
+  WriteAsset(R"({"bannerId": "b", "rewardId": "r", "interstitialAdsCd": -5, "forceAdsCd": 1e30,
+                 "appOpenAdsProtectionCd": 3})");
+  const AdsInfoSetting* s = TarnAdsBase::Setting();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->bannerId, "b");
+  EXPECT_EQ(s->rewardId, "r");
+  EXPECT_EQ(s->interstitialAdsCd, 0.0f);
+  EXPECT_EQ(s->forceAdsCd, 1e7f);
+  EXPECT_EQ(s->appOpenAdsProtectionCd, 3.0f);
+  EXPECT_EQ(log.Count("Tarn/AdsSetting: /interstitialAdsCd: -5 is out of range 0..10000000: using 0"), 1);
+  EXPECT_EQ(log.Count("Tarn/AdsSetting: /forceAdsCd: 1e+30 is out of range 0..10000000: using 10000000"), 1);
+  EXPECT_EQ(log.Count("Error Tarn Setting"), 0);
 }
 
 TEST(AdsInfoSettingReader, WrongKindsAreNamedAndNothingIsHalfRead) {
@@ -122,10 +176,9 @@ TEST(AdsInfoSettingReader, WrongKindsAreNamedAndNothingIsHalfRead) {
   } cases[] = {
       {"[1]", "expected an object"},
       {"{", "not valid JSON"},
-      {R"({"interstitialId": 5})", "interstitialId: expected a text"},
-      {R"({"forceAdsCd": -1})", "forceAdsCd: expected seconds"},
-      {R"({"interstitialAdsCd": "30"})", "interstitialAdsCd: expected seconds"},
-      {R"({"noRewardAd": 1})", "noRewardAd: expected true or false"},
+      {R"({"interstitialId": 5})", "Tarn/AdsSetting: /interstitialId: expected a string, got 5"},
+      {R"({"interstitialAdsCd": "30"})", "/interstitialAdsCd: expected seconds from 0 to 10000000, got \"30\""},
+      {R"({"noRewardAd": 1})", "/noRewardAd: expected true or false"},
   };
   for (const auto& c : cases) {
     std::string error;

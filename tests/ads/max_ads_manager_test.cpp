@@ -47,7 +47,7 @@ TEST_F(AdsTest, StartUpFillsEmptyIdsFromTheAssetAndSetsUpEveryKindOnceTheSdkIsRe
 
 TEST_F(AdsTest, TheBackOffIsSharedByTheInterstitialAndRewardedUnits) {
   // Seven interstitial failures, then fills; later one failure of each unit in turn.
-  Install(R"({"initLatency": 0, "interstitial": {"loadLatency": 0}, "rewarded": {"loadLatency": 100000},
+  Install(R"({"initLatency": 0, "interstitial": {"loadLatency": 0}, "rewarded": {"loadLatency": 3600},
     "script": [{"kind": "interstitial", "fault": "load-fail", "count": 7}]})");
   Step();  // the SDK reports back and the first loads go out
   std::vector<float> delays;

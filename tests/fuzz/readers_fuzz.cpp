@@ -71,11 +71,11 @@ bool Preferences(std::string_view text, std::string* error) {
 }
 
 bool LevelFile(std::string_view text, std::string* error) {
-  return defjson::ReadText<LevelDef>(text, "fuzz.json", error, ReadLevelDef).has_value();
+  return eng::reader::ReadText<LevelDef>(text, "fuzz.json", error, ReadLevelDef).has_value();
 }
 
 bool SampleLevel(std::string_view text, std::string* error) {
-  return defjson::ReadText<SampleLevelDef>(text, "fuzz.json", error, ReadSampleLevel).has_value();
+  return eng::reader::ReadText<SampleLevelDef>(text, "fuzz.json", error, ReadSampleLevel).has_value();
 }
 
 bool AdProfile(std::string_view text, std::string* error) { return sdk::ReadAdProfile(text, error).has_value(); }

@@ -162,7 +162,7 @@ TEST(LevelFileTest, ABadFileStopsWithOneMessageNamingTheFileThePathAndWhatIsWron
     try {
       ReadLevelDef(j, "f.json");
       ADD_FAILURE() << "accepted " << j.dump();
-    } catch (const DefError& e) {
+    } catch (const eng::ReadError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
@@ -371,11 +371,11 @@ TEST(LevelFileTest, HostileTextIsAMessageNotACrash) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    EXPECT_FALSE(defjson::ReadText<LevelDef>(c.text, "f.json", &error, ReadLevelDef));
+    EXPECT_FALSE(eng::reader::ReadText<LevelDef>(c.text, "f.json", &error, ReadLevelDef));
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error.substr(0, 200);
     EXPECT_LT(error.size(), 300u);
     // The sample-level reader shares the parsing: the same text is a message there too.
-    EXPECT_FALSE(defjson::ReadText<SampleLevelDef>(c.text, "f.json", &error, ReadSampleLevel));
+    EXPECT_FALSE(eng::reader::ReadText<SampleLevelDef>(c.text, "f.json", &error, ReadSampleLevel));
     EXPECT_FALSE(error.empty());
   }
 }

@@ -2,8 +2,11 @@
 // scripted pointer; and the file reader's messages.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
 
+#include "engine/text_file.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/first_money_pos.h"
 #include "gameplay/level_manager.h"
@@ -144,7 +147,7 @@ TEST(SampleLevelFileTest, ABadValueNamesTheFileThePathAndWhatWasExpected) {
     try {
       ReadSampleLevel(nlohmann::json::parse(c.json), "f.json");
       ADD_FAILURE() << "accepted " << c.json;
-    } catch (const DefError& e) {
+    } catch (const eng::ReadError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
@@ -158,6 +161,9 @@ TEST(SampleLevelFileTest, AnUnreadableFileIsReportedNotThrown) {
   std::ofstream(path) << "{\"generators\": [";
   EXPECT_FALSE(LoadSampleLevel(path, &error));
   EXPECT_NE(error.find(path + ": not valid JSON"), std::string::npos) << error;
+  // A device never ends; the read stops at the bound of every file named from outside.
+  EXPECT_FALSE(LoadSampleLevel("/dev/zero", &error));
+  EXPECT_EQ(error, fmt::format("/dev/zero: more than the {} bytes a file we read may have", eng::kMaxStoredFileBytes));
 }
 
 TEST(SampleLevelFileTest, AbsentKeysKeepTheirDefaults) {

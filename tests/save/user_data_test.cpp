@@ -159,7 +159,9 @@ TEST(UserDataFormat, RejectsTextThatIsNotARecord) {
 TEST(UserDataFormat, ErrorNamesWhereTheProblemIs) {
   std::string error;
   ASSERT_FALSE(UserData::FromJson(R"({"nodes":[{},{"areaUnlock":[true,3]}]})", &error));
-  EXPECT_NE(error.find("nodes[1].areaUnlock[1]"), std::string::npos) << error;
+  EXPECT_EQ(error, "save record: /nodes/1/areaUnlock/1: expected true or false, got 3");
+  ASSERT_FALSE(UserData::FromJson(R"({"level":1,"nodes":[{"staffLevel":2147483648}]})", &error, "user.json"));
+  EXPECT_EQ(error, "user.json: /nodes/0/staffLevel: expected a 32-bit integer, got 2147483648");
 }
 
 }  // namespace

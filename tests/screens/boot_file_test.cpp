@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "gameplay/json_site.h"
+#include "engine/json_site.h"
 #include "screens/boot_file.h"
 
 namespace {
@@ -45,7 +45,7 @@ TEST(BootFile, BadValuesNameTheFileAndThePath) {
     try {
       ReadBootDef(nlohmann::json::parse(c.json), "boot.json");
       ADD_FAILURE() << c.json << " was read";
-    } catch (const DefError& e) {
+    } catch (const eng::ReadError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
   }

@@ -63,21 +63,31 @@ TEST(AdProfile, BadProfilesNameTheKeyAndWhatWasExpected) {
   } cases[] = {
       {"{", "not valid JSON"},
       {"[]", "expected an object"},
-      {R"({"initLatency": -1})", "initLatency: expected a number >= 0"},
-      {R"({"rewarded": {"fillRate": 1.5}})", "rewarded.fillRate: expected a number from 0 to 1"},
-      {R"({"banner": {"adLength": 0}})", "banner.adLength: expected a number > 0"},
-      {R"({"banner": {"rewardRate": 1}})", "banner.rewardRate: unknown key"},
-      {R"({"interstital": {}})", "interstital: unknown key"},
-      {R"({"script": [{"kind": "rewarded", "fault": "explode"}]})", "script[0].fault: expected one of"},
+      {R"({"initLatency": -1})", "ad profile: /initLatency: expected a number from 0 to 3600, got -1"},
+      {R"({"rewarded": {"fillRate": 1.5}})", "/rewarded/fillRate: expected a number from 0 to 1"},
+      {R"({"banner": {"adLength": 0}})", "/banner/adLength: expected a number above 0 and at most 3600, got 0"},
+      // Past a float's range, or only very long: an ad that never ends would hold the game.
+      {R"({"rewarded": {"adLength": 1e30}})", "/rewarded/adLength: expected a number above 0 and at most 3600"},
+      {R"({"interstitial": {"loadLatency": 3600.5}})", "/interstitial/loadLatency: expected a number from 0 to 3600"},
+      {R"({"initLatency": 1e39})", "/initLatency: expected a number from 0 to 3600"},
+      {R"({"banner": {"rewardRate": 1}})", "/banner/rewardRate: unknown key"},
+      {R"({"interstital": {}})", "/interstital: unknown key"},
+      {R"({"rewarded": 3})", "/rewarded: expected an object, got 3"},
+      {R"({"script": [{"kind": "rewarded", "fault": "explode"}]})", "/script/0/fault: expected one of"},
       {R"({"script": [{"kind": "banner", "fault": "reward-twice"}]})", "applies to rewarded ads only"},
-      {R"({"script": [{"kind": "rewarded", "fault": "show-fail", "code": "Oops"}]})", "script[0].code"},
-      {R"({"script": [{"kind": "rewarded", "fault": "load-fail", "count": 0}]})", "script[0].count"},
+      {R"({"script": [{"kind": "rewarded", "fault": "show-fail", "code": "Oops"}]})", "/script/0/code"},
+      {R"({"script": [{"kind": "rewarded", "fault": "load-fail", "count": 0}]})", "/script/0/count"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(sdk::ReadAdProfile(c.text, &error)) << c.text;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
   }
+  // An hour is the longest wait or ad a profile may ask for.
+  const sdk::AdProfile longest =
+      Profile(R"({"initLatency": 3600, "rewarded": {"adLength": 3600, "loadLatency": 3600}})");
+  EXPECT_EQ(longest.initLatency, 3600.0f);
+  EXPECT_EQ(longest.of(AdKind::Rewarded).adLength, 3600.0f);
 }
 
 TEST(AdNetwork, LoadsFillAfterTheirLatencyAndAShowWithNothingLoadedFails) {

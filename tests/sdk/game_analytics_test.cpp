@@ -87,8 +87,13 @@ TEST_F(GameAnalyticsTest, RemoteValuesComeFromTheDataFolderAndFromAFileOnRequest
   Write(dir / "bad.json", R"({"INTER_ADS": [1]})");
   std::string error;
   EXPECT_FALSE(ga.LoadRemoteConfigs((dir / "bad.json").string(), &error));
-  EXPECT_NE(error.find("INTER_ADS: expected a text"), std::string::npos) << error;
+  EXPECT_EQ(error, (dir / "bad.json").string() + ": /INTER_ADS: expected a text, a number or true/false, got [1]");
   EXPECT_FALSE(ga.LoadRemoteConfigs((dir / "missing.json").string(), &error));
+  // A huge file is refused by its size before anything of it is held (a sparse 100 MB file).
+  Write(dir / "huge.json", "{}");
+  fs::resize_file(dir / "huge.json", 100u << 20);
+  EXPECT_FALSE(ga.LoadRemoteConfigs((dir / "huge.json").string(), &error));
+  EXPECT_NE(error.find("104857600 bytes, more than the 1048576"), std::string::npos) << error;
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(ga.GetRemoteConfigsValueAsString("INTER_ADS", "30"), "12.5");
 

@@ -2,64 +2,64 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
+#include <algorithm>
+
+#include "engine/json_site.h"
+#include "engine/log.h"
 
 namespace {
 
+using eng::JsonSite;
 using nlohmann::json;
+using namespace eng::reader;
 
-struct Bad {
-  std::string what;
-};
+// Seconds of the cool-downs and the app-open window: well past any sensible value, and within
+// what a float and the whole-second texts of the remote update hold.
+constexpr double kMaxSeconds = AdsInfoSetting::kMaxSeconds;
 
-void Text(const json& j, const char* key, std::string& out) {
-  if (!j.contains(key)) return;
-  if (!j.at(key).is_string()) throw Bad{fmt::format("{}: expected a text, found {}", key, j.at(key).dump())};
-  out = j.at(key).get<std::string>();
+// A number of the wrong kind is an error; one out of range is brought into 0..kMaxSeconds with
+// a warning, so that one slip in the asset does not cost the ad unit ids beside it.
+void Seconds(const json& j, const JsonSite& site, const char* key, float& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  const JsonSite at = site.Key(key);
+  if (!it->is_number()) Fail(at, fmt::format("expected seconds from 0 to {}, got {}", kMaxSeconds, Shown(*it)));
+  const double v = it->get<double>();
+  const double fitted = std::clamp(v, 0.0, kMaxSeconds);
+  if (fitted != v)
+    eng::Log::Warning("{}", at.Message(fmt::format("{} is out of range 0..{}: using {}", Shown(*it), kMaxSeconds, fitted)));
+  out = static_cast<float>(fitted);
 }
 
-void Seconds(const json& j, const char* key, float& out) {
-  if (!j.contains(key)) return;
-  const json& v = j.at(key);
-  if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() > 1e7)
-    throw Bad{fmt::format("{}: expected seconds from 0 to 10000000, found {}", key, v.dump())};
-  out = v.get<float>();
-}
-
-void Switch(const json& j, const char* key, bool& out) {
-  if (!j.contains(key)) return;
-  if (!j.at(key).is_boolean()) throw Bad{fmt::format("{}: expected true or false, found {}", key, j.at(key).dump())};
-  out = j.at(key).get<bool>();
+AdsInfoSetting ReadSetting(const json& j, const std::string& file) {
+  const JsonSite site(file, "");
+  RequireObject(j, site);
+  AdsInfoSetting s;
+  Read(j, site, "bannerId", s.bannerId);
+  Read(j, site, "interstitialId", s.interstitialId);
+  Read(j, site, "rewardId", s.rewardId);
+  Read(j, site, "appOpenId", s.appOpenId);
+  Seconds(j, site, "interstitialAdsCd", s.interstitialAdsCd);
+  Seconds(j, site, "forceAdsCd", s.forceAdsCd);
+  Read(j, site, "needAppOpenAdsProtection", s.needAppOpenAdsProtection);
+  Seconds(j, site, "appOpenAdsProtectionCd", s.appOpenAdsProtectionCd);
+  Read(j, site, "noRewardAd", s.noRewardAd);
+  Read(j, site, "topBanner", s.topBanner);
+  return s;
 }
 
 }  // namespace
 
-std::optional<AdsInfoSetting> AdsInfoSetting::FromJson(const json& j, std::string* error) {
+std::optional<AdsInfoSetting> AdsInfoSetting::FromJson(const json& j, std::string* error, const std::string& file) {
   try {
-    if (!j.is_object()) throw Bad{"expected an object of settings"};
-    AdsInfoSetting s;
-    Text(j, "bannerId", s.bannerId);
-    Text(j, "interstitialId", s.interstitialId);
-    Text(j, "rewardId", s.rewardId);
-    Text(j, "appOpenId", s.appOpenId);
-    Seconds(j, "interstitialAdsCd", s.interstitialAdsCd);
-    Seconds(j, "forceAdsCd", s.forceAdsCd);
-    Switch(j, "needAppOpenAdsProtection", s.needAppOpenAdsProtection);
-    Seconds(j, "appOpenAdsProtectionCd", s.appOpenAdsProtectionCd);
-    Switch(j, "noRewardAd", s.noRewardAd);
-    Switch(j, "topBanner", s.topBanner);
-    return s;
-  } catch (const Bad& bad) {
-    if (error) *error = bad.what;
+    return ReadSetting(j, file);
+  } catch (const eng::ReadError& bad) {
+    if (error) *error = bad.what();
     return std::nullopt;
   }
 }
 
-std::optional<AdsInfoSetting> AdsInfoSetting::FromText(std::string_view text, std::string* error) {
-  json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) {
-    if (error) *error = "not valid JSON";
-    return std::nullopt;
-  }
-  return FromJson(j, error);
+std::optional<AdsInfoSetting> AdsInfoSetting::FromText(std::string_view text, std::string* error,
+                                                       const std::string& file) {
+  return ReadText<AdsInfoSetting>(text, file, error, ReadSetting);
 }

@@ -1,11 +1,11 @@
 #include "ads/base_ads_manager.h"
 
-#include <cctype>
-#include <charconv>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <utility>
 
+#include "ads/remote_number.h"
 #include "ads/tarn_ads_base.h"
 #include "sdk/game_analytics.h"
 
@@ -47,43 +47,40 @@ void BaseAdsManager::Awake() {
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-// Invariant-culture numbers: a '.' decimal point, an optional sign, nothing else around them.
-std::optional<float> ParseFloat(std::string_view text) {
-  std::string_view s = Trimmed(text);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  float v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
-std::optional<int32_t> ParseInt(std::string_view text) {
-  std::string_view s = Trimmed(text);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  int32_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-  return v;
-}
-
 // The current value cut toward zero, as the default text of a remote read.
 std::string WholeSeconds(float v) {
   if (!(std::fabs(v) < 2147483647.0f)) return "0";
   return std::to_string(static_cast<int32_t>(std::trunc(v)));
 }
 
-template <class T>
-void Apply(std::string_view key, const std::string& text, std::optional<T> parsed, T& out) {
-  if (parsed)
-    out = *parsed;
+// Seconds as the settings asset allows them; a level from 0.
+constexpr float kMaxSeconds = static_cast<float>(AdsInfoSetting::kMaxSeconds);
+
+void Warn(std::string_view key, const std::string& text, RemoteNumber result, int64_t max, const auto& kept) {
+  if (result == RemoteNumber::NotANumber)
+    eng::Log::Warning("remote value \"{}\" for {} is not a number of its kind: kept {}", text, key, kept);
   else
-    eng::Log::Warning("remote value \"{}\" for {} is not a number of its kind: kept {}", text, key, out);
+    eng::Log::Warning("remote value \"{}\" for {} is out of range 0..{}: kept {}", text, key, max, kept);
+}
+
+void ApplySeconds(std::string_view key, const std::string& text, float& out) {
+  float v = 0;
+  const RemoteNumber result = ParseRemoteFloat(text, 0.0f, kMaxSeconds, v);
+  if (result == RemoteNumber::Ok)
+    out = v;
+  else
+    Warn(key, text, result, static_cast<int64_t>(kMaxSeconds), out);
+}
+
+// An integer text, stored as it is or as float seconds.
+template <class T>
+void ApplyInteger(std::string_view key, const std::string& text, int32_t max, T& out) {
+  int32_t v = 0;
+  const RemoteNumber result = ParseRemoteInt(text, 0, max, v);
+  if (result == RemoteNumber::Ok)
+    out = static_cast<T>(v);
+  else
+    Warn(key, text, result, max, out);
 }
 
 }  // namespace
@@ -91,16 +88,13 @@ void Apply(std::string_view key, const std::string& text, std::optional<T> parse
 void BaseAdsManager::MyOnRemoteConfigsUpdateFunction() {
   const sdk::GameAnalytics& ga = sdk::GameAnalytics::Instance();
   const std::string inter = ga.GetRemoteConfigsValueAsString("INTER_ADS", WholeSeconds(INTER_ADS));
-  Apply("INTER_ADS", inter, ParseFloat(inter), INTER_ADS);
+  ApplySeconds("INTER_ADS", inter, INTER_ADS);
   const std::string start = ga.GetRemoteConfigsValueAsString("START_ADS_LV", "3");
-  Apply("START_ADS_LV", start, ParseInt(start), START_ADS_LV);
+  ApplyInteger("START_ADS_LV", start, INT32_MAX, START_ADS_LV);
   const std::string afk = ga.GetRemoteConfigsValueAsString("AFK_ADS", "20");
-  std::optional<int32_t> afkSeconds = ParseInt(afk);
-  Apply("AFK_ADS", afk, afkSeconds ? std::optional<float>(static_cast<float>(*afkSeconds)) : std::nullopt, AFK_ADS);
+  ApplyInteger("AFK_ADS", afk, static_cast<int32_t>(kMaxSeconds), AFK_ADS);
   const std::string force = ga.GetRemoteConfigsValueAsString("FORCE_ADS", WholeSeconds(FORCE_ADS));
-  std::optional<int32_t> forceSeconds = ParseInt(force);
-  Apply("FORCE_ADS", force, forceSeconds ? std::optional<float>(static_cast<float>(*forceSeconds)) : std::nullopt,
-        FORCE_ADS);
+  ApplyInteger("FORCE_ADS", force, static_cast<int32_t>(kMaxSeconds), FORCE_ADS);
   eng::Log::Info("{}_{}", INTER_ADS, START_ADS_LV);
   eng::Log::Info("{}_{}", AFK_ADS, FORCE_ADS);
 }

@@ -41,8 +41,9 @@ class PrefsStore {
  private:
   using Value = std::variant<int32_t, float, std::string>;
   void Load();
-  // Fills `loaded` from the file text; the first problem found, or empty.
-  static std::string Parse(const std::string& text, std::map<std::string, Value, std::less<>>& loaded);
+  // The first problem ("prefs.json: /volume: expected a 32-bit integer, got 1e12"), or "".
+  static std::string Parse(const std::string& text, std::map<std::string, Value, std::less<>>& loaded,
+                           const std::string& file);
 
   std::string path_;
   std::map<std::string, Value, std::less<>> values_;

@@ -10,8 +10,10 @@
 
 namespace eng {
 
-// Stored files larger than this are refused as unreadable: ours stay far below it, and a
-// reader must not hold hundreds of megabytes because an outside file grew.
+// The one size bound of every file read from outside (the save file, preferences, level and
+// boot files, the ad profile, the remote configuration, the settings asset): larger ones are
+// refused as unreadable. Ours stay far below it, and a reader must not hold hundreds of
+// megabytes because an outside file grew or names a device.
 inline constexpr size_t kMaxStoredFileBytes = size_t{1} << 20;
 
 // Kept-aside copies of one file that survive; older ones are removed as new ones arrive.
@@ -41,8 +43,8 @@ std::string KeepFileAsideText(const std::string& path);
 // was killed mid-write: those whose writer process no longer runs.
 void RemoveStaleTempFiles(const std::string& path);
 
-// The whole file, or nothing when it does not exist or cannot be read (the latter is logged as
-// a warning naming the file).
+// The whole file, or nothing when it does not exist, cannot be read or is over
+// kMaxStoredFileBytes (the latter two are logged as a warning naming the file).
 std::optional<std::string> ReadTextFile(const std::string& path);
 
 // Replaces the file so that a crash at any moment leaves either the old or the new content:

@@ -96,10 +96,10 @@
 #include <optional>
 #include <string>
 
-#include "gameplay/json_site.h"
+#include "engine/json_site.h"
 #include "gameplay/level_def.h"
 
-// Each Read* throws DefError with the one message described above; `file` names the file in it.
+// Each Read* throws eng::ReadError with the one message described above; `file` names the file in it.
 // Each Load* reads and checks a file: on failure nothing is returned and *error holds the
 // message (a file that cannot be opened or is not JSON is named the same way).
 LevelDef ReadLevelDef(const nlohmann::json& j, const std::string& file);

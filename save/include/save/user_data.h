@@ -35,6 +35,8 @@ struct UserData {
 
   // Reads the file text. Keys that name no field are skipped, missing keys keep their new-record
   // value and null reads as an absent list. Text that is not JSON, or whose values have the
-  // wrong type or do not fit, gives nothing and a description of the first problem in `error`.
-  static std::optional<UserData> FromJson(std::string_view text, std::string* error = nullptr);
+  // wrong type or do not fit, gives nothing and the first problem in `error`, naming `file` and
+  // the JSON path (engine/json_site.h).
+  static std::optional<UserData> FromJson(std::string_view text, std::string* error = nullptr,
+                                          const std::string& file = "save record");
 };

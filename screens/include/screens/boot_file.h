@@ -2,7 +2,7 @@
 // Reading the boot scene file (assets/scenes/boot.json) into a BootDef: the boot screen's look and
 // the settings of the service objects placed in the boot scene (the ads manager, the publisher's
 // reporting manager), kept in one place. The file is read with the level files' reader pieces
-// (gameplay/json_site.h): the first bad value stops the read with one message naming the file,
+// (engine/json_site.h): the first bad value stops the read with one message naming the file,
 // the JSON path and what was expected; keys starting with "_" are comments, any other unknown key
 // is an error.
 //
@@ -80,7 +80,7 @@ struct BootDef {
   PublisherSettings publisher;
 };
 
-// Throws DefError (gameplay/json_site.h) with the message described above.
+// Throws eng::ReadError (engine/json_site.h) with the message described above.
 BootDef ReadBootDef(const nlohmann::json& j, const std::string& file);
 // Reads and checks the boot scene file; nothing and *error on failure.
 std::optional<BootDef> LoadBootFile(const std::string& path, std::string* error);

@@ -2,13 +2,13 @@
 // How the simulated ad network behaves: read from a JSON profile (`--ads-profile FILE`; the
 // default is assets/ads_profile.json). Every key is optional and takes the default below.
 //
-//   initLatency          seconds (unscaled) from initialise to the initialised event; >= 0; 0.5
+//   initLatency          seconds (unscaled) from initialise to the initialised event; 0..3600; 0.5
 //   initNeverCompletes   the initialised event never comes; false
 //   interstitial, rewarded, banner, appOpen: one object per ad kind, each with
 //     fillRate           chance that a load fills, 0..1; 1
-//     loadLatency        seconds from load to loaded / load failed; >= 0; 1
+//     loadLatency        seconds from load to loaded / load failed; 0..3600; 1
 //     adLength           seconds a shown full-screen ad lasts (a banner: seconds between two
-//                        impressions while shown); > 0; 5 (banner 30)
+//                        impressions while shown); above 0, at most 3600; 5 (banner 30)
 //     clickRate          chance that the viewer clicks a shown ad, 0..1; 0
 //     revenue            revenue of one impression, >= 0; 0.01
 //     rewardRate         rewarded only: chance that the viewer earns the reward, 0..1; 1
@@ -20,7 +20,8 @@
 //     "reward-never", "close-before-reward", "stray-events" (a hidden and a reward event for
 //     an ad unit that is not loaded arrive with the next show).
 //
-// A bad profile is an error that names the key and what was expected; nothing is half-read.
+// A bad profile is an error that names the file, the key's JSON path and what was expected
+// (engine/json_site.h); nothing is half-read. No wait or ad lasts more than an hour.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,9 +76,11 @@ struct AdProfile {
   const KindProfile& of(AdKind k) const { return kinds[static_cast<int>(k)]; }
 };
 
-// The profile in `text`; nullopt with *error set ("script[2].count: expected an integer >= 1").
-std::optional<AdProfile> ReadAdProfile(std::string_view text, std::string* error);
-// The profile in a file; the error names the file.
+// The profile in `text`, read as the file `file`; nullopt with *error set
+// ("ads_profile.json: /script/2/count: expected an integer of at least 1, got 0").
+std::optional<AdProfile> ReadAdProfile(std::string_view text, std::string* error,
+                                       const std::string& file = "ad profile");
+// The profile in a file of at most eng::kMaxStoredFileBytes.
 std::optional<AdProfile> LoadAdProfile(const std::string& path, std::string* error);
 
 }  // namespace sdk

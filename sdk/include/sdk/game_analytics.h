@@ -43,8 +43,11 @@ std::string_view NameOf(GAProgressionStatus status);
 std::string_view NameOf(GAResourceFlowType flow);
 
 // The remote values in a JSON object of texts (numbers and booleans are taken as their text);
-// nullopt with *error set when the text is not such an object.
-std::optional<std::map<std::string, std::string>> ReadRemoteConfig(std::string_view text, std::string* error);
+// nullopt with *error set (naming `file` and the key, engine/json_site.h) when the text is not
+// such an object. The file's form reads at most eng::kMaxStoredFileBytes.
+std::optional<std::map<std::string, std::string>> ReadRemoteConfig(std::string_view text, std::string* error,
+                                                                   const std::string& file = "remote configuration");
+std::optional<std::map<std::string, std::string>> LoadRemoteConfig(const std::string& path, std::string* error);
 
 class GameAnalytics {
  public:

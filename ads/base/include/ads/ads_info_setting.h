@@ -3,14 +3,16 @@
 // Every key is optional and takes the constructor default:
 //
 //   bannerId, interstitialId, rewardId, appOpenId   texts, ad unit ids; ""
-//   interstitialAdsCd         seconds, seeds INTER_ADS (the level-change gate); 30
-//   forceAdsCd                seconds, seeds FORCE_ADS (the forced interstitial period); 60
+//   interstitialAdsCd         seconds 0..1e7, seeds INTER_ADS (the level-change gate); 30
+//   forceAdsCd                seconds 0..1e7, seeds FORCE_ADS (the forced interstitial period); 60
 //   needAppOpenAdsProtection  the boot screen ends the app-open window at its hand-over; false
-//   appOpenAdsProtectionCd    seconds of the boot screen's app-open window; 5
+//   appOpenAdsProtectionCd    seconds 0..1e7 of the boot screen's app-open window; 5
 //   noRewardAd                rewarded ads are not set up at start-up; false
 //   topBanner                 the banner sits at the top centre (else the bottom centre); false
 //
-// A key of the wrong kind is an error naming the key; the asset is then not loaded at all.
+// A key of the wrong kind is an error naming the file and the key (engine/json_site.h); the
+// asset is then not loaded at all. Seconds out of range are brought into it with a warning, and
+// the rest of the asset is kept.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -28,7 +30,14 @@ struct AdsInfoSetting {
   bool noRewardAd = false;
   bool topBanner = false;
 
-  // Read from parsed JSON (what Resources::Load expects) or from text (fuzzing, tests).
-  static std::optional<AdsInfoSetting> FromJson(const nlohmann::json& j, std::string* error);
-  static std::optional<AdsInfoSetting> FromText(std::string_view text, std::string* error);
+  // Read from parsed JSON (what Resources::Load expects) or from text (fuzzing, tests); `file`
+  // names the asset in messages.
+  static std::optional<AdsInfoSetting> FromJson(const nlohmann::json& j, std::string* error,
+                                                const std::string& file = kResourcePath);
+  static std::optional<AdsInfoSetting> FromText(std::string_view text, std::string* error,
+                                                const std::string& file = kResourcePath);
+
+  static constexpr const char* kResourcePath = "Tarn/AdsSetting";
+  // The longest of its seconds, and of the remote tuning seconds that replace them.
+  static constexpr double kMaxSeconds = 1e7;
 };

@@ -1,4 +1,4 @@
-#include "gameplay/json_site.h"
+#include "engine/json_site.h"
 
 #include <fmt/format.h>
 
@@ -6,8 +6,10 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "engine/text_file.h"
+
+namespace eng {
 
 using nlohmann::json;
 
@@ -37,7 +39,7 @@ std::string JsonSite::Message(std::string_view what) const {
   return fmt::format("{}: {}: {}", file_, pointer_.empty() ? "/" : pointer_, what);
 }
 
-namespace defjson {
+namespace reader {
 
 namespace {
 
@@ -81,28 +83,32 @@ json ParseText(std::string_view text, const std::string& path) {
   // The depth is checked as the parser goes, before a deep document exists to be walked.
   const json::parser_callback_t depthCheck = [&path](int depth, json::parse_event_t event, json&) {
     if (depth > kMaxDepth && (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
-      throw DefError(fmt::format("{}: nested deeper than {} levels", path, kMaxDepth));
+      throw ReadError(fmt::format("{}: nested deeper than {} levels", path, kMaxDepth));
     return true;
   };
   try {
     return json::parse(text, depthCheck);
   } catch (const json::exception& e) {
     // parse_error for bad text, out_of_range for a number beyond a double ("1e400").
-    throw DefError(NotJsonMessage(path, e.what()));
+    throw ReadError(NotJsonMessage(path, e.what()));
   }
 }
 
-void Fail(const JsonSite& site, std::string_view what) { throw DefError(site.Message(what)); }
+void Fail(const JsonSite& site, std::string_view what) { throw ReadError(site.Message(what)); }
 
 std::optional<std::string> ReadFileText(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = fmt::format("{}: cannot be opened", path);
-    return std::nullopt;
+  StoredFileRead file = ReadStoredFile(path);
+  switch (file.status) {
+    case StoredFileRead::Status::Ok: return std::move(file.text);
+    case StoredFileRead::Status::Missing:
+      if (error) *error = fmt::format("{}: cannot be opened", path);
+      break;
+    case StoredFileRead::Status::Unreadable:
+    case StoredFileRead::Status::TooLarge:
+      if (error) *error = fmt::format("{}: {}", path, file.problem);
+      break;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return std::nullopt;
 }
 
 std::string NotJsonMessage(const std::string& path, const char* parserMessage) {
@@ -209,12 +215,32 @@ bool Read(const json& j, const JsonSite& site, std::string_view key, glm::vec2& 
   return true;
 }
 
-bool Read(const json& j, const JsonSite& site, std::string_view key, ItemType& out) {
+std::string NumberRange::Text() const {
+  if (max >= DBL_MAX && aboveMin) return fmt::format("a number above {}", min);
+  if (max >= DBL_MAX) return fmt::format("a number of at least {}", min);
+  if (aboveMin) return fmt::format("a number above {} and at most {}", min, max);
+  return fmt::format("a number from {} to {}", min, max);
+}
+
+namespace {
+double NumberIn(const json& v, const JsonSite& site, NumberRange range) {
+  if (!v.is_number() || !range.Holds(v.get<double>()))
+    Fail(site, fmt::format("expected {}, got {}", range.Text(), Shown(v)));
+  return v.get<double>();
+}
+}  // namespace
+
+bool ReadIn(const json& j, const JsonSite& site, std::string_view key, float& out, NumberRange range) {
   const json* v = Find(j, key);
   if (!v) return false;
-  std::optional<ItemType> t = v->is_string() ? ItemTypeFromName(v->get<std::string>()) : std::nullopt;
-  if (!t) Fail(site.Key(key), fmt::format("expected \"Money\", \"Diamond\" or \"HotDog\", got {}", Shown(*v)));
-  out = *t;
+  out = static_cast<float>(NumberIn(*v, site.Key(key), range));
+  return true;
+}
+
+bool ReadIn(const json& j, const JsonSite& site, std::string_view key, double& out, NumberRange range) {
+  const json* v = Find(j, key);
+  if (!v) return false;
+  out = NumberIn(*v, site.Key(key), range);
   return true;
 }
 
@@ -257,4 +283,6 @@ glm::vec3 ReadVec3(const json& v, const JsonSite& site) {
   return p;
 }
 
-}  // namespace defjson
+}  // namespace reader
+
+}  // namespace eng

@@ -1,9 +1,10 @@
 #pragma once
-// The pieces every reader of definition files is made of (level_file.h holds the readers and
-// the key table): where a value sits (file and JSON pointer), the one error type, and typed reads
-// of single keys. A read leaves the caller's value alone when the key is absent; a key that is
-// present must be of the right type and range. The first bad value stops the read with one
-// message naming the file, the JSON path and what was expected, e.g.
+// The reader kit: the pieces every reader of outside data is made of (level and boot files, the
+// ad network's profile, the ads settings asset, the save record, the remote configuration, the
+// preferences). Where a value sits (file and JSON pointer), the one error type, a bounded file
+// read, and typed reads of single keys. A read leaves the caller's value alone when the key is
+// absent; a key that is present must be of the right type and range. The first bad value stops
+// the read with one message naming the file, the JSON path and what was expected, e.g.
 //   "world0.json: /nodes/1/areas/0/generator/width: expected an integer of at least 1, got 0".
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gameplay/item_type.h"
+namespace eng {
 
 // Where a value sits: the file it came from and its JSON pointer.
 class JsonSite {
@@ -37,14 +38,14 @@ class JsonSite {
 };
 
 // Thrown by the readers; what() is the one message described above.
-class DefError : public std::runtime_error {
+class ReadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-namespace defjson {
+namespace reader {
 
-// Definition files nest a handful of levels; deeper text is refused before anything walks it.
+// Our files nest a handful of levels; deeper text is refused before anything walks it.
 inline constexpr int kMaxDepth = 64;
 // The longest quote of a value in a message.
 inline constexpr size_t kShownChars = 40;
@@ -63,7 +64,7 @@ void RequireObjectWith(const nlohmann::json& j, const JsonSite& site, Keys keys)
 // Throws unless j holds `key`; `what` says what it should hold.
 void Require(const nlohmann::json& j, const JsonSite& site, std::string_view key, std::string_view what);
 
-// Each reads j[key] into out when the key is present (throwing DefError on a bad value) and
+// Each reads j[key] into out when the key is present (throwing ReadError on a bad value) and
 // returns whether it was present.
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, float& out);
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, int32_t& out, int32_t min = INT32_MIN,
@@ -72,7 +73,19 @@ bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, b
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, std::string& out);
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, glm::vec3& out);
 bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, glm::vec2& out);
-bool Read(const nlohmann::json& j, const JsonSite& site, std::string_view key, ItemType& out);
+
+// A number from `min` to `max` (above `min` when `aboveMin`): seconds, rates, prices. DBL_MAX as
+// `max` leaves it open above; a range read into a float keeps `max` within the float range.
+struct NumberRange {
+  double min;
+  double max;
+  bool aboveMin = false;
+  bool Holds(double v) const { return (aboveMin ? v > min : v >= min) && v <= max; }
+  // "a number from 0 to 3600", "a number above 0 and at most 3600"
+  std::string Text() const;
+};
+bool ReadIn(const nlohmann::json& j, const JsonSite& site, std::string_view key, float& out, NumberRange range);
+bool ReadIn(const nlohmann::json& j, const JsonSite& site, std::string_view key, double& out, NumberRange range);
 // A vector whose components must all be above 0.
 bool ReadPositive(const nlohmann::json& j, const JsonSite& site, std::string_view key, glm::vec3& out);
 bool ReadPositive(const nlohmann::json& j, const JsonSite& site, std::string_view key, glm::vec2& out);
@@ -93,22 +106,24 @@ bool ReadList(const nlohmann::json& j, const JsonSite& site, std::string_view ke
   return true;
 }
 
-// The whole text of a definition file; nullopt and *error when it cannot be opened.
+// The whole text of a file named from outside (a command-line option, an asset), at most
+// kMaxStoredFileBytes as for the save file: nullopt and *error when it cannot be read or is
+// larger (a device such as /dev/zero included).
 std::optional<std::string> ReadFileText(const std::string& path, std::string* error);
 std::string NotJsonMessage(const std::string& path, const char* parserMessage);
 
-// The JSON document of a definition file's text, nested at most kMaxDepth deep. Throws DefError
+// The JSON document of a definition file's text, nested at most kMaxDepth deep. Throws ReadError
 // (naming `path`) when the text is not JSON, holds a number too large for a double, or nests
 // deeper.
 nlohmann::json ParseText(std::string_view text, const std::string& path);
 
-// Reads a definition file's text with `read(json, path)`. Nothing and *error (the one message
+// Reads a file's text with `read(json, path)`. Nothing and *error (the one message
 // naming the file, the JSON path and the problem) when the text is not JSON or holds a bad value.
 template <class Def, class ReadFn>
 std::optional<Def> ReadText(std::string_view text, const std::string& path, std::string* error, ReadFn read) {
   try {
     return read(ParseText(text, path), path);
-  } catch (const DefError& e) {
+  } catch (const ReadError& e) {
     if (error) *error = e.what();
   }
   return std::nullopt;
@@ -122,4 +137,6 @@ std::optional<Def> LoadFile(const std::string& path, std::string* error, ReadFn 
   return ReadText<Def>(*text, path, error, read);
 }
 
-}  // namespace defjson
+}  // namespace reader
+
+}  // namespace eng
