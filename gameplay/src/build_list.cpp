@@ -24,7 +24,7 @@ struct LevelFileSlot {
 
   const LevelDef* Get() {
     std::string readError;
-    std::optional<std::string> now = defjson::ReadFileText(path, &readError);
+    std::optional<std::string> now = eng::reader::ReadFileText(path, &readError);
     if (read && now == text) return def ? &*def : nullptr;
     read = true;
     text = std::move(now);
@@ -33,8 +33,8 @@ struct LevelFileSlot {
       error = readError;
       return nullptr;
     }
-    def = defjson::ReadText<LevelDef>(*text, path, &error,
-                                      [](const nlohmann::json& j, const std::string& file) { return ReadLevelDef(j, file); });
+    def = eng::reader::ReadText<LevelDef>(*text, path, &error,
+                                          [](const nlohmann::json& j, const std::string& file) { return ReadLevelDef(j, file); });
     if (def && def->level != static_cast<int32_t>(index)) {
       error = fmt::format("{}: /level: expected {} (the file's place in the build list), got {}", path, index, def->level);
       def.reset();
