@@ -9,7 +9,7 @@
 #include <deque>
 #include <limits>
 
-#include "gameplay/json_site.h"
+#include "engine/json_site.h"
 #include "gameplay/level_file.h"
 
 namespace {
@@ -256,11 +256,11 @@ bool Remove(json& doc, const std::string& pointer) {
 
 std::vector<LevelProblem> LevelChecker::CheckFile(const std::string& path, std::optional<LevelDef>* def) {
   std::string error;
-  std::optional<std::string> text = defjson::ReadFileText(path, &error);
+  std::optional<std::string> text = eng::reader::ReadFileText(path, &error);
   if (!text) return {{"", error}};
   try {
-    return Check(defjson::ParseText(*text, path), path, def);
-  } catch (const DefError& e) {
+    return Check(eng::reader::ParseText(*text, path), path, def);
+  } catch (const eng::ReadError& e) {
     return {{"", e.what()}};
   }
 }
@@ -274,7 +274,7 @@ std::vector<LevelProblem> LevelChecker::Check(json doc, const std::string& file,
     try {
       level = ReadLevelDef(doc, file);
       break;
-    } catch (const DefError& e) {
+    } catch (const eng::ReadError& e) {
       const std::string message = e.what();
       const std::optional<std::string> pointer = PointerOf(message, file);
       // Taken out, a value reads as absent: the reader goes on to the next problem, or names the
