@@ -137,59 +137,63 @@ bool MayOverlap(const Zone& a, const Zone& b) {
 }
 
 // Cells of the ground the character can stand on, with the models shown while `stage` is the
-// open node.
+// open node; each solid model marks only the cells under its own bounds.
 class WalkGrid {
  public:
+  static bool Fits(const LevelDef& def) {
+    const double cell = LevelChecker::kCellSize;
+    return std::ceil(def.ground.size.x / cell) * std::ceil(def.ground.size.y / cell) <= LevelChecker::kMaxCells;
+  }
+
   WalkGrid(const LevelDef& def, int stage) : def_(def) {
-    const float cell = LevelChecker::kCellSize;
-    nx_ = std::max(1, static_cast<int>(std::ceil(def.ground.size.x / cell)));
-    nz_ = std::max(1, static_cast<int>(std::ceil(def.ground.size.y / cell)));
-    free_.assign(static_cast<size_t>(nx_ * nz_), true);
+    nx_ = std::max(1, static_cast<int>(std::ceil(def.ground.size.x / cell_)));
+    nz_ = std::max(1, static_cast<int>(std::ceil(def.ground.size.y / cell_)));
+    free_.assign(static_cast<size_t>(nx_) * static_cast<size_t>(nz_), false);
     // The character's radius, a little short of it: a cell centre that close to a wall may still
     // be stood on with the capsule touching.
     const float r = def.player.radius * 0.9f;
-    std::vector<Footprint> solids;
-    const auto addModel = [&](const ModelDef& m, const Frame& parent) {
-      if (m.solid && !m.parts.empty()) solids.push_back(ModelFootprint(m, parent));
-    };
-    for (const ModelDef& m : def.decorations) addModel(m, Frame{});
-    for (size_t n = 0; n < def.nodes.size(); ++n) {
-      const NodeDef& node = def.nodes[n];
-      const bool open = static_cast<int>(n) <= stage;
-      if (open) {
-        for (const ModelDef& m : node.openModels) addModel(m, Frame{});
-        for (const AreaDef& a : node.areas) {
-          addModel(a.modle, Frame{a.position, a.yaw});
-          addModel(a.whiteModle, Frame{a.position, a.yaw});
-        }
-      } else if (n > 0) {
-        for (const ModelDef& m : node.closeModels) addModel(m, Frame{});
-      }
-    }
     const glm::vec2 half = def.ground.size * 0.5f;
     const float edge = def.ground.fence ? 0.15f + r : 0.0f;  // half the fence's thickness
     for (int i = 0; i < nx_; ++i)
       for (int k = 0; k < nz_; ++k) {
         const glm::vec2 c = Centre(i, k);
-        bool ok = std::abs(c.x) <= half.x - edge && std::abs(c.y) <= half.y - edge;
-        for (size_t s = 0; ok && s < solids.size(); ++s) ok = !solids[s].Contains(c, r);
-        free_[Index(i, k)] = ok;
+        free_[Index(i, k)] = std::abs(c.x) <= half.x - edge && std::abs(c.y) <= half.y - edge;
       }
+    const auto block = [&](const ModelDef& m, const Frame& parent) {
+      if (!m.solid || m.parts.empty()) return;
+      const Footprint f = ModelFootprint(m, parent);
+      int i0, i1, k0, k1;
+      CellRange(f, r, i0, i1, k0, k1);
+      for (int i = i0; i <= i1; ++i)
+        for (int k = k0; k <= k1; ++k)
+          if (f.Contains(Centre(i, k), r)) free_[Index(i, k)] = false;
+    };
+    for (const ModelDef& m : def.decorations) block(m, Frame{});
+    for (size_t n = 0; n < def.nodes.size(); ++n) {
+      const NodeDef& node = def.nodes[n];
+      if (static_cast<int>(n) <= stage) {
+        for (const ModelDef& m : node.openModels) block(m, Frame{});
+        for (const AreaDef& a : node.areas) {
+          block(a.modle, Frame{a.position, a.yaw});
+          block(a.whiteModle, Frame{a.position, a.yaw});
+        }
+      } else if (n > 0) {
+        for (const ModelDef& m : node.closeModels) block(m, Frame{});
+      }
+    }
   }
 
   glm::vec2 Centre(int i, int k) const {
-    const float cell = LevelChecker::kCellSize;
-    return {(static_cast<float>(i) + 0.5f) * cell - def_.ground.size.x * 0.5f,
-            (static_cast<float>(k) + 0.5f) * cell - def_.ground.size.y * 0.5f};
+    return {(static_cast<float>(i) + 0.5f) * cell_ - def_.ground.size.x * 0.5f,
+            (static_cast<float>(k) + 0.5f) * cell_ - def_.ground.size.y * 0.5f};
   }
 
-  // The cells reachable from the free cell nearest `start`; false when `start` is not free.
+  // The cells reachable from the cell of `start`; false when that cell is not free.
   bool Flood(glm::vec3 start) {
     reached_.assign(free_.size(), false);
-    const float cell = LevelChecker::kCellSize;
-    const int i0 = static_cast<int>(std::floor((start.x + def_.ground.size.x * 0.5f) / cell));
-    const int k0 = static_cast<int>(std::floor((start.z + def_.ground.size.y * 0.5f) / cell));
-    if (i0 < 0 || k0 < 0 || i0 >= nx_ || k0 >= nz_ || !free_[Index(i0, k0)]) return false;
+    const int i0 = CellOf(start.x, def_.ground.size.x, nx_);
+    const int k0 = CellOf(start.z, def_.ground.size.y, nz_);
+    if (i0 < 0 || k0 < 0 || !free_[Index(i0, k0)]) return false;
     std::deque<std::pair<int, int>> queue{{i0, k0}};
     reached_[Index(i0, k0)] = true;
     while (!queue.empty()) {
@@ -209,16 +213,36 @@ class WalkGrid {
   }
 
   bool Reaches(const Footprint& place) const {
-    for (int i = 0; i < nx_; ++i)
-      for (int k = 0; k < nz_; ++k)
+    int i0, i1, k0, k1;
+    CellRange(place, 0.0f, i0, i1, k0, k1);
+    for (int i = i0; i <= i1; ++i)
+      for (int k = k0; k <= k1; ++k)
         if (reached_[Index(i, k)] && place.Contains(Centre(i, k))) return true;
     return false;
   }
 
  private:
-  size_t Index(int i, int k) const { return static_cast<size_t>(i * nz_ + k); }
+  size_t Index(int i, int k) const { return static_cast<size_t>(i) * static_cast<size_t>(nz_) + static_cast<size_t>(k); }
+  // The cell along one side holding coordinate `v`; -1 off the ground.
+  int CellOf(float v, float size, int count) const {
+    const float c = std::floor((v + size * 0.5f) / cell_);
+    return c >= 0.0f && c < static_cast<float>(count) ? static_cast<int>(c) : -1;
+  }
+  // The cells under a footprint's bounds grown by `grow`, clamped to the grid (empty: i0 > i1).
+  void CellRange(const Footprint& f, float grow, int& i0, int& i1, int& k0, int& k1) const {
+    const glm::vec2 ext{f.Radius({1.0f, 0.0f}) + grow, f.Radius({0.0f, 1.0f}) + grow};
+    const auto lo = [&](float v, float size) {
+      const double c = std::floor((static_cast<double>(v) + size * 0.5) / cell_);
+      return static_cast<int>(std::clamp(c, -1.0, static_cast<double>(std::max(nx_, nz_))));
+    };
+    i0 = std::max(0, lo(f.center.x - ext.x, def_.ground.size.x));
+    i1 = std::min(nx_ - 1, lo(f.center.x + ext.x, def_.ground.size.x));
+    k0 = std::max(0, lo(f.center.y - ext.y, def_.ground.size.y));
+    k1 = std::min(nz_ - 1, lo(f.center.y + ext.y, def_.ground.size.y));
+  }
 
   const LevelDef& def_;
+  float cell_ = LevelChecker::kCellSize;
   int nx_ = 0, nz_ = 0;
   std::vector<bool> free_;
   std::vector<bool> reached_;
@@ -340,7 +364,8 @@ std::vector<LevelProblem> LevelChecker::CheckLevel(const LevelDef& def, const st
 
   // Zones out of the player's reach, node by node.
   std::vector<bool> reported(zones.size(), false);
-  for (int stage = 0; stage < static_cast<int>(def.nodes.size()); ++stage) {
+  const int stages = WalkGrid::Fits(def) ? static_cast<int>(def.nodes.size()) : 0;
+  for (int stage = 0; stage < stages; ++stage) {
     WalkGrid grid(def, stage);
     if (!grid.Flood(def.player.position)) {
       add("/player/position", stage == 0 ? "the player starts inside a solid model or off the ground"

@@ -94,7 +94,14 @@ TEST(LevelChecker, FindsEveryProblemOfAFileNotOnlyTheFirst) {
                                                           "/upgradeRows/moveSpeed"}));
 }
 
-TEST(LevelChecker, NotJsonIsOneProblemForTheWholeFile) {
+TEST(LevelChecker, AGroundTooLargeToWalkIsCheckedForTheRest) {
+  json j = GoodLevel();
+  j["ground"]["size"] = json::parse("[100000, 100000]");
+  j["upgradeRows"] = json::parse(R"({"carry": 0})");
+  EXPECT_EQ(Pointers(LevelChecker::Check(j, "f.json")), (std::vector<std::string>{"/upgradeRows/carry"}));
+}
+
+TEST(LevelChecker, AFileThatCannotBeOpenedIsOneProblemForTheWholeFile) {
   const std::string path = eng::Resources::AssetsDir() + "/levels/no-such-level.json";
   const std::vector<LevelProblem> problems = LevelChecker::CheckFile(path);
   ASSERT_EQ(problems.size(), 1u);

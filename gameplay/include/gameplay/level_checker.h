@@ -17,7 +17,8 @@
 //     ground) are taken out, and the cells reachable from the player's start are found, with
 //     the models shown while each node is the open one (its own and the earlier nodes' open
 //     models and area buildings, the later nodes' closed models); a zone is reached when a
-//     reachable cell lies in its footprint.
+//     reachable cell lies in its footprint. A ground of more than kMaxCells cells (250 x 250)
+//     is not walked.
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -34,6 +35,7 @@ struct LevelProblem {
 class LevelChecker {
  public:
   static constexpr float kCellSize = 0.25f;
+  static constexpr double kMaxCells = 1.0e6;
 
   // Checks the file at `path`; `def` gets the level when the reader accepts the file.
   static std::vector<LevelProblem> CheckFile(const std::string& path, std::optional<LevelDef>* def = nullptr);
