@@ -113,11 +113,11 @@ void LevelManager::ClampSavedLevels(UserData& data) const {
   clamp(data.collectSpeedLevel, "collectSpeedLevel", top);
   clamp(data.carryLevel, "carryLevel", top);
   if (!data.nodes) return;
-  constexpr int32_t kNoTop = std::numeric_limits<int32_t>::max();
+  // The staff and coin rows are upgrade rows too, with the same top.
   for (size_t i = 0; i < data.nodes->size(); ++i) {
     Node& node = (*data.nodes)[i];
-    clamp(node.staffLevel, fmt::format("nodes[{}].staffLevel", i), kNoTop);
-    clamp(node.coinLevel, fmt::format("nodes[{}].coinLevel", i), kNoTop);
+    clamp(node.staffLevel, fmt::format("nodes[{}].staffLevel", i), top);
+    clamp(node.coinLevel, fmt::format("nodes[{}].coinLevel", i), top);
   }
 }
 

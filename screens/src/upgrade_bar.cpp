@@ -13,7 +13,7 @@ void Show(const eng::Ref<eng::Button>& button, bool shown) {
 
 }  // namespace
 
-std::string UpgradeBar::PriceText(int32_t items) { return fmt::format("{}00", items); }
+std::string UpgradeBar::PriceText(int64_t items) { return fmt::format("{}00", items); }
 
 void UpgradeBar::ReFreshText(int32_t newLevel) {
   level = newLevel;
@@ -32,7 +32,7 @@ void UpgradeBar::RefreshButton() {
     if (eng::GameObject* marker = max.get()) marker->SetActive(true);
     return;
   }
-  const int32_t price = Price();
+  const int64_t price = Price();
   PlayerController* player = PlayerController::Instance();
   const int32_t money = player ? player->GetMoney() : 0;
   eng::Text* label = costText.get();
@@ -51,5 +51,6 @@ void UpgradeBar::RefreshButton() {
 }
 
 void UpgradeBar::UseMoney() {
-  if (PlayerController* player = PlayerController::Instance()) player->UseMoney(Price());
+  // Called only when the money covers the price, which then fits an int.
+  if (PlayerController* player = PlayerController::Instance()) player->UseMoney(static_cast<int>(Price()));
 }

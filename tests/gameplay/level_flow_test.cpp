@@ -99,6 +99,24 @@ TEST_F(LevelFlowTest, SavedLevelsOutOfRangeAreFittedWithOneWarningEach) {
   EXPECT_NE(SaveText().find(R"("staffLevel":0,"coinLevel":0)"), std::string::npos) << SaveText();
 }
 
+// The staff and coin rows share the player rows' top: a saved 2147483647 would otherwise reach
+// the price rule as level + 1 (signed overflow) and show a negative price.
+TEST_F(LevelFlowTest, SavedNodeLevelsAreFittedToTheLevelsTop) {
+  WriteSave(R"({"level":0,"nodes":[{"areaUnlock":[false,false],"staffLevel":2147483647,"coinLevel":2147483647},)"
+            R"({"areaUnlock":[false],"staffLevel":1,"coinLevel":-2147483648}]})");
+  Enter();
+  const int top = level.levelManager->maxUpgradeLevel;
+  ASSERT_GT(top, 1);
+  const char* expected[] = {"nodes[0].staffLevel 2147483647", "nodes[0].coinLevel 2147483647",
+                            "nodes[1].coinLevel -2147483648"};
+  ASSERT_EQ(warnings.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i)
+    EXPECT_NE(warnings[i].find(expected[i]), std::string::npos) << warnings[i];
+  Restart();
+  EXPECT_NE(SaveText().find(fmt::format(R"("staffLevel":{0},"coinLevel":{0})", top)), std::string::npos) << SaveText();
+  EXPECT_NE(SaveText().find(R"("staffLevel":1,"coinLevel":0)"), std::string::npos) << SaveText();
+}
+
 TEST_F(LevelFlowTest, ARecordOfALevelWithoutASceneIsKeptAsideBeforeItIsReplaced) {
   const std::string saved = R"({"level":2,"moveSpeedLevel":1,"collectSpeedLevel":0,"carryLevel":0,"nodes":null})";
   WriteSave(saved);

@@ -173,6 +173,10 @@ TEST_F(UpgradePanelTest, ARowOffersMoneyOrAdByPriceAndShowsItTimesHundred) {
     }
     EXPECT_EQ(LevelLabel(R(kMove)), "Lv." + std::to_string(c.level));
   }
+  // The price rule in 64 bits, at the ends of what a level file can set.
+  EXPECT_EQ(UpgradeBar::PriceFor(INT32_MAX, INT32_MAX), int64_t{INT32_MAX} * (int64_t{INT32_MAX} + 1));
+  EXPECT_EQ(UpgradeBar::PriceFor(3, INT32_MAX - 1), int64_t{3} * INT32_MAX);
+  EXPECT_EQ(UpgradeBar::PriceText(int64_t{INT32_MAX} * 2), "429496729400");
 }
 
 TEST_F(UpgradePanelTest, MoveSpeedRowFromMoneyToAdsToMax) {

@@ -111,8 +111,8 @@ struct NodeStaff {
 
 struct UpgradeRowState {
   int level = 0;       // the true level: the save record's (the row's label may be older)
-  int price = 0;       // items the next level costs, by the row's own price rule
-  int shownPrice = 0;  // the price the row offers now (for the level it last showed)
+  int64_t price = 0;       // items the next level costs, by the row's own price rule
+  int64_t shownPrice = 0;  // the price the row offers now (for the level it last showed)
   bool atMax = true;   // no further level (or no price to pay one with)
   // The row's buttons when they show and can be pressed; nullptr otherwise.
   eng::Button* coinUp = nullptr;

@@ -29,9 +29,11 @@ class UpgradeBar : public eng::Component {
   int32_t level = 0;  // the level the row last showed
 
   // Items the next level costs: baseCost x (level + 1).
-  int32_t Price() const { return PriceFor(baseCost, level); }
+  int64_t Price() const { return PriceFor(baseCost, level); }
   // The price rule of every row: the next level after `current` at base price `base`.
-  static int32_t PriceFor(int32_t base, int32_t current) { return base * (current + 1); }
+  // In 64 bits: a level file may set any 32-bit base and top level, and their product must not
+  // wrap round to a price the player could pay.
+  static int64_t PriceFor(int32_t base, int32_t current) { return int64_t{base} * (int64_t{current} + 1); }
 
   // Records the level; the label reads "Lv." + level, level 0 too (a new player sees where a
   // row starts).
@@ -43,5 +45,5 @@ class UpgradeBar : public eng::Component {
   void UseMoney();
 
   // A price of p items as the labels show it: "1500" for 15.
-  static std::string PriceText(int32_t items);
+  static std::string PriceText(int64_t items);
 };
