@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   play->add_option("--quit-after", window.quitAfter, "Close the window after this many seconds")
       ->check(app::NumberIn(0, kMaxSeconds));
   auto* screenshot = play->add_option("--screenshot", window.screenshotPath,
-                                      "Write a PNG of the window to FILE (see --after), then go on");
+                                      "Write a PNG of the window to FILE (see --after), then go on")
+                         ->check(app::NonEmpty("a file"));
   play->add_option("--after", window.screenshotAfter, "Seconds of game time before the screenshot")
       ->capture_default_str()
       ->check(app::NumberIn(0, kMaxSeconds))
@@ -87,11 +88,11 @@ int main(int argc, char** argv) {
   auto* benchFrames = play->add_option("--bench-frames", window.benchFrames,
                                        "Run N frames without the frame cap, print the mean and 99th-percentile "
                                        "frame time and the frames per second, then close")
-                          ->check(CLI::PositiveNumber);
+                          ->check(app::WholeIn(1, app::kMaxBenchFrames));
   play->add_option("--bench-items", window.benchItems,
                    "Before the benchmark's frames, buy every area and lay N items on the piles (in a scratch "
                    "data directory unless one is given)")
-      ->check(CLI::PositiveNumber)
+      ->check(app::WholeIn(1, app::kMaxBenchItems))
       ->needs(benchFrames);
   play->add_flag("--bot", window.bot, "Let the bot play in the window (the mouse is ignored)");
   play->add_option("--sample-level", window.sampleLevel,
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"seconds", "level-complete"}));
   simCommand->add_option("--levels", sim.levels, "Levels to complete with --until level-complete")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(app::WholeIn(1, app::kMaxLevels));
   simCommand->add_option("--report", sim.reportFile, "Also write the report to this file, as JSON");
   auto* progressFlag =
       simCommand->add_flag("--progress", progressOn, "Draw the progress line even when stderr is not a terminal");

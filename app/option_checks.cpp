@@ -26,6 +26,20 @@ CLI::Validator NumberIn(double low, double high) {
       "NUMBER in [" + fmt::format("{} - {}", low, high) + "]");
 }
 
+CLI::Validator WholeIn(int64_t low, int64_t high) {
+  return CLI::Validator(
+      [low, high](std::string& text) -> std::string {
+        int64_t value = 0;
+        const char* first = text.data();
+        const char* last = text.data() + text.size();
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (text.empty() || error != std::errc{} || end != last || value < low || value > high)
+          return fmt::format("expected a whole number from {} to {}, got \"{}\"", low, high, text);
+        return {};
+      },
+      fmt::format("INT in [{} - {}]", low, high));
+}
+
 CLI::Validator Uint64Number() {
   return CLI::Validator(
       [](std::string& text) -> std::string {

@@ -104,7 +104,7 @@ WebOptions WebOptions::FromQuery(const std::string& query) {
   WebOptions o;
   o.seed = static_cast<uint64_t>(std::max(0, QueryInt(query, "seed", 0)));
   o.bot = QueryFlag(query, "bot");
-  o.benchItems = std::max(0, QueryInt(query, "bench-items", 0));
+  o.benchItems = std::clamp(QueryInt(query, "bench-items", 0), 0, 100000);  // the command line's bound
   o.benchFrames = std::clamp(QueryInt(query, "bench-frames", 600), 1, 100000);
   return o;
 }

@@ -95,7 +95,11 @@ TEST(SimCli, OptionErrors) {
                         Case{"--seconds nan", "--seconds"}, Case{"--frame-time nan", "--frame-time"},
                         Case{"--seconds 1e308", "--seconds"}, Case{"--bot --stall-seconds nan", "--stall-seconds"},
                         Case{"--seed -1", "--seed"}, Case{"--seed 18446744073709551616", "--seed"},
-                        Case{"--data-dir ''", "--data-dir"}, Case{"--log-file ''", "--log-file"}}) {
+                        Case{"--data-dir ''", "--data-dir"}, Case{"--log-file ''", "--log-file"},
+                        // The range in the message is the option's own, in short numbers.
+                        Case{"--bot --levels 0", "--levels: expected a whole number from 1 to 100000, got \"0\"\n"},
+                        Case{"--bot --levels 100001", "from 1 to 100000"},
+                        Case{"--bot --levels 99999999999999999999", "from 1 to 100000"}}) {
     SimRun r = Sim(c.args);
     EXPECT_EQ(r.exitCode, 1) << c.args;
     EXPECT_EQ(r.out.find("frames:"), std::string::npos) << c.args << "\n" << r.out;
@@ -134,6 +138,10 @@ TEST(SimCli, ABadSampleLevelFileIsNamedAndFails) {
   SimRun r = Sim("--bot --sample-level '" + file + "'");
   EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
   EXPECT_NE(r.err.find("/payZones/0/cost"), std::string::npos) << r.err;
+  // A device has no end: the read stops at the size bound of every file read from outside.
+  r = Sim("--bot --sample-level /dev/zero");
+  EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find("/dev/zero: more than the 1048576 bytes"), std::string::npos) << r.err;
 }
 
 TEST(SimCli, ABadLevelFileFailsTheRunWhenItsLevelIsNeeded) {

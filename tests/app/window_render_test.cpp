@@ -283,7 +283,11 @@ TEST(PlayOptions, ScreenshotAndLevelOptionsAreChecked) {
   };
   for (const Case& c : {Case{"--after 3", "--screenshot"}, Case{"--quit", "--screenshot"},
                         Case{"--screenshot x.png --after -1", "--after"}, Case{"--bench-frames 0", "--bench-frames"},
-                        Case{"--sample-level /nonexistent/level.json", "/nonexistent/level.json"}}) {
+                        Case{"--sample-level /nonexistent/level.json", "/nonexistent/level.json"},
+                        // An empty file name would never be written, and --quit would wait for it.
+                        Case{"--screenshot '' --quit", "--screenshot: expected a file, got an empty text"},
+                        Case{"--bench-frames 10 --bench-items 100001", "--bench-items: expected a whole number from 1 to 100000"},
+                        Case{"--bench-frames 1e9", "--bench-frames: expected a whole number from 1 to 10000000"}}) {
     const RunResult r = RunPlay(c.args, "");
     EXPECT_NE(r.exitCode, 0) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
