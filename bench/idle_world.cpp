@@ -120,6 +120,12 @@ class Generator : public Component {
       if (!g_reference) Sleep();  // woken when an item is taken
       return;
     }
+    Tick();
+  }
+
+ private:
+  // Apart, so that a full generator's update is a compare and a return (no registers to save).
+  __attribute__((noinline)) void Tick() {
     countDown -= Time::deltaTime() * 500.0f;
     if (countDown >= 0.0f) return;
     countDown = 100.0f;

@@ -89,9 +89,9 @@ void Engine::Step(float unscaledDeltaTime) {
 
   RunFixedSteps();
   RunStarts();
-  RunHookList(updates_, &Component::Update);
+  RunHookList(updates_);
   routines_->Run(frame_, deltaTime_, unscaledDeltaTime_);
-  RunHookList(lateUpdates_, &Component::LateUpdate);
+  RunHookList(lateUpdates_);
   tweens_->Update(deltaTime_, unscaledDeltaTime_);
   objects_->FlushDestroys();
   scenes_->ProcessLoads();
@@ -102,7 +102,7 @@ void Engine::RunFixedSteps() {
   while (fixedAccumulator_ + 1e-7 >= kFixedStep) {
     fixedAccumulator_ -= kFixedStep;
     inFixedStep_ = true;
-    RunHookList(fixedUpdates_, &Component::FixedUpdate);
+    RunHookList(fixedUpdates_);
     physics_->Step();
     inFixedStep_ = false;
   }
@@ -141,7 +141,7 @@ void Engine::RegisterHooks(Component* c) {
   if (!CanRun(c)) return;  // its own first-frame hook put it to sleep or switched it off
   for (HookList* list : {&updates_, &lateUpdates_, &fixedUpdates_})
     if (c->hooks_ & list->bit) {
-      list->items.push_back(c);
+      list->items.push_back({c, c->calls_->*list->field, c->hookSerial_});
       c->listed_ |= list->bit;
     }
 }
@@ -152,21 +152,37 @@ void Engine::Relist(Component* c) {
   for (HookList* list : {&updates_, &lateUpdates_, &fixedUpdates_}) {
     if (!(c->hooks_ & list->bit)) continue;
     if (c->listed_ & list->bit) {
-      // Still listed: a walk skips it, the next walk's compaction drops it; or it came back
-      // before that happened.
-      if (!run) list->stale = true;
+      if (!run) Unlist(*list, c);
     } else if (run) {
       Insert(*list, c);
     }
   }
 }
 
+void Engine::Unlist(Component* c) {
+  if (c->listed_ == 0) return;
+  for (HookList* list : {&updates_, &lateUpdates_, &fixedUpdates_})
+    if (c->listed_ & list->bit) Unlist(*list, c);
+}
+
+void Engine::Unlist(HookList& list, Component* c) {
+  // The entry stays in its place, empty (a walk may be under way); compaction drops it. Coming
+  // back inserts a new entry beside it.
+  auto& v = list.items;
+  auto it = std::lower_bound(v.begin(), v.end(), c->hookSerial_,
+                             [](const HookEntry& e, uint64_t s) { return e.serial < s; });
+  for (; it != v.end() && it->serial == c->hookSerial_; ++it)
+    if (it->c == c) it->c = nullptr;
+  c->listed_ &= static_cast<uint8_t>(~list.bit);
+  list.stale = true;
+}
+
 void Engine::Insert(HookList& list, Component* c) {
   auto& v = list.items;
   auto it = std::upper_bound(v.begin(), v.end(), c->hookSerial_,
-                             [](uint64_t s, const Component* x) { return s < x->hookSerial_; });
+                             [](uint64_t s, const HookEntry& e) { return s < e.serial; });
   const size_t at = static_cast<size_t>(it - v.begin());
-  v.insert(it, c);
+  v.insert(it, HookEntry{c, c->calls_->*list.field, c->hookSerial_});
   c->listed_ |= list.bit;
   if (!list.walking) return;
   // Behind the walk: it was passed already this frame. Ahead: the walk reaches it.
@@ -177,9 +193,10 @@ void Engine::Insert(HookList& list, Component* c) {
 void Engine::Compact(HookList& list) {
   assert(!list.walking && "a hook list is compacted during its own walk");
   const uint8_t bit = list.bit;
-  std::erase_if(list.items, [bit](Component* c) {
-    if (CanRun(c)) return false;
-    c->listed_ &= static_cast<uint8_t>(~bit);
+  std::erase_if(list.items, [bit](const HookEntry& e) {
+    if (e.c == nullptr) return true;
+    if (CanRun(e.c)) return false;
+    e.c->listed_ &= static_cast<uint8_t>(~bit);
     return true;
   });
   list.stale = false;
@@ -192,15 +209,19 @@ void Engine::UnhookDestroyed() {
   for (auto* list : {&startQueue_, &awakeQueue_}) list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
 }
 
-void Engine::RunHookList(HookList& list, void (Component::*hook)()) {
+void Engine::RunHookList(HookList& list) {
   if (list.stale) Compact(list);
   list.walking = true;
   list.end = list.items.size();
   for (list.at = 0; list.at < list.end; ++list.at) {
-    Component* c = list.items[list.at];
-    if (CanRun(c)) (c->*hook)();
+    // A copy: a hook may insert into the list and move it.
+    const HookEntry e = list.items[list.at];
+    if (e.c == nullptr) continue;
+    assert(CanRun(e.c) && "a component that cannot run is still on a hook list: Unlist it where it stops");
+    e.call(e.c);
   }
   list.walking = false;
+  if (list.stale) Compact(list);  // what the hooks emptied goes now, not a frame later
 }
 
 void Engine::ForEachWithHook(uint32_t bit, const std::function<void(Component&)>& fn) {

@@ -43,9 +43,10 @@ void GameObject::RefreshActive(bool parentActive) {
     transform_.children_[i]->owner_->RefreshActive(activeInHierarchy_);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks, uint32_t typeId) {
+void GameObject::Attach(std::unique_ptr<Component> c, uint32_t hooks, uint32_t typeId, const HookCalls* calls) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->calls_ = calls;
   raw->hooks_ = hooks;
   raw->typeId_ = typeId;
   hookUnion_ |= hooks;

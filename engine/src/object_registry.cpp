@@ -30,6 +30,7 @@ void ObjectRegistry::Destroy(Object* o) {
   } else if (auto* c = dynamic_cast<Component*>(o)) {
     if (c->pendingDestroy_) return;
     c->pendingDestroy_ = true;
+    engine_.Unlist(c);
     destroyComponents_.push_back(c);
   }
 }
@@ -42,6 +43,7 @@ void ObjectRegistry::MarkDestroy(GameObject* go) {
     GameObject* g = markStack_.back();
     markStack_.pop_back();
     g->pendingDestroy_ = true;
+    for (auto& c : g->components_) engine_.Unlist(c.get());
     for (Transform* c : g->transform_.children_) markStack_.push_back(c->owner_);
   }
 }

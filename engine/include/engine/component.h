@@ -27,6 +27,17 @@ enum HookBits : uint32_t {
   kHookAppQuit = 1u << 6,
 };
 
+class Component;
+
+// The frame hooks of one component class as plain functions: the engine's hook lists call them
+// straight, without a look-up in the class's table of virtual functions, and the compiler may
+// put a short hook's body inside. HookCallsOf<T> makes them for the class AddComponent made.
+struct HookCalls {
+  void (*update)(Component*);
+  void (*lateUpdate)(Component*);
+  void (*fixedUpdate)(Component*);
+};
+
 class Component : public Object {
  public:
   ~Component() override;
@@ -101,6 +112,7 @@ class Component : public Object {
   friend class Engine;
   friend class ObjectRegistry;
   GameObject* gameObject_ = nullptr;
+  const HookCalls* calls_ = nullptr;  // set when attached
   uint32_t hooks_ = 0;
   uint32_t typeId_ = 0;
   bool enabled_ = true;
@@ -165,6 +177,16 @@ T* ComponentAs(Component* c) {
     return answer == 1 ? static_cast<U*>(c) : nullptr;
   }
 }
+
+// T's own frame hooks, called by name (T is the class the object was made as, so this is the
+// final override); the base's empty hook where T has none (such a hook is never listed).
+template <class T>
+struct HookCallsOf {
+  static void Update(Component* c) { static_cast<T*>(c)->T::Update(); }
+  static void LateUpdate(Component* c) { static_cast<T*>(c)->T::LateUpdate(); }
+  static void FixedUpdate(Component* c) { static_cast<T*>(c)->T::FixedUpdate(); }
+  static constexpr HookCalls kCalls{&Update, &LateUpdate, &FixedUpdate};
+};
 
 template <class T>
 constexpr uint32_t HookMaskOf() {

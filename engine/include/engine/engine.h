@@ -166,24 +166,37 @@ class Engine {
   friend class ObjectRegistry;
 
   // A frame hook list, in the order of first starts (Component::hookSerial_).
+  // A hook list is dense: each entry holds the hook to call, and a component that can no longer
+  // run has its entry emptied at once (Unlist), so a walk calls whatever is not empty, and the
+  // empty entries go at the next compaction.
+  struct HookEntry {
+    Component* c;             // null: emptied
+    void (*call)(Component*);
+    uint64_t serial;          // the component's hookSerial_, kept when emptied: the sort key
+  };
+  using HookFn = void (*)(Component*);
   struct HookList {
-    explicit HookList(uint8_t b) : bit(b) {}
-    uint8_t bit;                    // the HookBits value of its hook
-    std::vector<Component*> items;  // sorted by hookSerial_
-    bool stale = false;             // some entry may no longer be able to run
+    HookList(uint8_t b, HookFn HookCalls::*f) : bit(b), field(f) {}
+    uint8_t bit;                        // the HookBits value of its hook
+    HookFn HookCalls::*field;           // its call in a class's HookCalls
+    std::vector<HookEntry> items;       // sorted by serial
+    bool stale = false;                 // some entry is empty
     bool walking = false;
-    size_t at = 0, end = 0;         // the walk's place and end, moved by inserts
+    size_t at = 0, end = 0;             // the walk's place and end, moved by inserts
   };
   static bool CanRun(const Component* c);
   // Puts the component on, or marks it off, each frame hook list of its hooks as it now can or
   // cannot run. Called when one of the things CanRun reads changes.
   void Relist(Component* c);
   void Insert(HookList& list, Component* c);
+  // Empties the component's entries: it cannot run any more (it or its object is going).
+  void Unlist(Component* c);
+  static void Unlist(HookList& list, Component* c);
   void Compact(HookList& list);
 
   void RunFixedSteps();
   void RunStarts();
-  void RunHookList(HookList& list, void (Component::*hook)());
+  void RunHookList(HookList& list);
   void ActivateComponent(Component* c);  // awake/enable on activation
   void OnHierarchyActivated(GameObject* go);
   void OnHierarchyDeactivated(GameObject* go);
@@ -199,7 +212,8 @@ class Engine {
   std::unique_ptr<SceneLoader> scenes_;
   std::unique_ptr<RoutineScheduler> routines_;
 
-  HookList updates_{kHookUpdate}, lateUpdates_{kHookLateUpdate}, fixedUpdates_{kHookFixedUpdate};
+  HookList updates_{kHookUpdate, &HookCalls::update}, lateUpdates_{kHookLateUpdate, &HookCalls::lateUpdate},
+      fixedUpdates_{kHookFixedUpdate, &HookCalls::fixedUpdate};
   uint64_t nextHookSerial_ = 1;
   std::vector<Component*> startQueue_;
   std::vector<Component*> awakeQueue_;

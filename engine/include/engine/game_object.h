@@ -44,7 +44,7 @@ class GameObject : public Object {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "component storage has the heap's alignment");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    Attach(std::move(c), HookMaskOf<T>(), ComponentTypeId<T>());
+    Attach(std::move(c), HookMaskOf<T>(), ComponentTypeId<T>(), &HookCallsOf<T>::kCalls);
     return raw;
   }
   template <class T>
@@ -80,7 +80,7 @@ class GameObject : public Object {
   friend class ObjectRegistry;
   friend class SceneLoader;
   explicit GameObject(std::string_view name);
-  void Attach(std::unique_ptr<Component> c, uint32_t hooks, uint32_t typeId);
+  void Attach(std::unique_ptr<Component> c, uint32_t hooks, uint32_t typeId, const HookCalls* calls);
   void RefreshActive(bool parentActive);
 
   std::string name_;
