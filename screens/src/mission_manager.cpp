@@ -2,10 +2,13 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <climits>
+
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "framework/mono_controller.h"
 #include "framework/mono_mgr.h"
 #include "save/static_data.h"
 
@@ -27,7 +30,22 @@ void MissionManager::Start() {
   NextMission(StaticData::MissionProgress());
 }
 
+void MissionManager::OnDestroy() { RemoveListeners(INT32_MAX); }
+
+void MissionManager::RemoveListeners(int32_t before) {
+  // Straight on the hub's component: a guide destroyed with the engine must not make a new hub.
+  MonoController* hub = MonoMgr::GetInstance()->monoController.get();
+  std::erase_if(registered_, [&](const Registration& r) {
+    if (r.mission >= before) return false;
+    if (hub != nullptr) hub->RemoveUpdateEvent(r.listener);
+    return true;
+  });
+}
+
 void MissionManager::NextMission(int32_t num) {
+  // Every run of the guide would otherwise leave its listeners on the process-wide hub, each
+  // called every frame for the rest of the process.
+  RemoveListeners(num);
   // A negative stored index is as far outside the list as one past its end.
   if (!InRange(num, missions.size())) {
     isMissionCameraOn = false;
@@ -45,10 +63,12 @@ void MissionManager::NextMission(int32_t num) {
   auto* component = dynamic_cast<eng::Component*>(listener);
   eng::Ref<eng::Component> owner(component);
   const bool tracked = component != nullptr;
-  MonoMgr::GetInstance()->AddUpdateEvent([listener, owner, tracked] {
+  Action<> call = [listener, owner, tracked] {
     if (tracked && !owner) return;
     listener->MissionStartListener();
-  });
+  };
+  MonoMgr::GetInstance()->AddUpdateEvent(call);
+  registered_.push_back({num, std::move(call)});
 }
 
 void MissionManager::SetMissionGameObject(int32_t num, IMissionBase* missionGameObject) {

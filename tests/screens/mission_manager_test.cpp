@@ -6,6 +6,8 @@
 
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "framework/mono_controller.h"
+#include "framework/mono_mgr.h"
 #include "save/static_data.h"
 #include "screens/mission_manager.h"
 #include "screens/screen_prefabs.h"
@@ -110,11 +112,32 @@ TEST_F(MissionManagerTest, EachStartAddsOneMoreRegistration) {
   Step(4);
   EXPECT_EQ(Calls(), (std::vector<int>{0, 8, 0}));
 
-  // SetMissionGameObject replaces whom the next start listens to.
+  // SetMissionGameObject replaces whom the next start listens to; moving on to mission 2 ends
+  // mission 1, whose two registrations leave the hub.
   guide->SetMissionGameObject(2, counters[0]);
   guide->NextMission(2);
   Step(3);
-  EXPECT_EQ(Calls(), (std::vector<int>{3, 14, 0}));
+  EXPECT_EQ(Calls(), (std::vector<int>{3, 8, 0}));
+}
+
+// The hub lives for the whole process: a guide that goes (a level change) takes its listeners
+// with it, and one that runs out of missions leaves none behind.
+TEST_F(MissionManagerTest, TheGuidesListenersLeaveTheHubWithTheGuideOrTheLastMission) {
+  Build(2);
+  Step();  // the guide's start registers mission 0
+  ASSERT_NE(MonoMgr::GetInstance()->monoController.get(), nullptr);
+  const size_t before = MonoMgr::GetInstance()->monoController->updateEvent.size() - 1;
+  guide->NextMission(0);
+  EXPECT_EQ(MonoMgr::GetInstance()->monoController->updateEvent.size(), before + 2);
+  guide->NextMission(2);  // past the end: the guide is finished
+  EXPECT_EQ(MonoMgr::GetInstance()->monoController->updateEvent.size(), before);
+  guide->NextMission(1);
+  guide->NextMission(1);
+  eng::Object::Destroy(guideObject);
+  Step();
+  EXPECT_EQ(MonoMgr::GetInstance()->monoController->updateEvent.size(), before);
+  Step(3);
+  EXPECT_EQ(Calls(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(MissionManagerTest, AListenerWhoseComponentIsGoneFallsSilent) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "framework/action.h"
 #include "framework/scene_singleton.h"
 #include "screens/i_mission_base.h"
 #include "screens/mission.h"
@@ -26,7 +27,8 @@ class MissionManager : public SceneSingleton<MissionManager> {
   bool isMissionCameraOn = false;
 
   // Starts mission num's listener (one more registration on each call), or marks the guide
-  // finished when num is past the end.
+  // finished when num is past the end. The listeners of the missions before num have ended and
+  // leave the update hub.
   void NextMission(int32_t num);
   void SetMissionGameObject(int32_t num, IMissionBase* missionGameObject);
   // Marks a guide as shown; mission 0 also gets its arrows.
@@ -46,4 +48,16 @@ class MissionManager : public SceneSingleton<MissionManager> {
   // guide: only Instance()'s scene search does.
   void Awake() override;
   void Start() override;
+  // The hub outlives the scene: the guide's listeners leave it with the guide.
+  void OnDestroy() override;
+
+ private:
+  void RemoveListeners(int32_t before);
+
+  // What NextMission put on the update hub, by mission.
+  struct Registration {
+    int32_t mission;
+    Action<> listener;
+  };
+  std::vector<Registration> registered_;
 };
