@@ -1,6 +1,7 @@
 #include "gameplay/ui_manager.h"
 
 #include "engine/log.h"
+#include "engine/routine.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/player_controller.h"
 
@@ -17,10 +18,23 @@ void UIManager::Awake() {
 }
 
 void UIManager::OpenNextLevelUI() {
-  if (eng::GameObject* screen = nextLevelUI.get())
-    screen->SetActive(true);
-  else
+  eng::GameObject* screen = nextLevelUI.get();
+  if (screen == nullptr) {
     eng::Log::Error("UIManager: no next-level screen to open: set nextLevelUI to the level's screen");
+    return;
+  }
+  screen->SetActive(true);
+  // The celebration belongs to this screen: its button takes presses once the fanfare is over,
+  // so the level change's interstitial never cuts it short.
+  eng::Button* button = nextLevelButton.get();
+  if (button == nullptr || !(celebrationSeconds > 0.0f)) return;
+  button->interactable = false;
+  StartRoutine(
+      [](eng::Ref<eng::Button> b, float seconds) -> eng::Routine {
+        co_await eng::RealSeconds{seconds};
+        if (eng::Button* live = b.get()) live->interactable = true;
+      }(button, celebrationSeconds),
+      "Celebrate");
 }
 
 void UIManager::NextLevel() {

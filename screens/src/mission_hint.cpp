@@ -1,5 +1,6 @@
 #include "screens/mission_hint.h"
 
+#include "gameplay/ui_manager.h"
 #include "save/static_data.h"
 #include "screens/mission_manager.h"
 #include "screens/world0_missions.h"
@@ -14,10 +15,22 @@ std::string_view MissionHint::Current() {
   return mission->hint;
 }
 
+bool MissionHint::LevelOver() {
+  const UIManager* ui = UIManager::Instance();
+  const eng::GameObject* screen = ui ? ui->nextLevelUI.get() : nullptr;
+  return screen != nullptr && screen->activeInHierarchy();
+}
+
 void MissionHint::Update() {
   eng::GameObject* shown = plate.get();
   if (shown == nullptr) return;
-  const std::string_view hint = Current();
+  // The level is over: the guide steps aside, its pointers with its hint, for the celebration.
+  const bool over = LevelOver();
+  if (over && !guideCleared_) {
+    guideCleared_ = true;
+    if (MissionManager* guide = MissionManager::Instance()) guide->CleanArrowAndText();
+  }
+  const std::string_view hint = over ? std::string_view() : Current();
   if (hint.empty()) {
     if (shown->activeSelf()) shown->SetActive(false);
     return;

@@ -152,11 +152,12 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
 // (any build type: the digest does not depend on it), put its "digest:" line and frame count
 // here, and say in the commit message what changed the economy.
 // Last changed on purpose by helpers who keep working once their node is finished (the next node
-// takes them over, they fetch from any pile of the level) and carry a little less for it.
+// takes them over, they fetch from any pile of the level) and carry a little less for it; the
+// frame count last by the next-level button waiting 1.6 s for the fanfare.
 TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
   constexpr uint64_t kStoredDigest = 0x470a1fdca1c237b6ull;
   // The run starts behind the loading screen, which holds the game scene for 5 s (300 frames).
-  constexpr uint64_t kStoredFrames = 86026;
+  constexpr uint64_t kStoredFrames = 86122;
   options.dataDir += "-" + std::to_string(::getpid());
   std::filesystem::remove_all(options.dataDir);
   // The economy alone: ads cover the game for a while and shift when the bot acts.

@@ -38,6 +38,7 @@ class LevelFlowTest : public gptest::LevelTest {
   bool ZoneShown(int node) { return Node(node).nextNodeZones.at(0).zone->gameObject().activeInHierarchy(); }
   const std::string& Scene() { return engine->activeScene().name(); }
   // A pointer press and release on the middle of a button, one frame each.
+  void WaitOutCelebration() { Step(static_cast<int>(UIManager::Instance()->celebrationSeconds * 60.0f) + 2); }
   void Click(const eng::Button& button) {
     const glm::vec2 p = button.GetComponent<eng::RectTransform>()->screenRect().center();
     Pointer(true, p);
@@ -215,6 +216,11 @@ TEST_F(LevelFlowTest, TheNextLevelButtonStartsTheNextLevelWithANewRecord) {
   ASSERT_TRUE(level.hud.nextLevelUI->activeSelf());
   warnings.clear();
 
+  // The button waits for the fanfare to play out: a press at once changes nothing.
+  Click(*level.hud.nextLevelButton);
+  EXPECT_EQ(Scene(), "World 0");
+  EXPECT_FALSE(level.hud.nextLevelButton->IsInteractable());
+  WaitOutCelebration();
   Click(*level.hud.nextLevelButton);
   EXPECT_EQ(Scene(), "World 1");
   // The record of the new level was written before its scene loaded; its start then creates
@@ -232,6 +238,7 @@ TEST_F(LevelFlowTest, TheNextLevelButtonStartsTheNextLevelWithANewRecord) {
   // Level 1 is the highest: the next one is 0 again.
   PayAt(ZoneOf(Node(0).areas.at(0)), 1);
   ASSERT_TRUE(level.hud.nextLevelUI->activeSelf());
+  WaitOutCelebration();
   Click(*level.hud.nextLevelButton);
   EXPECT_EQ(Scene(), "World 0");
   Step();

@@ -61,6 +61,8 @@ class World0GuideTest : public sctest::ScreensTest {
       area->buyArea = pay.zone;
       node = eng::GameObject::Create("Node 0")->AddComponent<NodeController>();
       node->nodeBase = 5;
+      // Buying the area leaves the level going (a next node to pay for), as in World 0.
+      node->nextNodeCost = 10;
       node->areas.emplace_back(area);
     }
 
@@ -106,6 +108,18 @@ class World0GuideTest : public sctest::ScreensTest {
   screen_prefabs::UpgradePanelParts panel;
   screen_prefabs::GuideParts guide;
 };
+
+TEST_F(World0GuideTest, OnceTheLevelIsOverTheGuidesHintAndPointersAreGone) {
+  Build();
+  Step();
+  ASSERT_EQ(Arrows().size(), 3u);
+  ASSERT_FALSE(Hint().empty());
+  hud.ui->OpenNextLevelUI();
+  Step(2);
+  EXPECT_TRUE(Arrows().empty());
+  EXPECT_EQ(Hint(), "");
+  EXPECT_FALSE(guide.hint->plate->activeSelf());
+}
 
 TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   Build();

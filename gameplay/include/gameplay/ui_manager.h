@@ -32,6 +32,9 @@ class UIManager : public SceneSingleton<UIManager> {
   // The screen, inactive until the last node is finished, and its button; set per scene object.
   eng::Ref<eng::GameObject> nextLevelUI;
   eng::Ref<eng::Button> nextLevelButton;
+  // Real seconds the screen's button waits before it takes presses: the level's fanfare plays
+  // out first. Set per scene object.
+  float celebrationSeconds = 1.6f;
   // Shows the screen; nothing hides it again before the next level's scene replaces this one.
   void OpenNextLevelUI();
   // The button's click: moves to the next level.

@@ -1,7 +1,9 @@
 #pragma once
 // Shows the hint of the mission the guide is at, at the top of the screen under the money, while
 // that mission runs; nothing once it is done or when the guide is finished. It only reads the
-// guide and never moves it on. The plate takes no presses: steering goes on under it.
+// guide and never moves it on, except that once the level is over (its next-level screen open)
+// it hides the hint and clears the guide's pointers for good. The plate takes no presses:
+// steering goes on under it.
 #include <string_view>
 
 #include "engine/component.h"
@@ -16,6 +18,11 @@ class MissionHint : public eng::Component {
 
   // The hint of the guide's current mission while it listens; empty otherwise.
   static std::string_view Current();
+  // The level's next-level screen is open.
+  static bool LevelOver();
 
   void Update() override;
+
+ private:
+  bool guideCleared_ = false;
 };
