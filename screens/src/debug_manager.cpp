@@ -82,15 +82,39 @@ void DebugManager::Start() {
   bannerHistText_ = FieldText(fields, "BannerHist");
 }
 
+bool DebugManager::Showing() const {
+  const eng::GameObject* panel = debugPanel.get();
+  return panel != nullptr && panel->activeInHierarchy();
+}
+
+void DebugManager::WriteAllClocks() {
+  afkShown_ = forceShown_ = interShown_ = bannerShown_ = kUnshown;
+  WriteClock(afkTimeText_, afkTime_, afkShown_);
+  WriteClock(forceTimeText_, forceTime_, forceShown_);
+  WriteClock(interTimeText_, interTime_, interShown_);
+  WriteClock(bannerTimeText_, bannertime_, bannerShown_);
+  trigger_ = false;
+  Write(bannerHistText_, History(timeQueue_));
+}
+
 void DebugManager::Update() {
   const float dt = eng::Time::deltaTime();
   interTime_ += dt;
+  bannertime_ += dt;
+  const bool showing = Showing();
+  const bool opened = showing && !wasShowing_;
+  wasShowing_ = showing;
+  // Hidden, the clocks count on and the history waits (trigger_ stays set) for the opening.
+  if (!showing) return;
+  if (opened) {
+    WriteAllClocks();
+    return;
+  }
   WriteClock(interTimeText_, interTime_, interShown_);
   if (trigger_) {
     trigger_ = false;
     Write(bannerHistText_, History(timeQueue_));
   }
-  bannertime_ += dt;
   WriteClock(bannerTimeText_, bannertime_, bannerShown_);
 }
 
@@ -101,17 +125,17 @@ void DebugManager::setInterTime() {
 
 void DebugManager::UpdateAFKTimeInterval(float timeafk) {
   afkTime_ = timeafk;
-  WriteClock(afkTimeText_, afkTime_, afkShown_);
+  if (Showing()) WriteClock(afkTimeText_, afkTime_, afkShown_);
 }
 
 void DebugManager::UpdateForceTimeInterval(float time) {
   forceTime_ = time;
-  WriteClock(forceTimeText_, forceTime_, forceShown_);
+  if (Showing()) WriteClock(forceTimeText_, forceTime_, forceShown_);
 }
 
 void DebugManager::resetForceTime() {
   forceTime_ = 0.0f;
-  WriteClock(forceTimeText_, 0.0f, forceShown_);
+  if (Showing()) WriteClock(forceTimeText_, 0.0f, forceShown_);
 }
 
 void DebugManager::setBannerTime() {
@@ -141,11 +165,13 @@ void DebugManager::onClickDebugPanel() {
   if (panel == nullptr) return;
   if (panel->activeSelf()) {
     panel->SetActive(false);
+    wasShowing_ = false;
     return;
   }
   RefreshTuningValues();
   RefreshProvider();
   panel->SetActive(true);
+  WriteAllClocks();
 }
 
 void DebugManager::OnClickFps() {

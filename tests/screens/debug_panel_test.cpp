@@ -94,6 +94,7 @@ TEST_F(DebugPanelTest, ClocksCountGameTimeAndTheBannerHistoryKeepsTheLastThree) 
   Panel p = MakePanel();
   Step();
   EXPECT_TRUE(p.button->activeSelf()) << "debug builds show the opening button";
+  p.manager->onClickDebugPanel();
   // Banner refreshes after 30, 29.9, 31.2 and 30.4 s of game time.
   for (float interval : {30.0f, 29.9f, 31.2f, 30.4f}) {
     const float start = p.manager->bannerTime();
@@ -122,6 +123,7 @@ TEST_F(DebugPanelTest, ClocksCountGameTimeAndTheBannerHistoryKeepsTheLastThree) 
 TEST_F(DebugPanelTest, AClockFieldAlwaysReadsItsLatestValue) {
   Panel p = MakePanel();
   Step();
+  p.manager->onClickDebugPanel();
   std::vector<float> values;
   for (float v = -0.6f; v < 2.6f; v += 0.0123f) values.push_back(v);  // up through many texts
   for (float tie : {0.25f, 0.75f, 1.25f, -0.25f, 0.0f, -0.0f, 1.0f}) {
@@ -142,6 +144,35 @@ TEST_F(DebugPanelTest, AClockFieldAlwaysReadsItsLatestValue) {
   p.manager->resetForceTime();
   p.manager->UpdateForceTimeInterval(45.07f);
   EXPECT_EQ(p.Field("ForceTime")->text, "45.1");
+}
+
+// Hidden, the panel writes no text: its clocks count on, and opening it shows them as they are
+// then, the banner history included; closed again, it stops writing.
+TEST_F(DebugPanelTest, AHiddenPanelWritesNothingAndOpeningShowsTheClocksAsTheyAre) {
+  Panel p = MakePanel();
+  Step();
+  p.manager->UpdateAFKTimeInterval(12.34f);
+  p.manager->UpdateForceTimeInterval(45.06f);
+  p.manager->setBannerTime();
+  Step(90);
+  for (const char* clock : {"AfkTime", "ForceTime", "InterTime", "BannerTime", "BannerHist"})
+    EXPECT_EQ(p.Field(clock)->text, "") << clock;
+  p.manager->onClickDebugPanel();
+  EXPECT_EQ(p.Field("AfkTime")->text, "12.3");
+  EXPECT_EQ(p.Field("ForceTime")->text, "45.1");
+  EXPECT_EQ(p.Field("InterTime")->text, DebugManager::Clock(p.manager->interTime()));
+  EXPECT_EQ(p.Field("BannerTime")->text, DebugManager::Clock(p.manager->bannerTime()));
+  EXPECT_EQ(p.Field("BannerHist")->text, DebugManager::Clock(p.manager->bannerIntervals().front()) + "__");
+  Step(30);
+  EXPECT_EQ(p.Field("InterTime")->text, DebugManager::Clock(p.manager->interTime()));
+  // Shown some other way than the button (the panel's object switched on): seen at the next frame.
+  p.manager->onClickDebugPanel();
+  Step();
+  p.manager->UpdateAFKTimeInterval(3.0f);
+  EXPECT_EQ(p.Field("AfkTime")->text, "12.3") << "closed, it writes nothing";
+  p.panel->SetActive(true);
+  Step();
+  EXPECT_EQ(p.Field("AfkTime")->text, "3.0");
 }
 
 TEST_F(DebugPanelTest, OpeningShowsTheTuningValuesTruncatedAndTheProvider) {

@@ -73,6 +73,10 @@ class DebugManager : public eng::Component, public AdsClockReport {
   void RefreshProvider();
   // Writes a clock's text when it can have changed since `shown` last saw it (see the .cpp).
   static void WriteClock(const eng::Ref<eng::Text>& field, float seconds, double& shown);
+  // The panel is on screen. Hidden, it writes no text (nobody reads them); shown, it writes
+  // every clock and the banner history at once, then keeps them current.
+  bool Showing() const;
+  void WriteAllClocks();
 
   int32_t afkCd_ = 0, forceCd_ = 0, interCd_ = 0;
   eng::Ref<eng::Text> afkTimeText_, forceTimeText_, interTimeText_, bannerTimeText_, bannerHistText_;
@@ -83,6 +87,7 @@ class DebugManager : public eng::Component, public AdsClockReport {
   float forceTime_ = 0.0f;
   std::deque<float> timeQueue_;
   bool trigger_ = false;
+  bool wasShowing_ = false;  // the panel was on screen at the last frame update
   // Where each clock's text was last written from (see WriteClock); NaN: write at the next call.
   double afkShown_ = kUnshown, forceShown_ = kUnshown, interShown_ = kUnshown, bannerShown_ = kUnshown;
   static constexpr double kUnshown = std::numeric_limits<double>::quiet_NaN();
