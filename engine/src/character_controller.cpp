@@ -64,6 +64,20 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
   glm::vec3 pos = start;
   const glm::vec3 offA = s.a - start, offB = s.b - start;  // a is the lower end
   const float bottomOff = offA.y - r, topOff = offB.y + r;
+  // Nothing solid anywhere and nothing vertical to do: the way is free and only the ground holds
+  // the capsule up. The same sums as the full path below, which comes to this when it finds no
+  // candidates (one step of the whole motion, then the ground).
+  if (motion.y == 0.0f && w.lists_[PhysicsWorld::kSolids].empty() && w.dynamicSolids_ == 0) {
+    const glm::vec3 h(motion.x, 0.0f, motion.z);
+    if (glm::length(h) > 0) pos += h;
+    const float under = kGround - (pos.y + bottomOff);
+    if (under > 0) {
+      pos.y += under;
+      if (under > kContactEps) flags_ = CollisionFlags::Below;
+    }
+    if (pos != start) tr.SetPosition(pos);
+    return flags_;
+  }
   const float baseStep = std::max(0.5f * r, 1e-3f);
   const glm::vec3 lo = glm::min(offA, offB) - glm::vec3(r), hi = glm::max(offA, offB) + glm::vec3(r);
   auto boundsAt = [&](const glm::vec3& p) { return Aabb{p + lo, p + hi}; };
