@@ -46,6 +46,8 @@ bench: build-release
 	  echo "== $$b"; "$$b" || exit 1; \
 	done
 	@echo "== idle_world"; build/$(RUN_PRESET)/bench/idle_world
+	@echo "== idle_world rules=reference"; build/$(RUN_PRESET)/bench/idle_world rules=reference
+	@echo "== goals"; bash bench/goals.sh build/$(RUN_PRESET)
 
 # The aarch64 build (cmake/aarch64-linux-gnu.cmake) and its tests under qemu, with a check that
 # the bot's fixed-seed runs give the host's digest (the dev build's binary). Installs what it

@@ -40,12 +40,12 @@
 // valgrind is on the PATH: the frame loop alone is run again under callgrind, whose count does
 // not depend on how busy the machine is), peak RSS, and heap allocations per frame and per
 // spawned item, both counted over the second half of the run (the first half warms the pools
-// and buffers up).
+// and buffers up), and heap allocations per spawned item over the whole frame loop.
 //
 // Usage: idle_world [n=<N>] [rules=game|reference] [--no-callgrind]. Without n= every size of the table runs, each in a
 // process of its own, and a table closes the output. Each run ends with one line scripts can read:
 //   RESULT rules=<rules> n=<N> frames=36000 fps=.. us_per_frame=.. allocs_per_frame=.. allocs_per_item=..
-//          spawned=.. handed=.. paid=.. destroyed=.. rss_mb=.. [instr_per_frame=..]
+//          spawned=.. handed=.. paid=.. destroyed=.. rss_mb=.. run_allocs_per_item=.. [instr_per_frame=..]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -286,6 +286,7 @@ struct Result {
   int n = 0;
   double seconds = 0;
   double allocsPerFrame = 0, allocsPerItem = 0;
+  double runAllocsPerItem = 0;  // over the whole frame loop, warm-up included
   Counters count;
   long onGenerators = 0, carried = 0, inFlight = 0;
   double rssMb = 0;
@@ -303,6 +304,7 @@ Result Run(int n) {
     Player player = BuildWorld(n);
     const float radius = RingRadius(n);
     const auto start = std::chrono::steady_clock::now();
+    const std::size_t allocsAtStart = g_benchAllocations.load();
     IdleWorldFrames(engine, player, 0, kFrames / 2, radius);
     const std::size_t allocsBefore = g_benchAllocations.load();
     const long spawnedBefore = g_count.spawned;
@@ -312,6 +314,9 @@ Result Run(int n) {
     const long spawnedLate = g_count.spawned - spawnedBefore;
     r.allocsPerFrame = static_cast<double>(allocs) / (kFrames / 2);
     r.allocsPerItem = spawnedLate > 0 ? static_cast<double>(allocs) / static_cast<double>(spawnedLate) : 0.0;
+    const std::size_t runAllocs = g_benchAllocations.load() - allocsAtStart;
+    r.runAllocsPerItem =
+        g_count.spawned > 0 ? static_cast<double>(runAllocs) / static_cast<double>(g_count.spawned) : 0.0;
     r.count = g_count;
     for (Generator* g : engine.FindObjectsOfType<Generator>()) r.onGenerators += static_cast<long>(g->items.size());
     r.carried = static_cast<long>(player.carrier->carried.size());
@@ -367,9 +372,9 @@ void Print(const Result& r, std::optional<double> instr) {
   std::printf("n=%d: spawned %ld, handed over %ld, paid %ld, destroyed %ld; on generators %ld, carried %ld, in flight %ld\n",
               r.n, r.count.spawned, r.count.handed, r.count.paid, r.count.destroyed, r.onGenerators, r.carried, r.inFlight);
   std::printf("RESULT rules=%s n=%d frames=%d fps=%.0f us_per_frame=%.3f allocs_per_frame=%.4f allocs_per_item=%.3f spawned=%ld "
-              "handed=%ld paid=%ld destroyed=%ld rss_mb=%.1f",
+              "handed=%ld paid=%ld destroyed=%ld rss_mb=%.1f run_allocs_per_item=%.3f",
               g_reference ? "reference" : "game", r.n, kFrames, fps, 1e6 / fps, r.allocsPerFrame, r.allocsPerItem, r.count.spawned, r.count.handed,
-              r.count.paid, r.count.destroyed, r.rssMb);
+              r.count.paid, r.count.destroyed, r.rssMb, r.runAllocsPerItem);
   if (instr) std::printf(" instr_per_frame=%.0f", *instr);
   std::printf("\n");
   std::fflush(stdout);

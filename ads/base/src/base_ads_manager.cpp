@@ -54,7 +54,7 @@ std::string WholeSeconds(float v) {
 }
 
 // Seconds as the settings asset allows them; a level from 0.
-constexpr float kMaxSeconds = static_cast<float>(AdsInfoSetting::kMaxSeconds);
+constexpr float kMaxRemoteSeconds = static_cast<float>(AdsInfoSetting::kMaxSeconds);
 
 void Warn(std::string_view key, const std::string& text, RemoteNumber result, int64_t max, const auto& kept) {
   if (result == RemoteNumber::NotANumber)
@@ -65,11 +65,11 @@ void Warn(std::string_view key, const std::string& text, RemoteNumber result, in
 
 void ApplySeconds(std::string_view key, const std::string& text, float& out) {
   float v = 0;
-  const RemoteNumber result = ParseRemoteFloat(text, 0.0f, kMaxSeconds, v);
+  const RemoteNumber result = ParseRemoteFloat(text, 0.0f, kMaxRemoteSeconds, v);
   if (result == RemoteNumber::Ok)
     out = v;
   else
-    Warn(key, text, result, static_cast<int64_t>(kMaxSeconds), out);
+    Warn(key, text, result, static_cast<int64_t>(kMaxRemoteSeconds), out);
 }
 
 // An integer text, stored as it is or as float seconds.
@@ -92,9 +92,9 @@ void BaseAdsManager::MyOnRemoteConfigsUpdateFunction() {
   const std::string start = ga.GetRemoteConfigsValueAsString("START_ADS_LV", "3");
   ApplyInteger("START_ADS_LV", start, INT32_MAX, START_ADS_LV);
   const std::string afk = ga.GetRemoteConfigsValueAsString("AFK_ADS", "20");
-  ApplyInteger("AFK_ADS", afk, static_cast<int32_t>(kMaxSeconds), AFK_ADS);
+  ApplyInteger("AFK_ADS", afk, static_cast<int32_t>(kMaxRemoteSeconds), AFK_ADS);
   const std::string force = ga.GetRemoteConfigsValueAsString("FORCE_ADS", WholeSeconds(FORCE_ADS));
-  ApplyInteger("FORCE_ADS", force, static_cast<int32_t>(kMaxSeconds), FORCE_ADS);
+  ApplyInteger("FORCE_ADS", force, static_cast<int32_t>(kMaxRemoteSeconds), FORCE_ADS);
   eng::Log::Info("{}_{}", INTER_ADS, START_ADS_LV);
   eng::Log::Info("{}_{}", AFK_ADS, FORCE_ADS);
 }
