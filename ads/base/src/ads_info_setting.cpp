@@ -15,19 +15,19 @@ using namespace eng::reader;
 
 // Seconds of the cool-downs and the app-open window: well past any sensible value, and within
 // what a float and the whole-second texts of the remote update hold.
-constexpr double kMaxSeconds = AdsInfoSetting::kMaxSeconds;
+constexpr double kMaxAssetSeconds = AdsInfoSetting::kMaxSeconds;
 
-// A number of the wrong kind is an error; one out of range is brought into 0..kMaxSeconds with
+// A number of the wrong kind is an error; one out of range is brought into 0..kMaxAssetSeconds with
 // a warning, so that one slip in the asset does not cost the ad unit ids beside it.
 void Seconds(const json& j, const JsonSite& site, const char* key, float& out) {
   auto it = j.find(key);
   if (it == j.end()) return;
   const JsonSite at = site.Key(key);
-  if (!it->is_number()) Fail(at, fmt::format("expected seconds from 0 to {}, got {}", kMaxSeconds, Shown(*it)));
+  if (!it->is_number()) Fail(at, fmt::format("expected seconds from 0 to {}, got {}", kMaxAssetSeconds, Shown(*it)));
   const double v = it->get<double>();
-  const double fitted = std::clamp(v, 0.0, kMaxSeconds);
+  const double fitted = std::clamp(v, 0.0, kMaxAssetSeconds);
   if (fitted != v)
-    eng::Log::Warning("{}", at.Message(fmt::format("{} is out of range 0..{}: using {}", Shown(*it), kMaxSeconds, fitted)));
+    eng::Log::Warning("{}", at.Message(fmt::format("{} is out of range 0..{}: using {}", Shown(*it), kMaxAssetSeconds, fitted)));
   out = static_cast<float>(fitted);
 }
 
