@@ -141,6 +141,9 @@ int BalanceCommand::Report(const std::string& dir, const std::vector<BalanceJob>
   fmt::print("runs: {}, failed: {}, default runs outside their level's band: {}\n", summary->runs, summary->failed,
              summary->outsideBand);
   for (const std::string& f : summary->failures) fmt::print("failed: {}\n", f);
+  if (summary->runs > summary->failed && summary->adsShown == 0)
+    fmt::print("no ads were shown in any run: without the ad network's key (STACKYARD_ADS_SDK_KEY, see the README) the "
+               "game plays without ads\n");
   const bool plots = BalanceReport::MakePlots(dir, &error);
   fmt::print("report: {}\n", (fs::path(dir) / (plots ? "index.html" : "summary.csv")).string());
   if (!plots) {

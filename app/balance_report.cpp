@@ -153,6 +153,7 @@ std::optional<BalanceSummary> BalanceReport::Collect(const std::string& sweepDir
     ordered_json perHour = gameSeconds > 0 ? ordered_json(revenue / (gameSeconds / 3600.0)) : ordered_json(nullptr);
     int64_t adsShown = 0;
     for (const auto& [type, n] : analytics["shown"].items()) adsShown += n.get<int64_t>();
+    summary.adsShown += adsShown;
 
     run["exitCode"] = exitCode;
     run["message"] = message.empty() ? ordered_json(nullptr) : ordered_json(message);

@@ -19,6 +19,7 @@ struct BalanceSummary {
   size_t runs = 0;
   size_t failed = 0;       // exit code other than 0, or no result
   size_t outsideBand = 0;  // default-bot runs at 60 fps whose level time left the level's band
+  int64_t adsShown = 0;    // over all runs, from their analytics files
   std::vector<std::string> failures;  // "id: exit code N: message", in job order
 };
 
