@@ -30,7 +30,8 @@ BalanceCommand::BalanceCommand(CLI::App& cli) {
   command_ = cli.add_subcommand(
       "balance",
       "Run a sweep of headless bot runs (seeds x levels x variants) in parallel and write a report folder: "
-      "runs.jsonl, summary.csv and index.html with plots");
+      "runs.jsonl, summary.csv and index.html with plots (matplotlib; STACKYARD_PYTHON names the Python to draw "
+      "them with). Exit 0 done, 1 bad options or files, 3 runs failed (listed), 130 stopped by Ctrl-C");
   command_->add_option("--seeds", sweep_.seeds, "Seeds 1..N for every level and variant")
       ->capture_default_str()
       ->check(CLI::Range(1, 100000));
