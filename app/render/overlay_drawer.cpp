@@ -25,7 +25,7 @@ constexpr float kSmallLimit = 34.0f;
 
 // Latin-1, Latin Extended-A, dashes and quotes, the ellipsis, the euro sign.
 const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC,
-                                0x2190, 0x2193, 0x25B6, 0x25B6, 0};
+                                0x2190, 0x2193, 0x2212, 0x2212, 0x25B6, 0x25B6, 0x266A, 0x266A, 0};
 
 ImU32 Colour(glm::vec4 c) {
   auto byte = [](float v) { return static_cast<ImU32>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };

@@ -74,7 +74,22 @@ void AudioMixer::Render(float* out, size_t frames) {
       v.position += v.pitch;
     }
   }
+  const int music = musicClip_.load(std::memory_order_relaxed);
+  if (music >= 0 && static_cast<size_t>(music) < clips_.size() && musicOn_.load(std::memory_order_relaxed)) {
+    const std::vector<float>& s = clips_[static_cast<size_t>(music)].samples;
+    const float gain = musicGain_.load(std::memory_order_relaxed);
+    if (!s.empty())
+      for (size_t i = 0; i < frames; ++i) {
+        if (musicPosition_ >= s.size()) musicPosition_ = 0;
+        out[i] += s[musicPosition_++] * gain;
+      }
+  }
   for (size_t i = 0; i < frames; ++i) out[i] = SoftClip(out[i] * master);
+}
+
+void AudioMixer::SetMusic(ClipId id, float gain) {
+  musicGain_.store(std::clamp(gain, 0.0f, 1.0f), std::memory_order_relaxed);
+  musicClip_.store(id >= 0 && static_cast<size_t>(id) < clips_.size() ? id : -1, std::memory_order_relaxed);
 }
 
 }  // namespace eng

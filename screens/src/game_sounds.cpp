@@ -20,6 +20,33 @@ eng::SoundClip Arpeggio(std::initializer_list<float> hertz, float step, float ri
   return clip;
 }
 
+// Two seconds each of C, A minor, F and G at 120 beats a minute: a soft bass note on every beat
+// and a plucked note of the chord on every half beat. Nothing rings past the loop's end, so it
+// joins itself without a click.
+eng::SoundClip Music() {
+  constexpr float kBeat = 0.5f;
+  const float roots[4] = {130.81f, 110.0f, 87.31f, 98.0f};
+  const float chords[4][3] = {{523.25f, 659.26f, 783.99f},
+                              {440.0f, 523.25f, 659.26f},
+                              {349.23f, 440.0f, 523.25f},
+                              {392.0f, 493.88f, 587.33f}};
+  const int steps[8] = {0, 1, 2, 1, 0, 1, 2, 1};
+  eng::SoundClip clip;
+  clip.samples.assign(static_cast<size_t>(GameSounds::kMusicSeconds * eng::AudioMixer::kSampleRate), 0.0f);
+  for (int bar = 0; bar < 4; ++bar)
+    for (int beat = 0; beat < 4; ++beat) {
+      const float t = 2.0f * static_cast<float>(bar) + kBeat * static_cast<float>(beat);
+      Overlay(clip, Make({.hertz = roots[bar], .seconds = 0.42f, .attack = 0.01f, .level = 0.30f, .wave = Wave::Sine}), t);
+      for (int half = 0; half < 2; ++half)
+        Overlay(clip,
+                Make({.hertz = chords[bar][steps[(beat * 2 + half) % 8]], .seconds = 0.2f, .attack = 0.004f,
+                      .level = 0.10f, .wave = Wave::Triangle}),
+                t + 0.5f * kBeat * static_cast<float>(half));
+    }
+  clip.samples.resize(static_cast<size_t>(GameSounds::kMusicSeconds * eng::AudioMixer::kSampleRate));
+  return clip;
+}
+
 }  // namespace
 
 GameSounds GameSounds::Make(eng::AudioMixer& mixer) {
@@ -43,5 +70,7 @@ GameSounds GameSounds::Make(eng::AudioMixer& mixer) {
   s.click = mixer.AddClip(std::move(click));
   s.upgrade = mixer.AddClip(eng::synth::Make({.hertz = 440.0f, .endHertz = 1320.0f, .seconds = 0.35f, .attack = 0.01f,
                                               .level = 0.25f, .wave = Wave::Triangle, .overtone = 0.4f}));
+  s.music = mixer.AddClip(Music());
+  mixer.SetMusic(s.music, kMusicGain);
   return s;
 }

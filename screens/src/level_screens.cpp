@@ -20,6 +20,7 @@ LevelScreens BuildLevelScreens(const LevelDef& def, BuiltLevel& level) {
   UpgradePanelDef panel;
   panel.rows = def.upgradeRows;
   out.upgradePanel = BuildUpgradePanel(panel, level.hud.ui);
+  out.soundButton = BuildSoundButton();
 
   // The first minute of World 0 and World 1 is guided; World 0's also tours the first pay zone.
   if (def.level == 0 || def.level == 1) {

@@ -84,6 +84,30 @@ TEST(AudioMixer, MuteSilencesWithoutHoldingSoundsBackAndPauseHoldsThem) {
   EXPECT_EQ(Sounding(Render(m, 400)), 300u);
 }
 
+TEST(AudioMixer, TheMusicLoopsUnderItsOwnSwitchAndTheMute) {
+  AudioMixer m;
+  SoundClip ramp;
+  for (int i = 0; i < 100; ++i) ramp.samples.push_back(0.001f * static_cast<float>(i + 1));
+  m.SetMusic(m.AddClip(ramp), 1.0f);
+  m.SetVolume(1.0f);
+  // 250 frames: the track twice and a half, from its start each time.
+  const std::vector<float> out = Render(m, 250);
+  EXPECT_EQ(Sounding(out), 250u);
+  EXPECT_NEAR(out[0], out[100], 1e-6f);
+  EXPECT_NEAR(out[149], out[249], 1e-6f);
+  EXPECT_GT(out[99], out[98]);
+  m.SetMusicOn(false);
+  EXPECT_EQ(Sounding(Render(m, 100)), 0u);
+  // Switched on again it goes on from where it stopped: frame 250 is the track's 50th sample.
+  m.SetMusicOn(true);
+  EXPECT_NEAR(Render(m, 1)[0], out[50], 1e-6f);
+  m.SetMuted(true);
+  EXPECT_EQ(Sounding(Render(m, 100)), 0u);
+  m.SetMuted(false);
+  m.SetMusic(-1, 1.0f);
+  EXPECT_EQ(Sounding(Render(m, 100)), 0u);
+}
+
 TEST(AudioMixer, UnknownClipsAndAFullMixerDropSoundsQuietly) {
   AudioMixer m;
   const auto clip = m.AddClip(Flat(10000, 0.01f));

@@ -5,7 +5,7 @@
 // thread takes the commands at the start of each block it renders. Master volume, mute and the
 // pause are atomics read by the audio thread once per block.
 //
-// Threads: Play, SetVolume, SetMuted and SetPaused from one thread (the game's); Render from one
+// Threads: Play, SetVolume, SetMuted, SetPaused and the music's calls from one thread (the game's); Render from one
 // other (the audio device's callback), or from a test, which plays the device's part. Clips are
 // added before the device starts and never change after, so the audio thread reads them freely.
 //
@@ -52,6 +52,14 @@ class AudioMixer {
   void SetPaused(bool paused) { paused_.store(paused, std::memory_order_relaxed); }
   bool paused() const { return paused_.load(std::memory_order_relaxed); }
 
+  // A looping background track beside the voices: SetMusic names its clip (-1: none) and its
+  // gain; SetMusicOn is the music's own switch, apart from the mute of everything. Game thread;
+  // the track loops from its start and picks up where it was when switched on again.
+  void SetMusic(ClipId id, float gain);
+  void SetMusicOn(bool on) { musicOn_.store(on, std::memory_order_relaxed); }
+  bool musicOn() const { return musicOn_.load(std::memory_order_relaxed); }
+  ClipId music() const { return musicClip_.load(std::memory_order_relaxed); }
+
   // Audio thread: mixes `frames` mono frames into `out` (overwriting it).
   void Render(float* out, size_t frames);
   // Voices sounding now (audio thread, or a test between renders).
@@ -84,6 +92,10 @@ class AudioMixer {
   std::atomic<float> volume_{0.8f};
   std::atomic<bool> muted_{false};
   std::atomic<bool> paused_{false};
+  std::atomic<int> musicClip_{-1};
+  std::atomic<float> musicGain_{0.3f};
+  std::atomic<bool> musicOn_{true};
+  size_t musicPosition_ = 0;  // audio thread only
 };
 
 }  // namespace eng

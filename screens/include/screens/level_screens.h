@@ -12,6 +12,7 @@ struct LevelScreens {
   UpgradeZoneParts upgradeZone;
   UpgradePanelParts upgradePanel;
   GuideParts guide;  // empty beyond World 1
+  SoundButtonParts soundButton;
 };
 
 LevelScreens BuildLevelScreens(const LevelDef& def, BuiltLevel& level);

@@ -25,6 +25,7 @@ class PickUpStarterMoneyMission;
 class BuyFirstAreaMission;
 class OpenUpgradePanelMission;
 class PlayerController;
+class SoundButton;
 class UIManager;
 class UpgradeAreaController;
 class UpgradeBar;
@@ -86,6 +87,21 @@ struct UpgradePanelParts {
 };
 // Builds the panel, inactive, and makes it the screen manager's upgradeUI.
 UpgradePanelParts BuildUpgradePanel(const UpgradePanelDef& def, UIManager* ui);
+
+// --- Sound button -------------------------------------------------------------------------------
+struct SoundButtonParts {
+  eng::GameObject* root = nullptr;
+  SoundButton* controller = nullptr;
+  eng::Button* toggle = nullptr;
+  eng::GameObject* panel = nullptr;  // hidden until the button is pressed
+  eng::Button* sound = nullptr;
+  eng::Button* music = nullptr;
+  eng::Button* quieter = nullptr;
+  eng::Button* louder = nullptr;
+};
+// The HUD's sound button in the top-right corner and its panel, on a canvas of its own over the
+// HUD and under the upgrade panel.
+SoundButtonParts BuildSoundButton();
 
 // --- Mission guide ------------------------------------------------------------------------------
 inline constexpr const char* kTableArrowPath = "Prefabs/TableArrow";
