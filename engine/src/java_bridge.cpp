@@ -1,5 +1,7 @@
 #include "engine/java_bridge.h"
 
+#include "jvm_library.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -271,10 +273,7 @@ std::string Utf8(std::u16string_view s) {
 }
 
 std::string JvmLibraryPath(const JavaBridgeConfig& config) {
-  if (!config.jvmLibrary.empty()) return config.jvmLibrary;
-  if (std::string lib = EnvVar("STACKYARD_JVM_LIBRARY"); !lib.empty()) return lib;
-  if (std::string home = EnvVar("JAVA_HOME"); !home.empty()) return home + "/lib/server/libjvm.so";
-  return STACKYARD_JVM_LIBRARY;
+  return FindJvmLibrary(config.jvmLibrary, STACKYARD_JVM_LIBRARY);
 }
 
 std::string ClassPath(const JavaBridgeConfig& config) {

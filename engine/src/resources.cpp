@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/install_layout.h"
 #include "engine/log.h"
 
 namespace eng {
@@ -92,7 +93,9 @@ std::string Resources::AssetsDir() {
   if (!assetsOverride().empty()) return assetsOverride();
   if (Engine::Exists() && !Engine::Get().config().assetsDir.empty()) return Engine::Get().config().assetsDir;
   if (const char* env = std::getenv("STACKYARD_ASSETS_DIR"); env && *env) return env;
-  return STACKYARD_ASSETS_DIR;
+  // Looked up each time: cheap next to the file read that follows, and a test may move the tree.
+  if (std::filesystem::path data = InstallLayout::DataDir(); !data.empty()) return (data / "assets").string();
+  return "assets";
 }
 
 void Resources::SetAssetsDir(std::string dir) { assetsOverride() = std::move(dir); }

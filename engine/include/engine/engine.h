@@ -28,7 +28,7 @@ class RoutineScheduler;
 
 struct EngineConfig {
   std::string dataDir;    // private data directory; empty: the per-user default
-  std::string assetsDir;  // empty: the build's assets folder or $STACKYARD_ASSETS_DIR
+  std::string assetsDir;  // empty: $STACKYARD_ASSETS_DIR or the one beside the binary
   uint64_t seed = 1;
   int screenWidth = 540;
   int screenHeight = 960;

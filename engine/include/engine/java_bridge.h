@@ -65,8 +65,8 @@ using JavaArg = std::variant<std::string, int32_t, int64_t, JavaObject>;
 using JavaArgs = std::initializer_list<JavaArg>;
 
 struct JavaBridgeConfig {
-  // Path of libjvm.so. Empty: $STACKYARD_JVM_LIBRARY, else $JAVA_HOME/lib/server/libjvm.so,
-  // else the JDK the build found.
+  // Path of libjvm.so. Empty: $STACKYARD_JVM_LIBRARY, else the JDK the build found, else
+  // $JAVA_HOME/lib/server/libjvm.so, else Debian's default JVM (src/jvm_library.h).
   std::string jvmLibrary;
   // Entries of java.class.path; $STACKYARD_JAVA_CLASSPATH (':'-separated) is appended.
   std::vector<std::string> classPath;

@@ -41,7 +41,8 @@ class Resources {
   // As Instantiate by path; an empty or ended id gives nullptr and an error log.
   static GameObject* Instantiate(TemplateId id, Transform* parent = nullptr);
 
-  // The assets folder: $STACKYARD_ASSETS_DIR, else the one the build was made from.
+  // The assets folder: SetAssetsDir's, the engine config's, $STACKYARD_ASSETS_DIR, else the
+  // assets/ of the data folder beside the binary (install_layout.h), else ./assets.
   static std::string AssetsDir();
   static void SetAssetsDir(std::string dir);
   // Whole text of assets/resources/<path>.json; nullopt when missing.

@@ -1,10 +1,23 @@
 #include "sdk/java_classes.h"
 
+#include <filesystem>
+
+#include "engine/install_layout.h"
 #include "engine/java_bridge.h"
 
 namespace sdk {
 
-std::string JavaClassesJar() { return STACKYARD_JAVA_CLASSES_JAR; }
+std::string JavaClassesJar() {
+#if STACKYARD_JAVA_CLASSES
+  // Beside the binary, not where the build put it: a moved build tree and an installed package
+  // find it alike. Where it is missing, the path it was looked for at, which the JVM's error names.
+  std::filesystem::path data = eng::InstallLayout::DataDir();
+  if (data.empty()) data = eng::InstallLayout::ExecutableDir() / "share" / "stackyard";
+  return (data / "java" / "stackyard-java-classes.jar").string();
+#else
+  return {};
+#endif
+}
 
 bool ConfigureJavaClasses(const std::string& packageIdentifier) {
   eng::JavaBridgeConfig config;

@@ -4,7 +4,8 @@
 
 namespace sdk {
 
-// The jar the build made from sdk/java; empty in a build without the Java bridge.
+// The jar of the Java classes in the data folder beside the binary (engine/install_layout.h);
+// empty in a build without the Java bridge.
 std::string JavaClassesJar();
 
 // Adds the jar to the bridge's class path and tells the Java side the app's package identifier
