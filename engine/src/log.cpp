@@ -17,6 +17,7 @@ struct LogState {
   std::atomic<bool> enabled{true};
   Log::Sink sink;
   std::FILE* file = nullptr;
+  std::atomic<Log::LayerOf> layerOf{nullptr};
 };
 
 LogState& TheLogState() {
@@ -34,9 +35,14 @@ std::string_view Prefix(LogLevel level) {
   return "[info] ";
 }
 
-void WriteLine(std::FILE* out, LogLevel level, std::string_view text) {
+void WriteLine(std::FILE* out, LogLevel level, std::string_view layer, std::string_view text) {
   std::string line;
-  line.reserve(text.size() + 12);
+  line.reserve(text.size() + layer.size() + 16);
+  if (!layer.empty()) {
+    line.push_back('[');
+    line.append(layer);
+    line.append("] ");
+  }
   line.append(Prefix(level));
   line.append(text);
   line.push_back('\n');
@@ -59,6 +65,8 @@ void Log::SetSink(Sink sink) {
   s.sink = std::move(sink);
 }
 
+void Log::SetLayerOf(LayerOf layerOf) { TheLogState().layerOf.store(layerOf, std::memory_order_release); }
+
 bool Log::SetFile(const std::string& path) {
   LogState& s = TheLogState();
   std::FILE* opened = nullptr;
@@ -76,11 +84,13 @@ bool Log::SetFile(const std::string& path) {
   return true;
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Write(LogLevel level, std::string_view text, const char* sourceFile) {
   LogState& s = TheLogState();
   if (level == LogLevel::Info && !s.enabled.load(std::memory_order_relaxed)) return;
+  const LayerOf layerOf = s.layerOf.load(std::memory_order_acquire);
+  const std::string_view layer = layerOf && sourceFile ? layerOf(sourceFile) : std::string_view{};
   if (tInsideWrite) {
-    WriteLine(stderr, level, text);
+    WriteLine(stderr, level, layer, text);
     return;
   }
   std::lock_guard lock(s.mutex);
@@ -88,11 +98,11 @@ void Log::Write(LogLevel level, std::string_view text) {
     Reentry() { tInsideWrite = true; }
     ~Reentry() { tInsideWrite = false; }
   } reentry;
-  if (s.file) WriteLine(s.file, level, text);
+  if (s.file) WriteLine(s.file, level, layer, text);
   if (s.sink) {
     s.sink(level, text);
   } else {
-    WriteLine(stderr, level, text);
+    WriteLine(stderr, level, layer, text);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "ads/rewarded_ads_button_self_check.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/resources.h"
 #include "engine/text_file.h"
@@ -27,6 +28,7 @@
 #include "screens/game_sounds.h"
 #include "screens/level_reload_notice.h"
 #include "screens/level_screens.h"
+#include "log_layers.h"
 #include "services.h"
 
 namespace game {
@@ -77,6 +79,7 @@ std::optional<std::vector<eng::SceneDef>> GameBuildList(std::shared_ptr<const Bo
 }  // namespace
 
 bool Install(eng::Engine& engine, const InstallOptions& options, std::string* error) {
+  eng::Log::SetLayerOf(LogLayerOf);
   GameInit::keepLogInRelease = options.keepLog;
   InstalledLevelFiles().clear();
   std::optional<std::vector<eng::SceneDef>> scenes;

@@ -73,6 +73,34 @@ TEST(Log, FileKeepsGettingLinesWhileASinkCapturesThem) {
   EXPECT_EQ(ReadLines(file), std::vector<std::string>{"[info] both"});
 }
 
+// The layer comes from the file of the call: this test's own, here, and the wrappers' callers'.
+std::string_view TestLayerOf(std::string_view file) {
+  return file.ends_with("services_log_test.cpp") ? std::string_view("tests") : std::string_view("elsewhere");
+}
+
+TEST(Log, TheLayerTableNamesTheCallersLayerInFrontOfTheLevelButNotToTheSink) {
+  TempDir dir;
+  const std::string file = dir / "layers.log";
+  ASSERT_TRUE(Log::SetFile(file));
+  Log::SetLayerOf(TestLayerOf);
+  ::testing::internal::CaptureStderr();
+  Log::Info("a {}", 1);
+  Log::Warning("w");
+  Log::Write(LogLevel::Error, "written");
+  Log::Write(LogLevel::Error, "no file", nullptr);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  std::vector<std::string> sunk;
+  Log::SetSink([&](LogLevel, std::string_view text) { sunk.emplace_back(text); });
+  Log::Info("to the sink");
+  Log::SetSink({});
+  Log::SetLayerOf(nullptr);
+  ASSERT_TRUE(Log::SetFile(""));
+  EXPECT_EQ(err, "[tests] [info] a 1\n[tests] [warning] w\n[tests] [error] written\n[error] no file\n");
+  EXPECT_EQ(ReadLines(file), (std::vector<std::string>{"[tests] [info] a 1", "[tests] [warning] w", "[tests] [error] written",
+                                                       "[error] no file", "[tests] [info] to the sink"}));
+  EXPECT_EQ(sunk, std::vector<std::string>{"to the sink"});
+}
+
 TEST(Log, UnopenableFileIsReportedAndLeavesLoggingWorking) {
   TempDir dir;
   LogCapture log;

@@ -12,17 +12,19 @@ class LoggerW {
   // The single instance, made on first use (by any thread) and kept until the process ends.
   static LoggerW* INSTANCE();
 
-  // Writes the message's text form as an info line while the switch is on.
+  // Writes the message's text form as an info line while the switch is on; the line's layer is
+  // the caller's (eng::Log's layer tag).
   template <class M>
-  void DebugLog(const M& message) {
-    if (open.load(std::memory_order_relaxed)) eng::Log::Info("{}", message);
+  void DebugLog(const M& message, const char* callFile = __builtin_FILE()) {
+    if (open.load(std::memory_order_relaxed) && eng::Log::Enabled())
+      eng::Log::Write(eng::LogLevel::Info, fmt::format("{}", message), callFile);
   }
   void OpenLogger() { open.store(true, std::memory_order_relaxed); }
   void CloseLogger() { open.store(false, std::memory_order_relaxed); }
 
   template <class M>
-  static void Log(const M& message) {
-    INSTANCE()->DebugLog(message);
+  static void Log(const M& message, const char* callFile = __builtin_FILE()) {
+    INSTANCE()->DebugLog(message, callFile);
   }
   static void Open() { INSTANCE()->OpenLogger(); }
   static void Close() { INSTANCE()->CloseLogger(); }
