@@ -25,16 +25,16 @@ build-dev: configure-dev
 build-release: configure-release
 	cmake --build --preset $(RUN_PRESET)
 
-# A window when there is a display; otherwise two minutes of headless play by the bot (the loading
-# screen and the app-open ad at the start take the first ten seconds).
+# A window when there is a display; otherwise two minutes of headless play by the bot, with its
+# progress line and a short summary (where the save went, how to watch). The loading screen and
+# the app-open ad take the first ten seconds; game time stands still under the ad.
 run: configure-release
 	cmake --build --preset $(RUN_PRESET) --target stackyard
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  exec $(BIN) play; \
-	elif $(BIN) sim --help 2>/dev/null | grep -q -- '--bot'; then \
-	  exec $(BIN) sim --bot --seconds 120; \
 	else \
-	  exec $(BIN) sim --seconds 10; \
+	  echo "No display here: the bot plays two minutes of game time headless ($(BIN) sim --bot --seconds 120)."; \
+	  exec $(BIN) sim --bot --seconds 120 --progress --summary; \
 	fi
 
 test: build-dev

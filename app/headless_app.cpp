@@ -344,6 +344,24 @@ SimReport HeadlessApp::Run() {
   const uint64_t frames = FramesFor(bound, sim_.frameTime);
   report.outcome = untilLevels ? SimReport::Outcome::NotComplete : SimReport::Outcome::TimeUp;
 
+  const auto status = [&](double now) {
+    ProgressStatus s;
+    s.gameTime = now;
+    s.runTime = static_cast<double>(report.frames) * static_cast<double>(sim_.frameTime);
+    s.targetTime = untilLevels ? 0.0 : bound;
+    s.scene = world.sceneName();
+    s.carried = world.carried();
+    s.carryLimit = world.carryLimit();
+    if (const bot::LevelRecord* level = recorder.current()) {
+      s.bought = level->bought();
+      s.purchasables = level->purchasables;
+    }
+    s.levelsDone = recorder.completed();
+    s.levelsWanted = untilLevels ? sim_.levels : 0;
+    if (player) s.doing = player->doing();
+    return s;
+  };
+
   auto start = std::chrono::steady_clock::now();
   for (uint64_t i = 0; i < frames; ++i) {
     // The bot does not touch a game that a full-screen ad covers: it waits until the ad closes.
@@ -387,25 +405,12 @@ SimReport HeadlessApp::Run() {
           player->doing().empty() ? "nothing" : player->doing());
       break;
     }
-    if (progress.Due()) {
-      ProgressStatus s;
-      s.gameTime = now;
-      s.targetTime = untilLevels ? 0.0 : bound;
-      s.scene = world.sceneName();
-      s.carried = world.carried();
-      s.carryLimit = world.carryLimit();
-      if (const bot::LevelRecord* level = recorder.current()) {
-        s.bought = level->bought();
-        s.purchasables = level->purchasables;
-      }
-      s.levelsDone = recorder.completed();
-      s.levelsWanted = untilLevels ? sim_.levels : 0;
-      if (player) s.doing = player->doing();
-      progress.Draw(s);
-    }
+    if (progress.Due()) progress.Draw(status(now));
   }
   report.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The line ends on the run's last state, however few times a fast run had drawn it.
+  if (report.frames > 0) progress.Draw(status(engine.time()));
   progress.Finish();
   if (report.outcome == SimReport::Outcome::NotComplete && report.message.empty())
     report.message = fmt::format("not complete: {} of {} levels within {:.0f} s of game time", recorder.completed(),

@@ -10,10 +10,12 @@
 #include "check_level_command.h"
 #include "engine/log.h"
 #include "engine/number_locale.h"
+#include "engine/services.h"
 #include "gameplay/price_scale.h"
 #include "headless_app.h"
 #include "launch_clock.h"
 #include "option_checks.h"
+#include "run_summary.h"
 #include "window_app.h"
 #include "window_front_end.h"
 
@@ -128,7 +130,11 @@ int main(int argc, char** argv) {
   simCommand->add_option("--levels", sim.levels, "Levels to complete with --until level-complete")
       ->capture_default_str()
       ->check(app::WholeIn(1, app::kMaxLevels));
-  simCommand->add_option("--report", sim.reportFile, "Also write the report to this file, as JSON");
+  simCommand->add_option("--report", sim.reportFile, "Also write the report to this file, as JSON (its folder is made)");
+  bool summary = false;
+  simCommand->add_flag("--summary", summary,
+                       "Print a short summary (time played, levels, money, where the save is, how to watch) "
+                       "in place of the report");
   auto* progressFlag =
       simCommand->add_flag("--progress", progressOn, "Draw the progress line even when stderr is not a terminal");
   simCommand->add_flag("--no-progress", progressOff, "Never draw the progress line")->excludes(progressFlag);
@@ -147,6 +153,10 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     // --help and --version end here too, with 0; every bad option with 1.
     return cli.exit(e) == 0 ? 0 : 1;
+  }
+  if ((play->parsed() || cli.get_subcommands().empty()) && !app::WindowFrontEnd::HaveDisplay()) {
+    fmt::print(stderr, "{}", app::WindowFrontEnd::NoDisplayHint(argc > 0 ? argv[0] : nullptr));
+    return 1;
   }
 #if !STACKYARD_WINDOW_IN_PROCESS
   // The command line is checked; the front-end parses the same one again.
@@ -179,7 +189,10 @@ int main(int argc, char** argv) {
     if (progressOn) sim.progress = true;
     if (progressOff) sim.progress = false;
     app::SimReport report = app::HeadlessApp(options, sim).Run();
-    fmt::print("{}", report.Format());
+    if (summary)
+      fmt::print("{}", app::RunSummary(report, eng::Services::ResolveDataDir(options.dataDir), argc > 0 ? argv[0] : "stackyard"));
+    else
+      fmt::print("{}", report.Format());
     if (!report.message.empty()) fmt::print(stderr, "stackyard: {}\n", report.message);
     if (!sim.reportFile.empty() && !app::HeadlessApp::WriteReport(report, sim.reportFile)) return 1;
     return report.ExitCode();

@@ -38,7 +38,9 @@ bool ProgressBar::Due() {
 std::string ProgressBar::Line(const ProgressStatus& s) {
   std::string line;
   if (s.targetTime > 0)
-    line = fmt::format("{} {:7.1f}/{:.0f} s", Bar(s.gameTime / s.targetTime, 20), s.gameTime, s.targetTime);
+    // The run's own clock: under a full-screen ad game time stands still, and a bar of game time
+    // would end short of its mark.
+    line = fmt::format("{} {:7.1f}/{:.0f} s", Bar(s.runTime / s.targetTime, 20), s.runTime, s.targetTime);
   else
     line = fmt::format("{} {:7.1f} s  levels {}/{}",
                        Bar(s.purchasables > 0 ? static_cast<double>(s.bought) / s.purchasables : 0.0, 20), s.gameTime,

@@ -11,7 +11,8 @@ namespace app {
 
 struct ProgressStatus {
   double gameTime = 0.0;
-  double targetTime = 0.0;  // the run's game-time bound; 0 when it runs until levels are done
+  double runTime = 0.0;     // frames stepped times the frame time: game time plus the time ads held still
+  double targetTime = 0.0;  // the run's bound on runTime; 0 when it runs until levels are done
   std::string scene;
   int carried = 0;
   int carryLimit = 0;

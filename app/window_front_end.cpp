@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -47,6 +48,21 @@ int WindowFrontEnd::Exec(int argc, char** argv) {
   execv(path.c_str(), args.data());
   fmt::print(stderr, "stackyard: cannot start the window front-end {}: {}\n", path, std::strerror(errno));
   return 1;
+}
+
+bool WindowFrontEnd::HaveDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+std::string WindowFrontEnd::NoDisplayHint(const char* argv0) {
+  const std::string self = argv0 && *argv0 ? argv0 : "stackyard";
+  return fmt::format(
+      "stackyard: no display to open the game window on ($DISPLAY and $WAYLAND_DISPLAY are unset).\n"
+      "  Play headless instead:     {0} sim --bot --seconds 120\n"
+      "  Or watch in a virtual one: xvfb-run -a {0} play --bot\n",
+      self);
 }
 
 }  // namespace app

@@ -19,6 +19,13 @@ class WindowFrontEnd {
   // Runs the window front-end in place of this process with argv[1..]. Returns only on
   // failure, with the exit code for it, after saying on stderr what is missing.
   static int Exec(int argc, char** argv);
+
+  // Whether a window can open here: $DISPLAY or $WAYLAND_DISPLAY is set, or $SDL_VIDEODRIVER
+  // names a driver on purpose (an off-screen one, say). Without, SDL would fall back to an
+  // off-screen window that nobody sees and that never ends.
+  static bool HaveDisplay();
+  // What to say then: the headless run, and a virtual display to watch in.
+  static std::string NoDisplayHint(const char* argv0);
 };
 
 }  // namespace app
