@@ -154,10 +154,6 @@ int main(int argc, char** argv) {
     // --help and --version end here too, with 0; every bad option with 1.
     return cli.exit(e) == 0 ? 0 : 1;
   }
-  if ((play->parsed() || cli.get_subcommands().empty()) && !app::WindowFrontEnd::HaveDisplay()) {
-    fmt::print(stderr, "{}", app::WindowFrontEnd::NoDisplayHint(argc > 0 ? argv[0] : nullptr));
-    return 1;
-  }
 #if !STACKYARD_WINDOW_IN_PROCESS
   // The command line is checked; the front-end parses the same one again.
   if (!simCommand->parsed() && !balance.parsed() && !checkLevel.parsed()) return app::WindowFrontEnd::Exec(argc, argv);
@@ -199,6 +195,10 @@ int main(int argc, char** argv) {
   }
 
 #if STACKYARD_WINDOW_IN_PROCESS
+  if (!app::WindowFrontEnd::HaveDisplay()) {
+    fmt::print(stderr, "{}", app::WindowFrontEnd::NoDisplayHint(argc > 0 ? argv[0] : nullptr));
+    return 1;
+  }
   auto size = app::WindowSize::Parse(windowSize);
   window.width = size->width;
   window.height = size->height;

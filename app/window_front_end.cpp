@@ -37,6 +37,11 @@ int WindowFrontEnd::Exec(int argc, char** argv) {
                path, std::strerror(error), kBinaryName);
     return 1;
   }
+  // Said here, before the front-end loads its fifty libraries only to find no display.
+  if (!HaveDisplay()) {
+    fmt::print(stderr, "{}", NoDisplayHint(argc > 0 ? argv[0] : nullptr));
+    return 1;
+  }
   std::vector<char*> args;
   args.reserve(static_cast<size_t>(argc) + 1);
   args.push_back(const_cast<char*>(path.c_str()));
