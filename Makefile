@@ -37,8 +37,12 @@ run: configure-release
 	  exec $(BIN) sim --bot --seconds 120 --progress --summary; \
 	fi
 
+# Tests run in parallel, one per core (the window tests one at a time among them, through a
+# CTest resource lock); skipped tests are listed with their reasons at the end.
+TEST_JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 test: build-dev
-	ctest --preset $(TEST_PRESET) $(CTEST_ARGS)
+	@status=0; ctest --preset $(TEST_PRESET) -j$(TEST_JOBS) $(CTEST_ARGS) || status=$$?; \
+	  bash tests/skip_reasons.sh build/$(TEST_PRESET); exit $$status
 
 bench: build-release
 	@for b in build/$(RUN_PRESET)/bench/*_bench; do \

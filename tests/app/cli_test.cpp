@@ -10,15 +10,17 @@
 #include <string>
 
 #include "support/run_command.h"
+#include "x_server.h"
 #include "support/unique_dir.h"
 
 namespace {
 
-using stackyard_test::HasXvfbRun;
+using stackyard_test::HaveXvfb;
+using stackyard_test::kWithX;
 using stackyard_test::RunCommand;
 using stackyard_test::RunResult;
 
-// `wrapper` goes before the binary (e.g. xvfb-run); `timeout` keeps a hung binary from hanging
+// `wrapper` goes before the binary (e.g. kWithX, an X server of its own); `timeout` keeps a hung binary from hanging
 // the suite, and its -k sends a KILL when a binary stuck in its quit does not end on the TERM
 // (the test would otherwise wait in pclose until ctest ends it and leaves the binary behind).
 RunResult RunStackyard(const std::string& args, const std::string& wrapper = "",
@@ -121,8 +123,8 @@ TEST(StackyardFrontEnds, PlayWithoutTheWindowFrontEndSaysWhatIsMissing) {
 }
 
 TEST(StackyardWindow, PlayOpensAWindowAndClosesCleanly) {
-  if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb); run scripts/bootstrap";
-  RunResult r = RunStackyard("play --quit-after 1", "xvfb-run -a");
+  if (!HaveXvfb()) GTEST_SKIP() << stackyard_test::kNoXvfb;
+  RunResult r = RunStackyard("play --quit-after 1", kWithX);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("play: window 540x960, OpenGL"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(" frames in "), std::string::npos) << r.output;

@@ -16,6 +16,7 @@
 
 #include "sdk/java_classes.h"
 #include "support/run_command.h"
+#include "support/unique_dir.h"
 
 namespace {
 
@@ -44,9 +45,8 @@ constexpr const char* kAdsKey = "ADSKEY_9f3b_known_only_to_this_test_00000000000
 
 ServicesRun RunServicesSim(const std::string& name, const std::string& env, const std::string& args = "--seconds 2") {
   ServicesRun run;
-  run.dir = fs::path(testing::TempDir()) / ("stackyard_sim_services_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(run.dir);
-  fs::create_directories(run.dir);
+  // Removed when the test process ends.
+  run.dir = stackyard_test::UniqueDir("sim-services-" + name);
   const fs::path data = run.dir / "data", report = run.dir / "report.json", log = run.dir / "log.txt";
   const std::string command = env + " STACKYARD_VIXO_APP_ID=2024 STACKYARD_VIXO_APP_KEY=" + kKey +
                               " STACKYARD_VIXO_APP_SECRET=" + kSecret + " timeout -k 10 120 '" STACKYARD_BINARY

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/run_command.h"
+#include "x_server.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string RunScript() {
   // A folder of its own: several checkouts may run this test on one machine at once.
   std::string work = testing::TempDir() + "stackyard-focus-pause-XXXXXX";
   if (!mkdtemp(work.data())) return "cannot make a temporary folder";
-  const std::string command = "timeout -k 10 90 xvfb-run -a -s '-screen 0 600x1000x24' '" + script + "' '" STACKYARD_BINARY
+  const std::string command = "timeout -k 10 90 " + stackyard_test::kWithX + " -s 600x1000x24 '" + script + "' '" STACKYARD_BINARY
                               "' '" + level + "' '" + work + "' 2>&1";
   const std::string out = stackyard_test::RunCommand(command).output;
   std::error_code ec;
@@ -32,7 +33,7 @@ std::string RunScript() {
 }
 
 TEST(WindowPause, FocusLossAndMinimiseStopTheGameAndSleep) {
-  for (const char* tool : {"xvfb-run", "openbox", "xdotool"})
+  for (const char* tool : {"Xvfb", "openbox", "xdotool", "stdbuf"})
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/bootstrap installs it)";
   const std::string out = RunScript();
   ASSERT_NE(out.find("exit 0"), std::string::npos) << out;

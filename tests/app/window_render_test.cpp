@@ -20,14 +20,16 @@
 #include "engine/transform.h"
 #include "render_test_util.h"
 #include "support/run_command.h"
+#include "x_server.h"
 #include "support/unique_dir.h"
 
 namespace {
 
-using stackyard_test::HasXvfbRun;
+using stackyard_test::HaveXvfb;
+using stackyard_test::kWithX;
 using stackyard_test::RunResult;
 
-RunResult RunPlay(const std::string& args, const std::string& wrapper = "xvfb-run -a") {
+RunResult RunPlay(const std::string& args, const std::string& wrapper = kWithX) {
   const std::string data = stackyard_test::UniqueDir("window-render");
   const std::string command = "STACKYARD_DATA_DIR='" + data + "' timeout -k 10 120 " + wrapper + " '" STACKYARD_BINARY
                               "' play " + args + " 2>&1";
@@ -92,7 +94,7 @@ int LightGreenThreshold(const Picture& p, int x, int y0, int y1) {
 class WindowRender : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HasXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb); run scripts/bootstrap";
+    if (!HaveXvfb()) GTEST_SKIP() << stackyard_test::kNoXvfb;
   }
 };
 
@@ -104,7 +106,7 @@ TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) 
   std::filesystem::remove(sound);
   // Twenty seconds of play after the loading screen's five.
   const RunResult r = RunPlay("--bot --screenshot '" + shot + "' --after 25 --quit",
-                              "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "' xvfb-run -a");
+                              "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "' " + kWithX);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("play: sound on (disk)"), std::string::npos) << r.output;
   {
