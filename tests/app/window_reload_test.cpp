@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/run_command.h"
+#include "x_server.h"
 
 namespace {
 
@@ -30,13 +31,13 @@ bool Blue(int r, int g, int b) { return b > 120 && b > 2 * r && b > g + 40; }
 bool Magenta(int r, int g, int b) { return std::abs(r - 204) < 14 && std::abs(g - 26) < 14 && std::abs(b - 178) < 14; }
 
 TEST(WindowReload, F9RebuildsTheLevelFromTheEditedFileAndABadEditKeepsItWithTheMessage) {
-  for (const char* tool : {"xvfb-run", "openbox", "xdotool"})
+  for (const char* tool : {"Xvfb", "openbox", "xdotool"})
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/bootstrap installs it)";
   std::string work = testing::TempDir() + "stackyard-reload-XXXXXX";
   ASSERT_TRUE(mkdtemp(work.data()));
   const std::string script = std::string(STACKYARD_TESTS_DIR) + "/app/scripts/reload_level.sh";
   const std::string levels = std::string(STACKYARD_TESTS_DIR) + "/../assets/levels";
-  const std::string out = stackyard_test::RunCommand("timeout -k 10 120 xvfb-run -a -s '-screen 0 600x1000x24' '" + script +
+  const std::string out = stackyard_test::RunCommand("timeout -k 10 120 " + stackyard_test::kWithX + " -s 600x1000x24 '" + script +
                                                      "' '" STACKYARD_BINARY "' '" + levels + "' '" + work + "' 2>&1")
                               .output;
   const std::string level = work + "/world0.json";
