@@ -230,12 +230,18 @@ struct Player {
 Player BuildWorld(int n) {
   const float radius = RingRadius(n);
   BuildScope scope;
+  // Sized at load, as a game sizes its pools from its level: every generator full (an item is
+  // two objects and one look), and the piles, the back and the pay zones with room for theirs.
+  Engine::Get().ReserveObjects(static_cast<size_t>(n) * 40 * 2 + 64, static_cast<size_t>(n) * 40 + 64,
+                               sizeof(MeshVisual));
   for (int i = 0; i < n; ++i) {
     const float t = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
     GameObject* gen = GameObject::Create("Generator");
     gen->transform().SetLocalPosition(RingPoint(radius, t));
     gen->transform().SetLocalRotation(glm::angleAxis(-t, glm::vec3(0, 1, 0)));
+    gen->transform().ReserveChildren(40);
     auto* g = gen->AddComponent<Generator>();
+    g->items.reserve(40);
     g->itemTemplate = Resources::FindTemplate(kItemTemplate);
     const float tz = t + 2.5f / radius;
     GameObject* zone = ZoneBox("PickUpZone", RingPoint(radius, tz), -tz);
@@ -245,7 +251,9 @@ Player BuildWorld(int n) {
   const float divisor = static_cast<float>(n > 0 ? n : 1);
   for (int j = 0; j < pays; ++j) {
     const float t = 2.0f * std::numbers::pi_v<float> * (4.0f * static_cast<float>(j) + 3.5f) / divisor;
-    ZoneBox("PayZone", RingPoint(radius, t), -t)->AddComponent<PayZone>();
+    GameObject* zone = ZoneBox("PayZone", RingPoint(radius, t), -t);
+    zone->transform().ReserveChildren(16);  // the items on their way in (one each 3 frames for 0.5 s)
+    zone->AddComponent<PayZone>();
   }
   Player p;
   p.object = GameObject::Create("Player");
@@ -263,6 +271,8 @@ Player BuildWorld(int n) {
   GameObject* anchor = GameObject::Create("BackAnchor");
   anchor->transform().SetParent(&p.object->transform(), false);
   anchor->transform().SetLocalPosition({0.0f, 1.2f, 0.4f});
+  anchor->transform().ReserveChildren(50);
+  p.carrier->carried.reserve(50);
   p.carrier->anchor = &anchor->transform();
   return p;
 }

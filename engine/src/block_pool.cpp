@@ -1,6 +1,7 @@
 #include "block_pool.h"
 
 #include <new>
+#include <vector>
 
 #include "engine/object.h"
 
@@ -74,6 +75,16 @@ void BlockPool::Free(void* p, std::size_t size) {
   b->next = heads_[c - 1];
   heads_[c - 1] = b;
   PoisonReused(b, c * kClassSize);
+}
+
+void BlockPool::Reserve(std::size_t size, std::size_t count) {
+  const std::size_t c = ClassOf(size);
+  if (c == 0 || c > kClasses || count == 0) return;
+  // Free blocks are taken first, so only what is missing comes from the heap.
+  std::vector<void*> taken;
+  taken.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) taken.push_back(Allocate(size));
+  for (void* p : taken) Free(p, size);
 }
 
 }  // namespace eng

@@ -20,6 +20,8 @@ class BlockPool {
 
   void* Allocate(std::size_t size);
   void Free(void* p, std::size_t size);
+  // Makes sure `count` blocks for `size` bytes are free, taking what is missing from the heap now.
+  void Reserve(std::size_t size, std::size_t count);
 
   std::size_t heapAllocations() const { return heapAllocations_; }  // blocks taken so far
   std::size_t live() const { return live_; }                        // blocks handed out now

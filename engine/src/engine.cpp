@@ -15,6 +15,8 @@
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "block_pool.h"
+#include "engine/game_object.h"
 #include "object_registry.h"
 #include "routine_scheduler.h"
 #include "scene_loader.h"
@@ -302,6 +304,12 @@ void Object::Destroy(Object* o) {
   if (o && Engine::Exists()) Engine::Get().Destroy(o);
 }
 void Engine::DontDestroyOnLoad(GameObject* go) { scenes_->DontDestroyOnLoad(go); }
+void Engine::ReserveObjects(size_t objects, size_t components, size_t componentBytes) {
+  BlockPool& pool = ObjectStoragePool();
+  pool.Reserve(sizeof(GameObject), objects);
+  pool.Reserve(componentBytes, components);
+  objects_->ReserveBuffers(objects, 2);
+}
 const std::vector<GameObject*>& Engine::allObjects() const { return objects_->all(); }
 
 GameObject* Engine::Find(std::string_view nameOrPath) const {

@@ -173,6 +173,17 @@ void ObjectRegistry::KeepBuffers(GameObject& g) {
   }
 }
 
+void ObjectRegistry::ReserveBuffers(size_t objects, size_t room) {
+  while (spareComponentLists_.size() < objects) {
+    spareComponentLists_.emplace_back();
+    spareComponentLists_.back().reserve(room);
+  }
+  while (spareChildLists_.size() < objects) {
+    spareChildLists_.emplace_back();
+    spareChildLists_.back().reserve(room);
+  }
+}
+
 void ObjectRegistry::LendComponentList(std::vector<std::unique_ptr<Component>>& list) {
   if (list.capacity() > 0 || spareComponentLists_.empty()) return;
   list = std::move(spareComponentLists_.back());

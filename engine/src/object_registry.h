@@ -39,6 +39,8 @@ class ObjectRegistry {
   // Buffers are lent when an object first needs one (its first component, its first child), so
   // that an object that never has children does not sit on a child list.
   void LendComponentList(std::vector<std::unique_ptr<Component>>& list);
+  // Spare component and child lists, with room for `room` entries, for `objects` objects to come.
+  void ReserveBuffers(size_t objects, size_t room);
   void LendChildList(std::vector<Transform*>& list);
 
   GameObject* FindByName(std::string_view name) const;

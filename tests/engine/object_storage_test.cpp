@@ -106,6 +106,23 @@ TEST(ObjectStorage, SteadySpawningAndDestroyingTakesNoNewBlocks) {
   EXPECT_TRUE(e.allObjects().empty());
 }
 
+// Storage reserved at load: the items made afterwards, up to the number reserved, take nothing
+// from the heap; what was free already counts toward the reservation.
+TEST(ObjectStorage, ReservedStorageServesTheItemsToComeWithoutTheHeap) {
+  Engine e(coretest::Config("storage"));
+  e.ReserveObjects(2 * 100, 100, sizeof(StorageTicker));
+  const ObjectStorageStats reserved = GetObjectStorageStats();
+  e.ReserveObjects(2 * 100, 100, sizeof(StorageTicker));
+  EXPECT_EQ(GetObjectStorageStats().heapBlocks, reserved.heapBlocks) << "already free: nothing more taken";
+  std::vector<GameObject*> items;
+  for (int i = 0; i < 100; ++i) items.push_back(MakeItem("Item"));
+  e.Step(coretest::kFrameDt);
+  EXPECT_EQ(GetObjectStorageStats().heapBlocks, reserved.heapBlocks);
+  EXPECT_EQ(GetObjectStorageStats().liveBlocks, reserved.liveBlocks + 300);
+  items.push_back(MakeItem("Item"));  // one more than reserved comes from the heap
+  EXPECT_GT(GetObjectStorageStats().heapBlocks, reserved.heapBlocks);
+}
+
 TEST(EngineResources, TemplateIdsAreFoundOnceAndEndWithTheTemplates) {
   Engine e(coretest::Config("res"));
   int built = 0;

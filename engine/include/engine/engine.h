@@ -69,6 +69,11 @@ class Engine {
   GameObject* CreateObject(std::string_view name);
   void Destroy(Object* o);
   void DontDestroyOnLoad(GameObject* go);
+  // Takes from the heap now, at load, the storage that `objects` scene objects to come and
+  // `components` components of up to `componentBytes` each will use (their storage blocks and
+  // their component and child lists, with room for two), so that making them during play
+  // allocates nothing. What is already free counts.
+  void ReserveObjects(size_t objects, size_t components, size_t componentBytes);
   // First active component of type T (or derived) in the loaded scenes, persistent ones included.
   template <class T>
   T* FindObjectOfType() const {

@@ -83,6 +83,8 @@ class Transform {
   // Keeping the world position (the default) recomputes the local values under the new parent.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
+  // Room for this many children without growing (a pile that will hold them, at load).
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }
   // A child by name, or a path "a/b" through children's names; nullptr when absent.
