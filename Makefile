@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Both work on a fresh clone: they install
 # missing packages (scripts/bootstrap), configure through CMakePresets.json, build, then act.
-.PHONY: all run test test-asan test-tsan test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm test-arm-all web serve test-web bench-web fuzz test-kill soak
+.PHONY: all run test package test-package install test-asan test-tsan test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm test-arm-all web serve test-web bench-web fuzz test-kill soak
 
 RUN_PRESET := release
 TEST_PRESET := dev
@@ -52,6 +52,22 @@ bench: build-release
 	@echo "== idle_world"; build/$(RUN_PRESET)/bench/idle_world
 	@echo "== idle_world rules=reference"; build/$(RUN_PRESET)/bench/idle_world rules=reference
 	@echo "== goals"; bash bench/goals.sh build/$(RUN_PRESET)
+
+# The Debian package of the release build (CPack): bin/stackyard, bin/stackyard-play and
+# share/stackyard/ (assets, Java classes) under /usr, in build/release/package/. `make install`
+# installs the same tree under PREFIX (default /usr/local); DESTDIR puts it under another root.
+PREFIX ?= /usr/local
+package: build-release
+	cd build/$(RUN_PRESET) && cpack -G DEB
+	@ls build/$(RUN_PRESET)/package/*.deb
+
+# The package unpacked into a temporary root and run from / as a user would: the bot's two
+# minutes headless, and a screenshot of the window under a virtual display (CI runs this).
+test-package: package
+	bash tests/package/run_installed.sh build/$(RUN_PRESET)/package
+
+install: build-release
+	DESTDIR=$(DESTDIR) cmake --install build/$(RUN_PRESET) --prefix $(PREFIX)
 
 # The aarch64 build (cmake/aarch64-linux-gnu.cmake) and its tests under qemu, with a check that
 # the bot's fixed-seed runs give the host's digest (the dev build's binary). Installs what it

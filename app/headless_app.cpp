@@ -58,6 +58,9 @@ std::string PublisherSummary(const std::string& record) {
 void WatchBoot(const game::Session& session, eng::Engine& engine, const std::string& bootScene, double now, SimReport::BootTimeline& boot) {
   if (engine.activeScene().name() != bootScene) {
     boot.gameScene = now;
+    // The bar's fill reaching 1 is what loads the level, within the same frame: the frame that
+    // shows the level is the one the bar was full on.
+    if (boot.loadingScreen && boot.bar98 && !boot.bar100) boot.bar100 = now;
     return;
   }
   const game::LoadingScreen screen = session.status().loading;

@@ -103,6 +103,12 @@ int main(int argc, char** argv) {
 
   app::SimOptions sim;
   auto* simCommand = cli.add_subcommand("sim", "Run the game headless, as fast as the machine goes");
+  // A command's own help lists its own options only; say which others it takes.
+  const std::string globalOptions =
+      "Options for every command, before or after it: --data-dir DIR, --seed N, --log-file FILE, --verbose,\n"
+      "--debug-panel, --ads-profile FILE, --remote-config FILE, --no-ads (`stackyard --help` explains them).";
+  simCommand->footer(globalOptions);
+  play->footer(globalOptions);
   simCommand->add_option("--seconds", sim.seconds, "Seconds of game time to simulate")
       ->capture_default_str()
       ->check(app::NumberIn(0, kMaxSeconds));

@@ -53,6 +53,9 @@ void WithEngine(const char* folder, Body body) {
     game::Session session(e);
     body(session);
   }
+  // Nothing of a run stays in the temp folder.
+  std::error_code ec;
+  std::filesystem::remove_all(config.dataDir, ec);
   eng::Log::SetSink({});
   eng::Log::SetEnabled(true);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
+std::string SlurpFirstRun(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
@@ -24,7 +24,7 @@ TEST(FirstRun, TheHeadlessRunDrawsItsLineToTheEndAndSumsUpWhereTheSaveWent) {
   const std::string command = "STACKYARD_DATA_DIR='" + scratch + "/data' '" STACKYARD_HEADLESS_FILE
                               "' sim --bot --seconds 120 --progress --summary 2>'" + scratch + "/err'";
   stackyard_test::RunResult r = stackyard_test::RunCommand(command);
-  const std::string err = Slurp(scratch + "/err");
+  const std::string err = SlurpFirstRun(scratch + "/err");
   ASSERT_EQ(r.exitCode, 0) << r.output << err;
   // The last state drawn is the run's end, whatever the ads took of its game time.
   const std::string last = err.substr(err.rfind('\r') + 1);
@@ -48,6 +48,26 @@ TEST(FirstRun, PlayWithoutADisplayExitsAtOnceWithTheWaysToPlayOrWatch) {
     EXPECT_NE(r.output.find(" sim --bot --seconds 120"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("xvfb-run -a "), std::string::npos) << r.output;
   }
+}
+
+TEST(FirstRun, ACommandsHelpNamesTheOptionsEveryCommandTakes) {
+  for (const char* command : {"sim", "play"}) {
+    stackyard_test::RunResult r =
+        stackyard_test::RunCommand("'" STACKYARD_HEADLESS_FILE "' " + std::string(command) + " --help 2>&1");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const char* option : {"--data-dir", "--seed", "--log-file", "--no-ads", "--ads-profile", "--remote-config"})
+      EXPECT_NE(r.output.find(option), std::string::npos) << command << " " << option << "\n" << r.output;
+  }
+}
+
+TEST(FirstRun, TheReportSaysWhenTheLoadingBarWasFull) {
+  const std::string scratch = stackyard_test::UniqueDir("first-run-boot");
+  stackyard_test::RunResult r = stackyard_test::RunCommand("STACKYARD_DATA_DIR='" + scratch + "' '" STACKYARD_HEADLESS_FILE
+                                                           "' sim --seconds 10 2>/dev/null");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("boot: bar 30% at 2.02 s, 98% at 3.03 s, full at 5.02 s; the game scene at 5.02 s\n"),
+            std::string::npos)
+      << r.output;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
+std::string SlurpInstalled(const fs::path& path) {
   std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
@@ -46,10 +46,10 @@ TEST(Install, ACopiedTreeFindsItsAssetsAndJavaClassesBesideTheBinaryFromAnyFolde
                               (scratch / "data").string() + "' '" + (root / "bin" / "stackyard").string() +
                               "' sim --bot --seconds 30 --log-file '" + (scratch / "log").string() + "' 2>/dev/null";
   stackyard_test::RunResult r = stackyard_test::RunCommand(command);
-  ASSERT_EQ(r.exitCode, 0) << r.output << Slurp(scratch / "log");
+  ASSERT_EQ(r.exitCode, 0) << r.output << SlurpInstalled(scratch / "log");
   EXPECT_NE(r.output.find("node 0 area 0"), std::string::npos) << "the level was played: " << r.output;
   if (!sdk::JavaClassesJar().empty()) {
-    EXPECT_NE(r.output.find("publisher messages: 2 "), std::string::npos) << r.output << Slurp(scratch / "log");
+    EXPECT_NE(r.output.find("publisher messages: 2 "), std::string::npos) << r.output << SlurpInstalled(scratch / "log");
   }
 
   // Without its data folder the binary says where it looked.
@@ -65,7 +65,7 @@ TEST(Install, EveryLogLineNamesItsLayerBeforeTheGamesOwnText) {
   const std::string command = "STACKYARD_DATA_DIR='" + (scratch / "data").string() + "' '" STACKYARD_HEADLESS_FILE
                               "' sim --seconds 30 --log-file '" + (scratch / "log").string() + "' >/dev/null 2>&1";
   ASSERT_EQ(stackyard_test::RunCommand(command).exitCode, 0);
-  const std::string log = Slurp(scratch / "log");
+  const std::string log = SlurpInstalled(scratch / "log");
   for (const char* line : {"[ads] [info] 30_3\n", "[ads] [info] 20_60\n", "[ads] [info] Base Ads Manager Init Success!\n",
                            "[analytics] [info] 当前时间戳: ", "[save] [info] " })
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool HaveTool(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 std::string RunScript() {
   const std::string script = std::string(STACKYARD_TESTS_DIR) + "/app/scripts/focus_pause.sh";
@@ -34,7 +34,7 @@ std::string RunScript() {
 
 TEST(WindowPause, FocusLossAndMinimiseStopTheGameAndSleep) {
   for (const char* tool : {"Xvfb", "openbox", "xdotool", "stdbuf"})
-    if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/bootstrap installs it)";
+    if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/bootstrap installs it)";
   const std::string out = RunScript();
   ASSERT_NE(out.find("exit 0"), std::string::npos) << out;
 
