@@ -57,7 +57,8 @@ bench: build-release
 # share/stackyard/ (assets, Java classes) under /usr, in build/release/package/. `make install`
 # installs the same tree under PREFIX (default /usr/local); DESTDIR puts it under another root.
 PREFIX ?= /usr/local
-package: build-release
+package: configure-release
+	cmake --build --preset $(RUN_PRESET) --target stackyard
 	cd build/$(RUN_PRESET) && cpack -G DEB
 	@ls build/$(RUN_PRESET)/package/*.deb
 
@@ -66,7 +67,8 @@ package: build-release
 test-package: package
 	bash tests/package/run_installed.sh build/$(RUN_PRESET)/package
 
-install: build-release
+install: configure-release
+	cmake --build --preset $(RUN_PRESET) --target stackyard
 	DESTDIR=$(DESTDIR) cmake --install build/$(RUN_PRESET) --prefix $(PREFIX)
 
 # The aarch64 build (cmake/aarch64-linux-gnu.cmake) and its tests under qemu, with a check that

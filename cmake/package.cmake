@@ -5,6 +5,9 @@
 # The binaries find share/stackyard from their own folder (engine/install_layout.h), so the tree
 # works wherever it is put; the build tree has the same share/stackyard beside its binaries.
 include(GNUInstallDirs)
+# Installing needs the two binaries and the jar only (`make package` builds the stackyard
+# target, which builds all three), not the tests and benchmarks of the whole build.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 if(TARGET stackyard)
   install(TARGETS stackyard RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
