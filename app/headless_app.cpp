@@ -153,13 +153,16 @@ std::string SimReport::Format() const {
     } else {
       out += fmt::format("outcome: {}\n", OutcomeName(outcome));
     }
-    if (bot) out += fmt::format("upgrade levels: {}, ads taken: {}, detours: {}\n", upgrades, ads, detours);
+    if (bot) out += fmt::format("upgrade levels: {}, ad button taps: {}, detours: {}\n", upgrades, adButtonTaps, detours);
     out += fmt::format("digest: {:016x}\n", digest);
   }
   for (const game::AdKindFigures& k : adKinds)
     if (k.requests > 0 || k.shows > 0)
-      out += fmt::format("ads {:<12} requests {}, fills {}, shows {}, failures {}, rewards {}, revenue {:.4f}\n", k.kind,
-                         k.requests, k.fills, k.shows, k.failures, k.rewards, k.revenue);
+      out += fmt::format("ads {:<12} requests {}, fills {}, shows {}, failures {}, reward events {}, revenue {:.4f}\n",
+                         k.kind, k.requests, k.fills, k.shows, k.failures, k.rewardEvents, k.revenue);
+  if (!adKinds.empty())
+    out += fmt::format("rewarded ads: {} shown, {} rewards granted, {} duplicate and {} stray rewards ignored\n",
+                       rewarded.shows, rewarded.granted, rewarded.duplicatesIgnored, rewarded.straysIgnored);
   if (!adKinds.empty())
     out += fmt::format("interstitials at level changes: {} asked, {} let through by the gate\n",
                        levelChangeInterstitials.asked, levelChangeInterstitials.shown);
@@ -243,14 +246,18 @@ std::string SimReport::Json() const {
   }
   j["levels"] = std::move(list);
   j["upgrades"] = upgrades;
-  j["ads"] = ads;
+  j["adButtonTaps"] = adButtonTaps;
   j["detours"] = detours;
   ordered_json adList = ordered_json::array();
   for (const game::AdKindFigures& k : adKinds)
     adList.push_back({{"kind", k.kind}, {"requests", k.requests}, {"fills", k.fills}, {"shows", k.shows},
-                      {"failures", k.failures}, {"rewards", k.rewards}, {"revenue", k.revenue}});
+                      {"failures", k.failures}, {"rewardEvents", k.rewardEvents}, {"revenue", k.revenue}});
   j["adKinds"] = std::move(adList);
   j["adSeconds"] = adSeconds;
+  j["rewardedAds"] = {{"shows", rewarded.shows},
+                      {"granted", rewarded.granted},
+                      {"duplicatesIgnored", rewarded.duplicatesIgnored},
+                      {"straysIgnored", rewarded.straysIgnored}};
   j["levelChangeInterstitials"] = {{"asked", levelChangeInterstitials.asked}, {"shown", levelChangeInterstitials.shown}};
   j["gameTimeUnderAds"] = gameTimeUnderAds;
   j["saves"] = {{"written", saves.written}, {"failed", saves.failed}, {"setAside", saves.setAside}};
@@ -427,10 +434,11 @@ SimReport HeadlessApp::Run() {
   if (player) {
     report.detours = player->detours();
     report.upgrades = player->upgradesBought();
-    report.ads = player->adsTaken();
+    report.adButtonTaps = player->adsTaken();
   }
   report.adKinds = game::AdFigures();
   report.levelChangeInterstitials = game::LevelChangeInterstitials();
+  report.rewarded = game::RewardedAdFigures();
   report.debug = session.status().clocks;
   engine.SendApplicationQuit();
   report.publisher = game::PublisherRecord();

@@ -72,7 +72,7 @@ struct SimReport {
   uint64_t digest = 0;   // the economy's state at the end (BotWorld::Digest)
   uint64_t detours = 0;  // the bot's detours around obstacles
   uint64_t upgrades = 0; // upgrade levels gained while the bot had the panel open (money or ads)
-  uint64_t ads = 0;      // ad buttons the bot clicked
+  uint64_t adButtonTaps = 0;  // ad buttons the bot tapped (not ads watched: see `rewarded`)
   // What the ad network did, per ad kind, and how long full-screen ads covered the game:
   // `adSeconds` of frame time, during which `gameTimeUnderAds` of game time passed (none, as the
   // game stands still under an ad).
@@ -80,6 +80,7 @@ struct SimReport {
   double adSeconds = 0;
   double gameTimeUnderAds = 0;
   game::GateFigures levelChangeInterstitials;
+  game::RewardFigures rewarded;
   std::string message;   // why the run stopped when it failed (stall, load error)
   // The publisher's reporting SDK's record on the Java side, read after the quit (JSON text,
   // credentials masked); empty without a JVM.

@@ -301,7 +301,24 @@ void MAXAdsManager::InitializeRewardedAds() {
   On(e.revenuePaid, unit, &MAXAdsManager::OnRewardedAdRevenuePaidEvent);
   On(e.hidden, unit, &MAXAdsManager::OnRewardedAdHiddenEvent);
   On(e.displayFailed, unit, &MAXAdsManager::OnRewardedAdFailedToDisplayEvent);
-  On(e.rewardReceived, unit, &MAXAdsManager::OnRewardedAdReceivedRewardEvent);
+  // The one event that may come on the network's thread: the handler there only hands the event
+  // to the main thread, where the manager is looked up, the unit compared and the reward granted.
+  // (Ref::get reads the engine's handle table, which belongs to the main thread.)
+  // The flag of the level's close event is set here, at once, so that a reward earned before the
+  // close marks it; it and the unit's copy are the handler's own, alive whatever the manager.
+  e.rewardReceived += [self = eng::Ref<MAXAdsManager>(this), earned = rewardEarned_, ownUnit = rewardedAppId](
+                          const std::string& from, const sdk::Reward& reward, const sdk::AdInfo& info) {
+    if (from == ownUnit) earned->store(true);
+    ThreadedCallbackManager::AddCallback([self, from, reward, info] {
+      MAXAdsManager* m = self.get();
+      if (m == nullptr) return;
+      if (from != m->rewardedAppId) {
+        ++m->strayRewards_;
+        return;
+      }
+      m->OnRewardedAdReceivedRewardEvent(reward, info);
+    });
+  };
   LoadRewardedAd();
 }
 
@@ -313,6 +330,7 @@ bool MAXAdsManager::RewardedAdsIsReady() {
 }
 
 void MAXAdsManager::PlayerRewardAds() {
+  ++requestSeq_;
   if (crunning) StopForceInterstitialByReward();
   if (resetforce) ShowForceInterstitial();
   if (RewardedAdsIsReady()) Sdk().Show(AdKind::Rewarded, rewardedAppId);
@@ -321,9 +339,17 @@ void MAXAdsManager::PlayerRewardAds() {
   eng::Log::Info("Show reward ads success!{}", NameOf(rewardType));
 }
 
-void MAXAdsManager::ProcessGetReward(RewardType reward) {
-  if (reward != RewardType::Null) ThreadedCallbackManager::AddCallback(RewardCallback());
+void MAXAdsManager::ProcessGetReward(RewardType reward, Callback callback) {
+  // On the main thread already, inside the callback queue's frame update: the request's callback
+  // runs here, in the queue's first frame update after the reward event, as a queued one would.
+  // The gate is reset first, so a callback that throws cannot leave it running.
   _loopInterstitialTimer = 0;
+  if (reward == RewardType::Null) {
+    ++duplicateRewards_;
+    return;
+  }
+  ++rewardsGranted_;
+  if (callback) callback();
 }
 
 void MAXAdsManager::OnRewardedAdLoadedEvent(const sdk::AdInfo&) { retryAttempt = 0; }
@@ -332,7 +358,8 @@ void MAXAdsManager::OnRewardedAdLoadFailedEvent(const sdk::AdError&) { RetryLate
 
 void MAXAdsManager::OnRewardedAdDisplayedEvent(const sdk::AdInfo&) {
   CoverGame();
-  rewardEarned_ = false;
+  shown_ = {rewardType.load(), RewardCallback(), requestSeq_, /*paid=*/false};
+  rewardEarned_->store(false);
   RaiseAd(LevelEventKind::AdShown, EventAd::Rewarded);
   ReportAd(GAAdAction::Show, GAAdType::RewardedVideo, GetGAPlacementByRewardType());
 }
@@ -345,7 +372,7 @@ void MAXAdsManager::OnRewardedAdRevenuePaidEvent(const sdk::AdInfo&) {}
 
 void MAXAdsManager::OnRewardedAdHiddenEvent(const sdk::AdInfo&) {
   UncoverGame();
-  RaiseAd(LevelEventKind::AdClosed, EventAd::Rewarded, rewardEarned_.exchange(false));
+  RaiseAd(LevelEventKind::AdClosed, EventAd::Rewarded, rewardEarned_->exchange(false));
   LoadRewardedAd();
 }
 
@@ -355,9 +382,13 @@ void MAXAdsManager::OnRewardedAdFailedToDisplayEvent(const sdk::AdError&, const 
 }
 
 void MAXAdsManager::OnRewardedAdReceivedRewardEvent(const sdk::Reward&, const sdk::AdInfo&) {
-  rewardEarned_ = true;
-  // Read and cleared in one step: a second reward event for the same show finds Null.
-  ProcessGetReward(rewardType.exchange(RewardType::Null));
+  // The reward pays the request whose ad showed, once: a repeat finds it paid, and a late reward
+  // that comes after a newer request pays the request it was earned for, not the newer one (whose
+  // reason stays pending).
+  if (shown_.paid) return ProcessGetReward(RewardType::Null, nullptr);
+  shown_.paid = true;
+  if (shown_.seq == requestSeq_) rewardType = RewardType::Null;
+  ProcessGetReward(shown_.type, std::move(shown_.callback));
 }
 
 // --- App-open --------------------------------------------------------------------------------

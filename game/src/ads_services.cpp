@@ -80,6 +80,17 @@ GateFigures LevelChangeInterstitials() {
   return {ads->gatedRequests(), ads->gatedShown()};
 }
 
+RewardFigures RewardedAdFigures() {
+  RewardFigures figures;
+  figures.shows = sdk::AdNetwork::Instance().stats(sdk::AdKind::Rewarded).shows;
+  if (auto* ads = dynamic_cast<MAXAdsManager*>(BaseAdsManager::INSTANCE.get())) {
+    figures.granted = ads->rewardsGranted();
+    figures.duplicatesIgnored = ads->duplicateRewardsIgnored();
+    figures.straysIgnored = ads->strayRewardsIgnored();
+  }
+  return figures;
+}
+
 std::vector<AdKindFigures> AdFigures() {
   std::vector<AdKindFigures> out;
   for (sdk::AdKind k : {sdk::AdKind::Interstitial, sdk::AdKind::Rewarded, sdk::AdKind::Banner, sdk::AdKind::AppOpen}) {

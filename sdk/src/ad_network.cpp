@@ -9,6 +9,19 @@
 
 namespace sdk {
 
+void KindEvents::Clear() {
+  loaded.Clear();
+  loadFailed.Clear();
+  displayed.Clear();
+  clicked.Clear();
+  hidden.Clear();
+  displayFailed.Clear();
+  revenuePaid.Clear();
+  rewardReceived.Clear();
+  expanded.Clear();
+  collapsed.Clear();
+}
+
 AdNetwork::AdNetwork() { Reset({}, 1); }
 
 AdNetwork& AdNetwork::Instance() {
@@ -17,6 +30,8 @@ AdNetwork& AdNetwork::Instance() {
 }
 
 void AdNetwork::Reset(AdProfile profile, uint64_t seed) {
+  // A reward on its way (any-moment delivery) reads the handlers about to be dropped.
+  worker_.Drain();
   ++generation_;
   profile_ = std::move(profile);
   script_ = profile_.script;
@@ -25,9 +40,11 @@ void AdNetwork::Reset(AdProfile profile, uint64_t seed) {
   sdkKey_.clear();
   initializing_ = initialized_ = false;
   initTimer_ = 0;
+  clock_ = 0;
+  late_.clear();
   initialized.Clear();
   impressionRevenue.Clear();
-  for (KindEvents& e : events_) e = KindEvents{};
+  for (KindEvents& e : events_) e.Clear();
   for (KindStats& s : stats_) s = KindStats{};
   units_.clear();
   showing_.reset();
@@ -48,6 +65,35 @@ AdInfo AdNetwork::InfoOf(AdKind kind, const std::string& unit, double revenue) c
 }
 
 void AdNetwork::Queue(std::function<void()> event, bool onWorker) { queue_.push_back({std::move(event), onWorker}); }
+
+void AdNetwork::QueueReward(AdKind kind, const std::string& unit) {
+  // Counted here, on the caller's thread: the worker touches nothing but the event.
+  ++stats_[static_cast<int>(kind)].rewards;
+  Queue([&e = events(kind), unit, info = InfoOf(kind, unit)] { e.rewardReceived.Raise(unit, Reward{}, info); },
+        /*onWorker=*/true);
+}
+
+void AdNetwork::DrawRewardMoments(Unit& u, bool afterHiddenOnly) {
+  u.rewardAt.clear();
+  const float lateBy = profile_.rewardLateBy;
+  for (int i = 0; i < u.rewards; ++i) {
+    // Drawn: the four moments alike (the two after the close for a reward-after-hidden fault).
+    RewardDelivery when = profile_.rewardDelivery;
+    if (when == RewardDelivery::AnyMoment)
+      when = static_cast<RewardDelivery>(static_cast<int>(afterHiddenOnly ? RewardDelivery::AfterClose
+                                                                          : RewardDelivery::BeforeClose) +
+                                         static_cast<int>(random_.NextBounded(afterHiddenOnly ? 2 : 4)));
+    else if (afterHiddenOnly && (when == RewardDelivery::BeforeClose || when == RewardDelivery::AtClose))
+      when = RewardDelivery::AfterClose;
+    const float x = random_.Value();
+    switch (when) {
+      case RewardDelivery::BeforeClose: u.rewardAt.push_back(u.length * (0.1f + 0.8f * x)); break;
+      case RewardDelivery::AtClose: u.rewardAt.push_back(u.length); break;
+      case RewardDelivery::AfterClose: u.rewardAt.push_back(u.length + std::min(1.0f, lateBy) * x + 1e-4f); break;
+      default: u.rewardAt.push_back(u.length + lateBy * x + 1e-4f); break;
+    }
+  }
+}
 
 std::optional<ScriptStep> AdNetwork::TakeFault(AdKind kind, std::initializer_list<Fault> faults) {
   for (auto it = script_.begin(); it != script_.end(); ++it) {
@@ -141,15 +187,13 @@ void AdNetwork::Show(AdKind kind, const std::string& unit) {
         case Fault::StrayEvents: {
           const std::string stray = unit + "-stray";
           Queue([&e, stray, info = InfoOf(kind, stray)] { e.hidden.Raise(stray, info); });
-          Queue([this, &e, stray, info = InfoOf(kind, stray)] {
-            ++stats_[static_cast<int>(AdKind::Rewarded)].rewards;
-            e.rewardReceived.Raise(stray, Reward{}, info);
-          }, /*onWorker=*/true);
+          QueueReward(kind, stray);
           break;
         }
         default: break;
       }
     }
+    if (profile_.rewardDelivery != RewardDelivery::InStep) DrawRewardMoments(u, u.rewardAfterHidden);
   }
   Impression(kind, unit);
 }
@@ -167,12 +211,23 @@ void AdNetwork::Impression(AdKind kind, const std::string& unit) {
 
 void AdNetwork::EndShow(AdKind kind, const std::string& unit, Unit& u, bool completed) {
   KindEvents& e = events(kind);
-  auto reward = [this, &e, kind, unit] {
-    Queue([this, &e, kind, unit, info = InfoOf(kind, unit)] {
-      ++stats_[static_cast<int>(kind)].rewards;
-      e.rewardReceived.Raise(unit, Reward{}, info);
-    }, /*onWorker=*/true);
-  };
+  auto reward = [this, kind, unit] { QueueReward(kind, unit); };
+  if (profile_.rewardDelivery != RewardDelivery::InStep) {
+    // Those of the close go out with the hidden event, the later ones when due; an ad closed
+    // before its end earns none that are still to come.
+    if (completed)
+      for (float at : u.rewardAt) {
+        if (at <= u.length)
+          reward();
+        else
+          late_.push_back({kind, unit, clock_ + (at - u.length)});
+      }
+    u.rewardAt.clear();
+    Queue([&e, unit, info = InfoOf(kind, unit)] { e.hidden.Raise(unit, info); });
+    u.state = UnitState::Idle;
+    showing_.reset();
+    return;
+  }
   const int rewards = completed ? u.rewards : 0;
   if (!u.rewardAfterHidden)
     for (int i = 0; i < rewards; ++i) reward();
@@ -243,6 +298,15 @@ void AdNetwork::Tick(float dt) {
   // What arose before this Tick is delivered now; what the handlers cause waits for the next.
   std::vector<Queued> due;
   due.swap(queue_);
+  clock_ += dt;
+  for (auto it = late_.begin(); it != late_.end();) {
+    if (it->due > clock_) {
+      ++it;
+      continue;
+    }
+    QueueReward(it->kind, it->unit);
+    it = late_.erase(it);
+  }
 
   if (initializing_ && !profile_.initNeverCompletes) {
     initTimer_ -= dt;
@@ -275,6 +339,15 @@ void AdNetwork::Tick(float dt) {
         u.clicked = true;
         Queue([&e, unit, info = InfoOf(kind, unit)] { e.clicked.Raise(unit, info); });
       }
+      // Any-moment rewards earned while the ad still shows.
+      for (auto it = u.rewardAt.begin(); it != u.rewardAt.end();) {
+        if (*it < u.length && *it <= u.timer) {
+          QueueReward(kind, unit);
+          it = u.rewardAt.erase(it);
+        } else {
+          ++it;
+        }
+      }
       if (u.closeAt >= 0 && u.timer >= u.closeAt)
         EndShow(kind, unit, u, /*completed=*/false);
       else if (u.timer >= u.length)
@@ -286,11 +359,14 @@ void AdNetwork::Tick(float dt) {
   // Events of loads and shows that ended in this Tick go out with it.
   for (Queued& q : queue_) due.push_back(std::move(q));
   queue_.clear();
+  const bool inStep = profile_.rewardDelivery == RewardDelivery::InStep;
   for (Queued& q : due) {
-    if (q.onWorker)
-      worker_.RunAndWait(q.raise);
-    else
+    if (!q.onWorker)
       q.raise();
+    else if (inStep)
+      worker_.RunAndWait(std::move(q.raise));
+    else
+      worker_.Post(std::move(q.raise));
   }
 }
 

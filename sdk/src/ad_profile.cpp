@@ -40,8 +40,13 @@ constexpr NumberRange kWait{0, kMaxSeconds};
 constexpr NumberRange kLength{0, kMaxSeconds, /*aboveMin=*/true};
 constexpr NumberRange kRevenue{0, DBL_MAX};
 
-constexpr std::string_view kRootKeys[] = {"initLatency", "initNeverCompletes", "interstitial", "rewarded",
-                                          "banner",      "appOpen",            "script"};
+constexpr std::string_view kRootKeys[] = {"initLatency", "initNeverCompletes", "rewardDelivery", "rewardLateBy",
+                                          "interstitial", "rewarded",          "banner",         "appOpen",
+                                          "script"};
+constexpr std::pair<RewardDelivery, std::string_view> kDeliveries[] = {
+    {RewardDelivery::InStep, "in-step"},           {RewardDelivery::AnyMoment, "any-moment"},
+    {RewardDelivery::BeforeClose, "before-close"}, {RewardDelivery::AtClose, "at-close"},
+    {RewardDelivery::AfterClose, "after-close"},   {RewardDelivery::Late, "late"}};
 constexpr std::string_view kKindKeys[] = {"fillRate", "loadLatency", "adLength", "clickRate", "revenue"};
 constexpr std::string_view kRewardedKeys[] = {"fillRate", "loadLatency", "adLength", "clickRate", "revenue",
                                               "rewardRate"};
@@ -103,6 +108,18 @@ AdProfile ReadProfile(const json& root, const std::string& file) {
   AdProfile p;
   ReadIn(root, site, "initLatency", p.initLatency, kWait);
   Read(root, site, "initNeverCompletes", p.initNeverCompletes);
+  std::string delivery;
+  if (Read(root, site, "rewardDelivery", delivery)) {
+    bool found = false;
+    for (const auto& [d, name] : kDeliveries)
+      if (delivery == name) {
+        p.rewardDelivery = d;
+        found = true;
+      }
+    if (!found)
+      Fail(site.Key("rewardDelivery"), "expected in-step, any-moment, before-close, at-close, after-close or late");
+  }
+  ReadIn(root, site, "rewardLateBy", p.rewardLateBy, kWait);
   for (AdKind k : kKinds) {
     const std::string_view key = AdKindName(k);
     if (auto it = root.find(key); it != root.end())

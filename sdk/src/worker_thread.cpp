@@ -8,9 +8,11 @@ namespace sdk {
 
 WorkerThread::WorkerThread() = default;
 WorkerThread::~WorkerThread() = default;
-void WorkerThread::RunAndWait(std::function<void()> job) {
+void WorkerThread::Post(std::function<void()> job) {
   if (job) job();
 }
+void WorkerThread::RunAndWait(std::function<void()> job) { Post(std::move(job)); }
+void WorkerThread::Drain() {}
 std::thread::id WorkerThread::id() const { return std::this_thread::get_id(); }
 void WorkerThread::Loop() {}
 
@@ -27,13 +29,23 @@ WorkerThread::~WorkerThread() {
   thread_.join();
 }
 
-void WorkerThread::RunAndWait(std::function<void()> job) {
+void WorkerThread::Post(std::function<void()> job) {
   if (!job) return;
-  std::unique_lock<std::mutex> guard(lock_);
-  job_ = std::move(job);
-  done_ = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    jobs_.push_back(std::move(job));
+  }
   wake_.notify_all();
-  wake_.wait(guard, [this] { return done_; });
+}
+
+void WorkerThread::RunAndWait(std::function<void()> job) {
+  Post(std::move(job));
+  Drain();
+}
+
+void WorkerThread::Drain() {
+  std::unique_lock<std::mutex> guard(lock_);
+  wake_.wait(guard, [this] { return jobs_.empty() && !running_; });
 }
 
 std::thread::id WorkerThread::id() const { return thread_.get_id(); }
@@ -41,15 +53,16 @@ std::thread::id WorkerThread::id() const { return thread_.get_id(); }
 void WorkerThread::Loop() {
   std::unique_lock<std::mutex> guard(lock_);
   for (;;) {
-    wake_.wait(guard, [this] { return quit_ || job_; });
+    wake_.wait(guard, [this] { return quit_ || !jobs_.empty(); });
     if (quit_) return;
-    std::function<void()> job = std::move(job_);
-    job_ = nullptr;
-    // The job runs unlocked: it may log or take other locks.
+    std::function<void()> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    running_ = true;
+    // The job runs unlocked: it may log, take other locks or post another job.
     guard.unlock();
     job();
     guard.lock();
-    done_ = true;
+    running_ = false;
     wake_.notify_all();
   }
 }

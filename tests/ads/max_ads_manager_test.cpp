@@ -3,6 +3,7 @@
 // banner and app-open windows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "ads/threaded_callback_manager.h"
@@ -179,9 +180,10 @@ TEST_F(AdsTest, ARewardIsGrantedAtMostOnceOnTheMainThreadWhateverTheNetworkDoes)
   const struct {
     const char* fault;
     int runs;
-    bool earnedAtClose;  // what the level's event of the close says
-  } cases[] = {{"", 1, true}, {"reward-twice", 1, true}, {"reward-after-hidden", 1, false}, {"reward-never", 0, false},
-               {"close-before-reward", 0, false}, {"stray-events", 1, true}};
+    bool earnedAtClose;      // what the level's event of the close says
+    int duplicates, strays;  // reward events ignored, counted apart
+  } cases[] = {{"", 1, true, 0, 0},          {"reward-twice", 1, true, 1, 0}, {"reward-after-hidden", 1, false, 0, 0},
+               {"reward-never", 0, false, 0, 0}, {"close-before-reward", 0, false, 0, 0}, {"stray-events", 1, true, 0, 1}};
   for (const auto& c : cases) {
     std::string profile = R"({"initLatency": 0, "rewarded": {"loadLatency": 0, "adLength": 1})";
     if (*c.fault) profile += std::string(R"(, "script": [{"kind": "rewarded", "fault": ")") + c.fault + "\"}]";
@@ -222,12 +224,95 @@ TEST_F(AdsTest, ARewardIsGrantedAtMostOnceOnTheMainThreadWhateverTheNetworkDoes)
     EXPECT_EQ(eng::Time::timeScale(), 1.0f) << c.fault;
     EXPECT_FALSE(eng::Audio::paused()) << c.fault;
     EXPECT_EQ(BaseAdsManager::rewardType, c.runs ? RewardType::Null : RewardType::Upgrade) << c.fault;
+    EXPECT_EQ(ads->rewardsGranted(), c.runs) << c.fault;
+    EXPECT_EQ(ads->duplicateRewardsIgnored(), c.duplicates) << c.fault;
+    EXPECT_EQ(ads->strayRewardsIgnored(), c.strays) << c.fault;
     // The manager of the next case is a new one.
     eng::Object::Destroy(&ads->gameObject());
     for (auto* go : engine.allObjects())
       if (go->name() == "CountDown" || go->name() == "ThreadedCallbackManager") eng::Object::Destroy(go);
     Step();
   }
+}
+
+// The network's thread delivers the reward beside the main thread, at each moment in turn: the
+// grant (callback, gate reset) still happens once, on the main thread, whenever it comes.
+TEST_F(AdsTest, ARewardDeliveredAtAnyMomentIsGrantedOnceOnTheMainThread) {
+  const struct {
+    const char* delivery;
+    const char* fault;
+    int coveredAtGrant;  // 1: the ad still covered the game; 0: it had closed; -1: either
+  } cases[] = {{"before-close", "", 1},  {"at-close", "", -1}, {"after-close", "", 0}, {"late", "", 0},
+               {"any-moment", "reward-twice", -1}, {"before-close", "stray-events", 1}};
+  for (const auto& c : cases) {
+    const std::string label = std::string(c.delivery) + " " + c.fault;
+    std::string profile = std::string(R"({"initLatency": 0, "rewardDelivery": ")") + c.delivery +
+                          R"(", "rewardLateBy": 3, "rewarded": {"loadLatency": 0, "adLength": 2})";
+    if (*c.fault) profile += std::string(R"(, "script": [{"kind": "rewarded", "fault": ")") + c.fault + R"("}])";
+    Install(profile + "}");
+    Ready();
+    eng::Time::SetTimeScale(1.0f);
+    ASSERT_TRUE(ads->RewardedAdsIsReady()) << label;
+    Step(200, 0.05f);  // the gate runs: 10 s
+    int runs = 0;
+    bool onMain = true, covered = false;
+    float gateAtGrant = -1;
+    const std::thread::id main = std::this_thread::get_id();
+    ads->ShowRewardAds(RewardType::Upgrade, [&] {
+      ++runs;
+      onMain = onMain && std::this_thread::get_id() == main;
+      covered = network().CurrentAd().has_value();
+      gateAtGrant = ads->loopInterstitialTimer();
+    });
+    // The late moment is at most 3 s after the 2 s ad; the worker's hand-over takes a few frames
+    // of wall time at most.
+    for (int i = 0; i < 400 && (runs == 0 || network().CurrentAd()); ++i) {
+      Step(1, 0.05f);
+      if (runs == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    Step(120, 0.05f);  // anything still to come (a second reward) has come
+    network().Reset(network().profile(), 1);  // waits for the worker
+    Step(2);
+    EXPECT_EQ(runs, 1) << label;
+    EXPECT_TRUE(onMain) << label;
+    if (c.coveredAtGrant >= 0) {
+      EXPECT_EQ(covered, c.coveredAtGrant == 1) << label;
+    }
+    EXPECT_EQ(gateAtGrant, 0.0f) << label;  // reset before the callback ran
+    EXPECT_EQ(ads->rewardsGranted(), 1) << label;
+    EXPECT_EQ(ads->duplicateRewardsIgnored(), std::string(c.fault) == "reward-twice" ? 1 : 0) << label;
+    EXPECT_EQ(ads->strayRewardsIgnored(), std::string(c.fault) == "stray-events" ? 1 : 0) << label;
+    eng::Object::Destroy(&ads->gameObject());
+    for (auto* go : engine.allObjects())
+      if (go->name() == "CountDown" || go->name() == "ThreadedCallbackManager") eng::Object::Destroy(go);
+    Step();
+  }
+}
+
+// What asked for the reward lives in the level scene; the reward comes after a scene change has
+// destroyed it: the grant happens, the callback finds its requester gone and does nothing.
+TEST_F(AdsTest, ALateRewardAfterASceneChangeReachesNothingDestroyed) {
+  Install(R"({"initLatency": 0, "rewardDelivery": "late", "rewardLateBy": 4,
+    "rewarded": {"loadLatency": 0, "adLength": 1}})");
+  Ready();
+  eng::GameObject* panel = eng::GameObject::Create("Panel");  // in the active scene
+  eng::Ref<eng::GameObject> requester(panel);
+  int upgrades = 0;
+  ads->ShowRewardAds(RewardType::Upgrade, [requester, &upgrades] {
+    if (requester) ++upgrades;
+  });
+  ASSERT_TRUE(StepUntil([&] { return network().CurrentAd().has_value(); }));
+  ASSERT_TRUE(StepUntil([&] { return !network().CurrentAd(); }));
+  EXPECT_EQ(ads->rewardsGranted(), 0);  // still to come
+  engine.LoadNow(1);
+  EXPECT_FALSE(requester);
+  for (int i = 0; i < 400 && ads->rewardsGranted() == 0; ++i) {
+    Step(1, 0.05f);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  EXPECT_EQ(ads->rewardsGranted(), 1);
+  EXPECT_EQ(upgrades, 0);
+  EXPECT_EQ(BaseAdsManager::rewardType, RewardType::Null);
 }
 
 TEST_F(AdsTest, ARewardRequestWithNoAdReadyOnlyLogsAndRestartsTheForcedPeriod) {

@@ -79,7 +79,7 @@ TEST_F(SimBot, ReportJsonCarriesEveryField) {
   ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
   const auto j = nlohmann::json::parse(r.Json());
   for (const char* key : {"outcome", "exitCode", "bot", "scene", "frames", "frameTime", "gameTime", "wallSeconds",
-                          "speedUp", "levelsWanted", "levels", "upgrades", "ads", "detours", "digest", "message"})
+                          "speedUp", "levelsWanted", "levels", "upgrades", "adButtonTaps", "rewardedAds", "detours", "digest", "message"})
     EXPECT_TRUE(j.contains(key)) << key;
   EXPECT_EQ(j["outcome"], "levels complete");
   EXPECT_EQ(j["exitCode"], 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "headless_app.h"
@@ -103,14 +104,14 @@ TEST_F(SimWorld, WithAdsTheBotTakesTheAdButtonWhenItCannotPay) {
   sim.seconds = 240.0;
   SimReport r = Run();
   sim.startUp = nullptr;
-  EXPECT_GT(r.ads, 0u) << r.Format();
-  EXPECT_EQ(static_cast<uint64_t>(shown), r.ads);
+  EXPECT_GT(r.adButtonTaps, 0u) << r.Format();
+  EXPECT_EQ(static_cast<uint64_t>(shown), r.adButtonTaps);
 
   // Without an ads manager the ad buttons are left alone.
   std::filesystem::remove_all(options.dataDir);
   options.ads = false;
   SimReport none = Run();
-  EXPECT_EQ(none.ads, 0u);
+  EXPECT_EQ(none.adButtonTaps, 0u);
 }
 
 TEST_F(SimWorld, WithAdsOnTheSameSeedGivesTheSameReport) {
@@ -133,10 +134,45 @@ TEST_F(SimWorld, WithAdsOnTheSameSeedGivesTheSameReport) {
   EXPECT_EQ(a.Format(), b.Format());
   EXPECT_EQ(a.digest, b.digest);
   ASSERT_EQ(a.adKinds.size(), 4u);
-  EXPECT_GT(a.adKinds[1].rewards, 0u) << a.Format();  // rewarded upgrades taken
+  EXPECT_GT(a.rewarded.granted, 0) << a.Format();  // rewarded upgrades taken
+  // Each granted reward had its own show; the default network repeats and strays nothing.
+  EXPECT_LE(static_cast<uint64_t>(a.rewarded.granted), a.rewarded.shows) << a.Format();
+  EXPECT_EQ(a.rewarded.duplicatesIgnored + a.rewarded.straysIgnored, 0) << a.Format();
+  EXPECT_GE(a.adButtonTaps, a.rewarded.shows) << a.Format();
   EXPECT_EQ(a.adKinds[3].requests, 1u) << a.Format();  // the app-open ad of the start window
   EXPECT_GT(a.adSeconds, 0.0);
   EXPECT_LT(a.gameTimeUnderAds, 0.1);  // the game stood still under the ads
+}
+
+// The network's thread delivers each reward at a moment of its own (before the close, with it,
+// after it, seconds later across a level change) while the main thread plays on; the suite runs
+// under the thread sanitizer too (make test-tsan), where any state both threads touch is a failure.
+TEST_F(SimWorld, WithRewardsDeliveredAtAnyMomentTheBotPlaysOnAndEachShowPaysOnce) {
+  const std::filesystem::path profile = std::filesystem::path(options.dataDir).concat("-profile.json");
+  {
+    std::ofstream out(profile);
+    out << R"({"initLatency": 0.8, "rewardDelivery": "any-moment", "rewardLateBy": 8,
+      "interstitial": {"loadLatency": 2, "adLength": 5},
+      "rewarded": {"loadLatency": 1, "adLength": 6},
+      "script": [{"kind": "rewarded", "fault": "reward-twice"}, {"kind": "rewarded", "fault": "stray-events"},
+                 {"kind": "rewarded", "fault": "reward-after-hidden"}, {"kind": "rewarded", "fault": "reward-twice"}]})";
+  }
+  options.adsProfile = profile.string();
+  sim.botAds = true;
+  sim.until = SimOptions::Until::LevelComplete;
+  sim.levels = 2;
+  sim.seconds = 1500.0;
+  sim.secondsGiven = true;
+  SimReport r = Run();
+  std::filesystem::remove(profile);
+  ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
+  EXPECT_GE(r.rewarded.shows, 5u) << r.Format();
+  // A reward still on its way at the end is not counted; every other show paid once.
+  EXPECT_LE(static_cast<uint64_t>(r.rewarded.granted), r.rewarded.shows) << r.Format();
+  EXPECT_GE(static_cast<uint64_t>(r.rewarded.granted) + 1, r.rewarded.shows) << r.Format();
+  EXPECT_GE(r.rewarded.duplicatesIgnored, 2) << r.Format();
+  EXPECT_EQ(r.rewarded.straysIgnored, 1) << r.Format();
+  EXPECT_LT(r.gameTimeUnderAds, 0.1) << r.Format();
 }
 
 }  // namespace

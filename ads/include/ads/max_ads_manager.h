@@ -14,13 +14,18 @@
 //   16, 32, then 64 s; a load of either unit resets it.
 // - Events for an ad unit other than this manager's are ignored, so a stray event from the SDK
 //   can neither restore the time scale under a showing ad nor grant a reward twice.
-// - The reward event may arrive on an SDK thread: its handler only queues the request's
-//   callback on ThreadedCallbackManager and resets two plain values; the callback runs on the
-//   main thread at the next frame, at most once per request.
+// - The reward event may arrive on an SDK thread at any moment (before the ad closes, with it,
+//   after it, after a scene change): its handler there only hands the event to the main thread
+//   through ThreadedCallbackManager. At the queue's next frame update the event is checked
+//   (this manager's unit) and granted to the request whose ad showed, once: its callback run, the
+//   loop gate reset, rewardType back to Null unless a newer request is pending (a late reward
+//   pays the request it was earned for, not one made after its ad closed). Nothing else of the
+//   manager is touched off the main thread.
 // - Handlers hold the manager through a Ref, so an event after the manager is gone is dropped.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ads/ads_clock_report.h"
@@ -92,6 +97,11 @@ class MAXAdsManager : public BaseAdsManager {
   int32_t gatedShown() const { return gatedShown_; }
   // Seconds of the next load retry asked for, for tests of the back-off.
   float lastRetryDelay() const { return lastRetryDelay_; }
+  // Reward events, counted apart once they reached the main thread: granted (a request was
+  // pending), ignored as a repeat or with no request pending, ignored as another unit's.
+  int32_t rewardsGranted() const { return rewardsGranted_; }
+  int32_t duplicateRewardsIgnored() const { return duplicateRewards_; }
+  int32_t strayRewardsIgnored() const { return strayRewards_; }
 
   // Wires the timers' reports to the debug panel (`owner` is the component that implements them;
   // the reports stop when it is destroyed).
@@ -136,7 +146,7 @@ class MAXAdsManager : public BaseAdsManager {
   void SetCountDownShown(bool shown);
 
   void LoadRewardedAd();
-  void ProcessGetReward(RewardType reward);
+  void ProcessGetReward(RewardType reward, Callback callback);
   void OnRewardedAdLoadedEvent(const sdk::AdInfo& info);
   void OnRewardedAdLoadFailedEvent(const sdk::AdError& error);
   void OnRewardedAdDisplayedEvent(const sdk::AdInfo& info);
@@ -172,15 +182,27 @@ class MAXAdsManager : public BaseAdsManager {
   float lastRetryDelay_ = 0;
   int32_t gatedRequests_ = 0;
   int32_t gatedShown_ = 0;
+  // The reward request whose rewarded ad showed last, as it was when the ad appeared.
+  struct ShownRequest {
+    RewardType type = RewardType::Null;
+    Callback callback;
+    uint64_t seq = 0;
+    bool paid = true;
+  } shown_;
+  uint64_t requestSeq_ = 0;  // reward requests made
+  int32_t rewardsGranted_ = 0;
+  int32_t duplicateRewards_ = 0;
+  int32_t strayRewards_ = 0;
 
   // App-open and banner.
   bool canOpenAd = true;
   bool appopened = false;
   bool noBanner = true;
 
-  // The viewer of the rewarded ad on screen has earned its reward; set by the reward handler,
-  // which may run on the ad network's thread, and read when the ad closes.
-  std::atomic<bool> rewardEarned_{false};
+  // The viewer of the rewarded ad on screen has earned its reward; set by the reward handler on
+  // the ad network's thread (which shares it, so it outlives the manager), read when the ad
+  // closes.
+  std::shared_ptr<std::atomic<bool>> rewardEarned_ = std::make_shared<std::atomic<bool>>(false);
 
   eng::Ref<eng::Component> clockOwner_;
   AdsClockReport* clockReport_ = nullptr;

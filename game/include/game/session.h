@@ -185,10 +185,18 @@ std::optional<BannerOnScreen> BannerShowing();
 // What the ad network did, per kind, for the report.
 struct AdKindFigures {
   std::string kind;
-  uint64_t requests = 0, fills = 0, shows = 0, failures = 0, rewards = 0;
+  // rewardEvents: reward events the network raised, repeats and other units' included.
+  uint64_t requests = 0, fills = 0, shows = 0, failures = 0, rewardEvents = 0;
   double revenue = 0;
 };
 std::vector<AdKindFigures> AdFigures();
+// Rewarded ads as the game met them: ads shown, rewards granted (at most one per shown ad), and
+// reward events ignored as a repeat (or with no shown ad to pay) or as another ad unit's.
+struct RewardFigures {
+  uint64_t shows = 0;
+  int granted = 0, duplicatesIgnored = 0, straysIgnored = 0;
+};
+RewardFigures RewardedAdFigures();
 // Interstitials asked for at level changes, and those the loop gate let through.
 struct GateFigures {
   int asked = 0;

@@ -9,8 +9,10 @@
 //   for, from a source seeded by Reset: the same seed, profile and calls give the same events.
 // - Events reach the game from Tick, in the order they arose; those that arise while Tick
 //   delivers (a load asked for by a handler) wait for the next Tick. The reward event alone is
-//   raised on the network's worker thread; Tick waits for it, so it lands at the same point of
-//   the frame in every run.
+//   raised on the network's worker thread. With the profile's "in-step" delivery Tick waits for
+//   it, so it lands at the same point of the frame in every run; with "any-moment" it is handed
+//   to the worker without waiting, before the ad's close, with it or after it (see
+//   ad_profile.h), and its handlers run beside the main thread. Reset waits for the worker.
 // - Only one full-screen ad shows at a time. A show of a unit with nothing loaded, or while
 //   another ad covers the screen, is a display failure, as a real network reports it.
 // - The SDK key is kept, never logged or handed out.
@@ -66,6 +68,8 @@ struct KindEvents {
   Event<std::string, Reward, AdInfo> rewardReceived;  // rewarded ads, on the worker thread
   Event<std::string, AdInfo> expanded;                // banners
   Event<std::string, AdInfo> collapsed;
+
+  void Clear();
 };
 
 // What the network did for one ad kind, for the headless report.
@@ -74,7 +78,7 @@ struct KindStats {
   uint64_t fills = 0;     // loads that filled
   uint64_t shows = 0;     // impressions
   uint64_t failures = 0;  // failed loads and failed shows
-  uint64_t rewards = 0;   // reward events raised
+  uint64_t rewards = 0;   // reward events raised (handed to the worker), strays and repeats included
   double revenue = 0;
 };
 
@@ -155,6 +159,15 @@ class AdNetwork {
     bool clicked = false;
     int rewards = 1;     // reward events to raise
     bool rewardAfterHidden = false;
+    // Any-moment delivery: each reward's moment, in seconds since the show began; those past
+    // `length` come after the close.
+    std::vector<float> rewardAt;
+  };
+  // A reward that comes after its ad closed (any-moment delivery), due at network time `due`.
+  struct LateReward {
+    AdKind kind = AdKind::Rewarded;
+    std::string unit;
+    float due = 0;
   };
   using Key = std::pair<int, std::string>;
 
@@ -164,6 +177,9 @@ class AdNetwork {
   bool Chance(float rate);
   AdInfo InfoOf(AdKind kind, const std::string& unit, double revenue = 0) const;
   void Queue(std::function<void()> event, bool onWorker = false);
+  // Queues the reward event of `unit` for the worker, counted now.
+  void QueueReward(AdKind kind, const std::string& unit);
+  void DrawRewardMoments(Unit& u, bool afterHiddenOnly);
   void EndShow(AdKind kind, const std::string& unit, Unit& u, bool completed);
   void Impression(AdKind kind, const std::string& unit);
   void TickBanner(float dt);
@@ -174,6 +190,8 @@ class AdNetwork {
   bool initializing_ = false;
   bool initialized_ = false;
   float initTimer_ = 0;
+  float clock_ = 0;  // network time since Reset
+  std::vector<LateReward> late_;
   KindEvents events_[kAdKinds];
   KindStats stats_[kAdKinds];
   std::map<Key, Unit> units_;
@@ -188,6 +206,7 @@ class AdNetwork {
   float bannerTimer_ = 0;
   bool bannerImpression_ = false;
   uint64_t generation_ = 0;
+  // Last: destroyed first, so no job outlives what it raises.
   WorkerThread worker_;
 };
 

@@ -12,6 +12,17 @@
 //     clickRate          chance that the viewer clicks a shown ad, 0..1; 0
 //     revenue            revenue of one impression, >= 0; 0.01
 //     rewardRate         rewarded only: chance that the viewer earns the reward, 0..1; 1
+//   rewardDelivery       how the reward event reaches the game, on the network's own thread:
+//                        "in-step" (default): raised when the ad completes, while the network's
+//                        Tick waits for it, so a run is the same every time;
+//                        "any-moment": handed to the thread without waiting, at a moment drawn per
+//                        reward: before the ad closes, with its close, within a second after it,
+//                        or up to rewardLateBy seconds after it (by then a scene change may have
+//                        destroyed whatever asked for the ad), as a real SDK's thread may deliver
+//                        it; "before-close", "at-close", "after-close", "late": the same, always
+//                        at that one moment
+//   rewardLateBy         seconds (unscaled) after the close the latest reward may come, any-moment
+//                        only; 0..3600; 8
 //   script               faults, consumed in order, each by the operation it names:
 //     { "kind": <kind>, "fault": <fault>, "count": n (>= 1, default 1),
 //       "message": text (load-fail), "code": <error code name> (show-fail) }
@@ -67,9 +78,14 @@ struct ScriptStep {
   ErrorCode code = ErrorCode::Unspecified;
 };
 
+// AnyMoment draws one of the four moments that follow it for each reward.
+enum class RewardDelivery { InStep, AnyMoment, BeforeClose, AtClose, AfterClose, Late };
+
 struct AdProfile {
   float initLatency = 0.5f;
   bool initNeverCompletes = false;
+  RewardDelivery rewardDelivery = RewardDelivery::InStep;
+  float rewardLateBy = 8.0f;
   KindProfile kinds[kAdKinds] = {{}, {}, {1.0f, 1.0f, 30.0f, 0.0f, 0.01, 1.0f}, {}};
   std::vector<ScriptStep> script;
 
