@@ -77,6 +77,8 @@ TEST(AdProfile, BadProfilesNameTheKeyAndWhatWasExpected) {
       {R"({"script": [{"kind": "banner", "fault": "reward-twice"}]})", "applies to rewarded ads only"},
       {R"({"script": [{"kind": "rewarded", "fault": "show-fail", "code": "Oops"}]})", "/script/0/code"},
       {R"({"script": [{"kind": "rewarded", "fault": "load-fail", "count": 0}]})", "/script/0/count"},
+      {R"({"rewardDelivery": "soon"})", "/rewardDelivery: expected in-step, any-moment, before-close, at-close"},
+      {R"({"rewardLateBy": 4000})", "/rewardLateBy: expected a number from 0 to 3600"},
   };
   for (const auto& c : cases) {
     std::string error;
