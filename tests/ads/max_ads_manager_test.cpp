@@ -3,7 +3,6 @@
 // banner and app-open windows.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "ads/threaded_callback_manager.h"
@@ -264,11 +263,11 @@ TEST_F(AdsTest, ARewardDeliveredAtAnyMomentIsGrantedOnceOnTheMainThread) {
       covered = network().CurrentAd().has_value();
       gateAtGrant = ads->loopInterstitialTimer();
     });
-    // The late moment is at most 3 s after the 2 s ad; the worker's hand-over takes a few frames
-    // of wall time at most.
+    // The late moment is at most 3 s after the 2 s ad. Each frame waits for the worker, so the
+    // grant comes in the frame after the network's moment however busy the machine is.
     for (int i = 0; i < 400 && (runs == 0 || network().CurrentAd()); ++i) {
       Step(1, 0.05f);
-      if (runs == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      network().WaitForWorker();
     }
     Step(120, 0.05f);  // anything still to come (a second reward) has come
     network().Reset(network().profile(), 1);  // waits for the worker
@@ -308,7 +307,7 @@ TEST_F(AdsTest, ALateRewardAfterASceneChangeReachesNothingDestroyed) {
   EXPECT_FALSE(requester);
   for (int i = 0; i < 400 && ads->rewardsGranted() == 0; ++i) {
     Step(1, 0.05f);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    network().WaitForWorker();
   }
   EXPECT_EQ(ads->rewardsGranted(), 1);
   EXPECT_EQ(upgrades, 0);

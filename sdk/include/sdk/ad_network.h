@@ -142,6 +142,9 @@ class AdNetwork {
   const BannerState& banner() const { return banner_; }
   const KindStats& stats(AdKind kind) const { return stats_[static_cast<int>(kind)]; }
   std::thread::id workerId() const { return worker_.id(); }
+  // Returns once every event handed to the worker has been raised (tests that need a reward's
+  // hand-over before the next frame; Reset does it too).
+  void WaitForWorker() { worker_.Drain(); }
   // Counts Reset calls: a subscriber can tell that its handlers were dropped.
   uint64_t generation() const { return generation_; }
 
