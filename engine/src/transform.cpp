@@ -15,6 +15,18 @@
 namespace eng {
 
 namespace {
+// Removes the one entry `x` from `v`, keeping the order of the rest.
+template <class T>
+void EraseFromEnd(std::vector<T*>& v, const T* x) {
+  for (size_t i = v.size(); i-- > 0;)
+    if (v[i] == x) {
+      v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+}  // namespace
+
+namespace {
 uint64_t g_transformClock = 0;
 }  // namespace
 
@@ -166,12 +178,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
   Scene* oldScene = owner_->scene();
   AddStaticCollidersAbove(-int64_t{staticColliders_});
+  // Looked for from the end: the one that leaves is most often the newest (an object made and
+  // placed at once, the top item of a pile), and a scene may hold thousands of roots.
   if (parent_) {
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    EraseFromEnd(parent_->children_, this);
   } else if (owner_->scene_) {
-    auto& roots = owner_->scene_->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), owner_), roots.end());
+    EraseFromEnd(owner_->scene_->roots_, owner_);
   }
   parent_ = newParent;
   if (parent_) {
