@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/resources.h"
+#include "engine/text.h"
 #include "engine/text_file.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/build_list.h"
@@ -41,7 +42,11 @@ void AddLevelScreensWithAdButtons(const LevelDef& def, BuiltLevel& level) {
   screen_prefabs::LevelScreens screens = screen_prefabs::BuildLevelScreens(def, level);
   eng::BuildScope scope;
   for (const screen_prefabs::UpgradeRowParts& row : screens.upgradePanel.rows)
-    if (row.adsUp) row.adsUp->gameObject().AddComponent<RewardedAdsButtonSelfCheck>()->_adButton = row.adsUp;
+    if (row.adsUp) {
+      auto* check = row.adsUp->gameObject().AddComponent<RewardedAdsButtonSelfCheck>();
+      check->_adButton = row.adsUp;
+      check->_adLabel = row.adsUp->gameObject().GetComponentInChildren<eng::Text>(/*includeInactive=*/true);
+    }
 }
 
 // The level files of the installed build list, by level (empty: a sample level or test scenes),

@@ -3,12 +3,19 @@
 // banner and app-open windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
+#include "ads/rewarded_ads_button_self_check.h"
 #include "ads/threaded_callback_manager.h"
 #include "ads_fixture.h"
 #include "engine/audio.h"
+#include "engine/button.h"
 #include "engine/image.h"
+#include "engine/resources.h"
 #include "engine/text.h"
 #include "engine/transform.h"
 #include "framework/level_events.h"
@@ -364,6 +371,175 @@ TEST_F(AdsTest, AnAppOpenAdIsShownInTheStartWindowAndOnceOnEachReturn) {
   EXPECT_EQ(log.Count("App Open Show1111"), 1);
   Step();
   EXPECT_EQ(network().stats(AdKind::AppOpen).shows, 2u);
+}
+
+// The analytics ad events written so far, as "action ad_type placement".
+std::vector<std::string> AdEvents() {
+  std::vector<std::string> out;
+  std::ifstream in(sdk::GameAnalytics::Instance().eventFile());
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_object() && e.value("category", "") == "ads")
+      out.push_back(e.value("action", "") + " " + e.value("ad_type", "") + " " + e.value("ad_placement", ""));
+  }
+  return out;
+}
+
+size_t Count(const std::vector<std::string>& list, const std::string& item) {
+  return static_cast<size_t>(std::count(list.begin(), list.end(), item));
+}
+
+// The retries come when the back-off says, by the frames on which the network is asked again.
+TEST_F(AdsTest, LoadRetriesComeAfterTwoFourEightSixteenThirtyTwoThenSixtyFourSeconds) {
+  Install(R"({"initLatency": 0, "interstitial": {"loadLatency": 0}, "rewarded": {"loadLatency": 3600},
+    "script": [{"kind": "interstitial", "fault": "load-fail", "count": 7}]})");
+  Step();
+  std::vector<float> failedAt, askedAt;
+  network().events(AdKind::Interstitial).loadFailed += [&](const std::string&, const sdk::AdError&) {
+    failedAt.push_back(eng::Time::time());
+  };
+  uint64_t requests = network().stats(AdKind::Interstitial).requests;
+  ASSERT_TRUE(StepUntil([&] {
+    if (network().stats(AdKind::Interstitial).requests != requests) {
+      requests = network().stats(AdKind::Interstitial).requests;
+      askedAt.push_back(eng::Time::time());
+    }
+    return network().IsReady(AdKind::Interstitial, ads->interstitialAdsAppId);
+  }, 20000, 0.05f));
+  ASSERT_EQ(failedAt.size(), 7u);
+  ASSERT_EQ(askedAt.size(), 7u);
+  const float want[] = {2, 4, 8, 16, 32, 64, 64};
+  for (size_t i = 0; i < 7; ++i) EXPECT_NEAR(askedAt[i] - failedAt[i], want[i], 0.06f) << "retry " << i + 1;
+}
+
+// A show the network cannot display: logged with its code, reported as a failed show, a new ad
+// asked for at once, the game never covered, and no reward.
+TEST_F(AdsTest, DisplayFailuresReportReloadAtOnceAndLeaveTheGameRunning) {
+  Install(R"({"initLatency": 0, "interstitial": {"loadLatency": 0}, "rewarded": {"loadLatency": 0},
+    "script": [{"kind": "interstitial", "fault": "show-fail", "code": "DontKeepActivitiesEnabled"},
+               {"kind": "rewarded", "fault": "show-fail", "code": "FullscreenAdNotReady"}]})");
+  Ready();
+  eng::Time::SetTimeScale(1.0f);
+  const uint64_t interstitialLoads = network().stats(AdKind::Interstitial).requests;
+  const uint64_t rewardedLoads = network().stats(AdKind::Rewarded).requests;
+  ads->ShowInterstitialDirectly();
+  bool ran = false;
+  ads->ShowRewardAds(RewardType::Upgrade, [&] { ran = true; });
+  Step(3);
+  EXPECT_EQ(log.Count("播放插页广告失败DontKeepActivitiesEnabled"), 1);
+  EXPECT_EQ(network().stats(AdKind::Interstitial).requests, interstitialLoads + 1);
+  EXPECT_EQ(network().stats(AdKind::Rewarded).requests, rewardedLoads + 1);
+  const std::vector<std::string> events = AdEvents();
+  EXPECT_EQ(Count(events, "failedshow interstitial Interstitial"), 1u);
+  EXPECT_EQ(Count(events, "failedshow rewardedvideo Upgrade"), 1u);
+  EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+  EXPECT_FALSE(eng::Audio::paused());
+  Step(60);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(BaseAdsManager::rewardType, RewardType::Upgrade);  // still pending, as nothing was granted
+}
+
+// A reward request while the forced countdown shows: the overlay goes at once and the period
+// starts again from 0, so the countdown comes back only FORCE_ADS - 5 s later.
+TEST_F(AdsTest, ARewardRequestDuringTheForcedCountdownHidesItAndRestartsThePeriod) {
+  Install();
+  Ready();
+  BaseAdsManager::FORCE_ADS = 20.0f;
+  eng::GameObject* overlay = &eng::Engine::Get().Find("CountDown")->transform().GetChild(0)->gameObject();
+  ads->ShowForceInterstitial();
+  ASSERT_TRUE(StepUntil([&] { return overlay->activeSelf(); }, 400, 0.25f));
+  const uint64_t shows = network().stats(AdKind::Interstitial).shows;
+  log.Clear();
+  ads->ShowRewardAds(RewardType::Upgrade, [] {});
+  EXPECT_FALSE(overlay->activeSelf());
+  EXPECT_EQ(log.Count("Force Start"), 1);
+  EXPECT_TRUE(ads->forcedPeriodCounting());
+  // Let the rewarded ad play out; then the new period's countdown, 15 s of game time in.
+  StepUntil([&] { return !network().CurrentAd(); });
+  const float start = eng::Time::time();
+  ASSERT_TRUE(StepUntil([&] { return overlay->activeSelf(); }, 4000, 0.05f));
+  EXPECT_NEAR(eng::Time::time() - start, 15.0f, 0.3f);
+  EXPECT_EQ(network().stats(AdKind::Interstitial).shows, shows);  // the first period showed none
+}
+
+// The settings asset's switches: noRewardAd leaves rewarded ads out of the start-up, the others
+// as usual; topBanner puts the banner at the top centre.
+TEST_F(AdsTest, TheAssetsNoRewardAdAndTopBannerSwitches) {
+  namespace fs = std::filesystem;
+  const fs::path assets = fs::path(engine.config().dataDir) / "switch-assets";
+  fs::create_directories(assets / "resources" / "Tarn");
+  std::ofstream(assets / "resources" / "Tarn" / "AdsSetting.json")
+      << R"({"bannerId": "b", "interstitialId": "i", "rewardId": "r", "appOpenId": "o",
+             "noRewardAd": true, "topBanner": true})";
+  const std::string previous = eng::Resources::AssetsDir();
+  eng::Resources::SetAssetsDir(assets.string());
+  TarnAdsBase::Forget();
+  Install();
+  Ready();
+  eng::Resources::SetAssetsDir(previous);
+  TarnAdsBase::Forget();
+  EXPECT_EQ(network().stats(AdKind::Rewarded).requests, 0u);
+  EXPECT_EQ(network().events(AdKind::Rewarded).loaded.size(), 0u);
+  EXPECT_FALSE(ads->RewardedAdsIsReady());
+  for (AdKind k : {AdKind::Interstitial, AdKind::Banner, AdKind::AppOpen})
+    EXPECT_GE(network().stats(k).requests, 1u) << sdk::AdKindName(k);
+  EXPECT_TRUE(network().banner().created);
+  EXPECT_EQ(network().banner().position, sdk::BannerPosition::TopCenter);
+  // A reward request still restarts nothing it should not, and shows nothing.
+  bool ran = false;
+  ads->ShowRewardAds(RewardType::Upgrade, [&] { ran = true; });
+  Step(30);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(network().stats(AdKind::Rewarded).shows, 0u);
+}
+
+// The boot scene's values are the manager's: an ad unit id set there wins over the settings
+// asset, an empty one takes the asset's, and the object carries the name given.
+TEST_F(AdsTest, TheBootScenesValuesWinOverTheAssetAndEmptyOnesTakeIt) {
+  std::string error;
+  AdsLayer::Options options{*sdk::ReadAdProfile(adstest::kQuickProfile, &error), 7, {}};
+  options.manager.name = "BootAds";
+  options.manager.sdkKey = STACKYARD_FAKE_ADS_SDK_KEY;
+  options.manager.rewardedId = "boot-rewarded";
+  options.manager.bannerId = "boot-banner";
+  ads = AdsLayer::Install(options);
+  const AdsInfoSetting* setting = TarnAdsBase::Setting();
+  ASSERT_NE(setting, nullptr);
+  EXPECT_EQ(ads->gameObject().name(), "BootAds");
+  EXPECT_EQ(ads->rewardedAppId, "boot-rewarded");
+  EXPECT_EQ(ads->bannerAppid, "boot-banner");
+  EXPECT_EQ(ads->interstitialAdsAppId, setting->interstitialId);
+  EXPECT_EQ(ads->openScreenAppId, setting->appOpenId);
+  Ready();
+  EXPECT_TRUE(network().IsReady(AdKind::Rewarded, "boot-rewarded"));
+  EXPECT_EQ(network().banner().unit, "boot-banner");
+}
+
+// The AD button's look follows the network every frame: loading while no rewarded ad is there,
+// ready again once the next has loaded; presses still follow the two-second polls.
+TEST_F(AdsTest, TheAdButtonLooksLoadingWhileNoRewardedAdIsReady) {
+  Install(R"({"initLatency": 0, "rewarded": {"loadLatency": 3, "adLength": 1}})");
+  eng::GameObject* go = eng::GameObject::Create("AdsUp");
+  auto* button = go->AddComponent<eng::Button>();
+  eng::GameObject* labelObject = eng::GameObject::Create("Label");
+  labelObject->transform().SetParent(&go->transform(), false);
+  auto* label = labelObject->AddComponent<eng::Text>();
+  label->text = "AD";
+  auto* check = go->AddComponent<RewardedAdsButtonSelfCheck>();
+  check->_adLabel = label;
+  Step();
+  EXPECT_EQ(label->text, RewardedAdsButtonSelfCheck::kLoadingText);  // nothing loaded yet
+  EXPECT_FALSE(button->interactable);
+  ASSERT_TRUE(StepUntil([&] { return network().IsReady(AdKind::Rewarded, ads->rewardedAppId); }));
+  Step();
+  EXPECT_EQ(label->text, "AD");
+  StepUntil([&] { return button->interactable; });
+  ads->ShowRewardAds(RewardType::Upgrade, [] {});
+  Step();
+  EXPECT_EQ(label->text, RewardedAdsButtonSelfCheck::kLoadingText);  // at once, between two polls
+  EXPECT_TRUE(button->interactable);
+  ASSERT_TRUE(StepUntil([&] { return !network().CurrentAd(); }));
+  ASSERT_TRUE(StepUntil([&] { return label->text == "AD"; }, 400));
 }
 
 }  // namespace

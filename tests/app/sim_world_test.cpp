@@ -175,4 +175,61 @@ TEST_F(SimWorld, WithRewardsDeliveredAtAnyMomentTheBotPlaysOnAndEachShowPaysOnce
   EXPECT_LT(r.gameTimeUnderAds, 0.1) << r.Format();
 }
 
+// The app-open window of the boot screen with the real manager: the start's app-open ad is shown
+// when it loads inside the five seconds of the loading screen, not when it loads later, and not
+// at all when the first load fails.
+TEST_F(SimWorld, TheStartsAppOpenAdShowsOnlyWhenItLoadsWithinTheBootScreensWindow) {
+  const struct {
+    const char* appOpen;  // the profile's app-open part (the SDK is ready at 0.5 s)
+    const char* script;
+    uint64_t shows, failures;
+  } cases[] = {
+      {R"({"loadLatency": 2.5, "adLength": 2})", "[]", 1, 0},  // loaded at 3 s: shown
+      {R"({"loadLatency": 6.5, "adLength": 2})", "[]", 0, 0},  // loaded at 7 s: the game has the screen
+      {R"({"loadLatency": 1, "adLength": 2})", R"([{"kind": "appOpen", "fault": "load-fail"}])", 0, 1},
+  };
+  const std::filesystem::path profile = std::filesystem::path(options.dataDir).concat("-appopen.json");
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(options.dataDir);
+    std::ofstream(profile) << R"({"initLatency": 0.5, "appOpen": )" << c.appOpen << R"(, "script": )" << c.script
+                           << "}";
+    options.adsProfile = profile.string();
+    sim.bot = false;
+    sim.seconds = 12.0;
+    SimReport r = Run();
+    ASSERT_EQ(r.adKinds.size(), 4u) << r.Format();
+    const game::AdKindFigures& appOpen = r.adKinds[3];
+    EXPECT_EQ(appOpen.shows, c.shows) << c.appOpen << "\n" << r.Format();
+    EXPECT_EQ(appOpen.failures, c.failures) << c.appOpen << "\n" << r.Format();
+    EXPECT_EQ(appOpen.requests, c.failures ? 1u : 1u + c.shows) << r.Format();  // a shown ad is followed by a load
+    EXPECT_NEAR(r.adSeconds, c.shows ? 2.0 : 0.0, 0.05) << r.Format();
+    ASSERT_TRUE(r.boot.gameScene) << r.Format();
+    EXPECT_NEAR(*r.boot.gameScene, 5.0, 0.1) << r.Format();  // game time: it stood still under the ad
+  }
+  std::filesystem::remove(profile);
+}
+
+// The level change's interstitial through the real manager's loop gate: let through when more
+// than INTER_ADS seconds have passed since the last ad, held back when INTER_ADS is longer.
+TEST_F(SimWorld, TheLevelChangesInterstitialPassesTheRealGateOnlyAfterInterAds) {
+  const std::filesystem::path remote = std::filesystem::path(options.dataDir).concat("-remote.json");
+  const struct {
+    const char* interAds;
+    int shown;
+  } cases[] = {{"30", 1}, {"100000", 0}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(options.dataDir);
+    std::ofstream(remote) << R"({"INTER_ADS": ")" << c.interAds << R"("})";
+    options.remoteConfig = remote.string();
+    sim.until = SimOptions::Until::LevelComplete;
+    sim.levels = 2;
+    SimReport r = Run();
+    ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
+    EXPECT_EQ(r.levelChangeInterstitials.asked, 1) << r.Format();
+    EXPECT_EQ(r.levelChangeInterstitials.shown, c.shown) << c.interAds << "\n" << r.Format();
+    EXPECT_EQ(r.adKinds[0].shows, static_cast<uint64_t>(c.shown)) << r.Format();
+  }
+  std::filesystem::remove(remote);
+}
+
 }  // namespace

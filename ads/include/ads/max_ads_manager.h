@@ -71,6 +71,8 @@ class MAXAdsManager : public BaseAdsManager {
   // --- Rewarded ---
   void InitializeRewardedAds();
   bool RewardedAdsIsReady() override;
+  // The same answer without the poll's log line, for widgets that look every frame.
+  bool RewardedAdLoaded() const { return Sdk().IsReady(sdk::AdKind::Rewarded, rewardedAppId); }
 
   // --- App-open, banner ---
   void InitialOpenAppAds();
