@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kSessionFrame = 1.0f / 60.0f;
 
 // Keeps what it is handed.
 struct Recorder : game::FrameReader {
@@ -53,8 +53,8 @@ class SessionTest : public ::testing::Test {
     bot = std::make_unique<bot::Bot>(session->view());
     session->SetInput(bot.get());
     session->Start();
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      session->Advance(kFrame);
+    for (int i = 0; i < static_cast<int>(seconds / kSessionFrame); ++i) {
+      session->Advance(kSessionFrame);
       ASSERT_TRUE(LevelEvents::GetInstance()->events().empty()) << "frame " << i;
     }
   }
@@ -123,7 +123,7 @@ TEST_F(SessionTest, TheEffectsAnswerAPaymentWithItsLabelOverTheZone) {
   bot = std::make_unique<bot::Bot>(session->view());
   session->SetInput(bot.get());
   session->Start();
-  for (int i = 0; i < 7200 && !pay.at; ++i) session->Advance(kFrame);
+  for (int i = 0; i < 7200 && !pay.at; ++i) session->Advance(kSessionFrame);
   ASSERT_NE(pay.at, 0u) << "nothing was paid";
   bool shown = false;
   for (eng::Text* text : engine->FindObjectsOfType<eng::Text>()) shown = shown || text->text == "+$100";
@@ -146,11 +146,11 @@ TEST(SessionStatus, TheDebugPanelsClocksFollowTheAdsManager) {
   std::string error;
   ASSERT_TRUE(session.Install(install, &error)) << error;
   session.Start();
-  for (int i = 0; i < 60; ++i) session.Advance(kFrame);
+  for (int i = 0; i < 60; ++i) session.Advance(kSessionFrame);
   ASSERT_TRUE(session.status().clocks.present);
   EXPECT_EQ(session.status().clocks.forceTime, 0.0f);
   game::StartForcedInterstitials();
-  for (int i = 0; i < 60 * 3; ++i) session.Advance(kFrame);
+  for (int i = 0; i < 60 * 3; ++i) session.Advance(kSessionFrame);
   EXPECT_GT(session.status().clocks.forceTime, 1.0f);
 }
 
