@@ -8,6 +8,11 @@ bin="$1"; seconds="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 out="${3:-$(dirname "$bin")/artifacts}"
 work="$(dirname "$bin")/corpus"
+# Whatever a reader writes to the temp folder (a save file's neighbours, a scratch copy) goes to a
+# folder of the run's own, removed at the end: a fuzz run leaves nothing in the system's.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/stackyard-fuzz-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
 readers=$(STACKYARD_FUZZ_READER=list "$bin") || { echo "fuzz: cannot list the readers of $bin" >&2; exit 2; }
 failed=0
 printf '%-16s %12s  %s\n' reader executions result
