@@ -66,7 +66,7 @@ TEST_F(NumberLocale, AMissingLocaleFallsBackToCQuietly) {
   testing::LogCapture log;
   EXPECT_EQ(InstallUserNumberLocale(), '.');
   EXPECT_EQ(std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(), '.');
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

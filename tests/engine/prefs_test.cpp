@@ -205,14 +205,14 @@ TEST(Prefs, DamagedFileIsKeptAsBadReportedOnceAndIgnored) {
       EXPECT_FALSE(Prefs::HasKey("MissionProgress"));
       EXPECT_EQ(Prefs::GetInt("MissionProgress", -1), -1);
       ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
-      EXPECT_NE(log.lines[0].text.find(file), std::string::npos) << log.lines[0].text;
+      EXPECT_NE(log.lines()[0].text.find(file), std::string::npos) << log.lines()[0].text;
       kept.push_back(c.content);
       const std::vector<std::string> copies = KeptCopies(dir);
       ASSERT_EQ(copies.size(), std::min(kept.size(), kKeptAsideCopies));
       // The newest copies survive, oldest first by name, and the warning names the new one.
       for (size_t i = 0; i < copies.size(); ++i)
         EXPECT_EQ(Slurp(dir / copies[i]), kept[kept.size() - copies.size() + i]) << copies[i];
-      EXPECT_NE(log.lines[0].text.find(dir / copies.back()), std::string::npos) << log.lines[0].text;
+      EXPECT_NE(log.lines()[0].text.find(dir / copies.back()), std::string::npos) << log.lines()[0].text;
       EXPECT_FALSE(std::filesystem::exists(file));
 
       // The store works normally afterwards.

@@ -37,14 +37,14 @@ TEST(Log, TheSwitchHidesInfoLinesButNeverWarningsOrErrors) {
   Log::Error("still an error");
   Log::SetEnabled(true);
   Log::Info("four");
-  ASSERT_EQ(log.lines.size(), 6u);
-  EXPECT_EQ(log.lines[0].level, LogLevel::Info);
-  EXPECT_EQ(log.lines[0].text, "one 1");
-  EXPECT_EQ(log.lines[1].level, LogLevel::Warning);
-  EXPECT_EQ(log.lines[2].level, LogLevel::Error);
-  EXPECT_EQ(log.lines[3].text, "still a warning");
-  EXPECT_EQ(log.lines[4].text, "still an error");
-  EXPECT_EQ(log.lines[5].text, "four");
+  ASSERT_EQ(log.lines().size(), 6u);
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Info);
+  EXPECT_EQ(log.lines()[0].text, "one 1");
+  EXPECT_EQ(log.lines()[1].level, LogLevel::Warning);
+  EXPECT_EQ(log.lines()[2].level, LogLevel::Error);
+  EXPECT_EQ(log.lines()[3].text, "still a warning");
+  EXPECT_EQ(log.lines()[4].text, "still an error");
+  EXPECT_EQ(log.lines()[5].text, "four");
 }
 
 TEST(Log, DefaultOutputAndLogFileCarryTheLevelPrefix) {
@@ -69,7 +69,7 @@ TEST(Log, FileKeepsGettingLinesWhileASinkCapturesThem) {
   ASSERT_TRUE(Log::SetFile(file));
   Log::Info("both");
   ASSERT_TRUE(Log::SetFile(""));
-  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(ReadLines(file), std::vector<std::string>{"[info] both"});
 }
 
@@ -106,9 +106,9 @@ TEST(Log, UnopenableFileIsReportedAndLeavesLoggingWorking) {
   LogCapture log;
   EXPECT_FALSE(Log::SetFile(dir / "missing-dir/log.txt"));
   ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
-  EXPECT_NE(log.lines[0].text.find("missing-dir/log.txt"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find("missing-dir/log.txt"), std::string::npos);
   Log::Info("still here");
-  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST(Log, LinesFromManyThreadsArriveWholeAndAllOfThem) {
@@ -125,7 +125,7 @@ TEST(Log, LinesFromManyThreadsArriveWholeAndAllOfThem) {
   for (auto& th : threads) th.join();
   ASSERT_TRUE(Log::SetFile(""));
 
-  EXPECT_EQ(log.lines.size(), size_t{kThreads * kLines});
+  EXPECT_EQ(log.lines().size(), size_t{kThreads * kLines});
   const auto lines = ReadLines(file);
   ASSERT_EQ(lines.size(), size_t{kThreads * kLines});
   std::vector<int> next(kThreads, 0);

@@ -30,7 +30,7 @@ TEST(TextFile, MissingFileReadsAsNothingWithoutAWarning) {
   TempDir dir;
   LogCapture log;
   EXPECT_EQ(ReadTextFile(dir / "absent.json"), std::nullopt);
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(TextFile, FailedWriteKeepsTheOldFileAndReportsIt) {
@@ -38,7 +38,7 @@ TEST(TextFile, FailedWriteKeepsTheOldFileAndReportsIt) {
   LogCapture log;
   EXPECT_FALSE(WriteTextFileAtomic(dir / "no-such-dir/file.json", "x"));
   ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
-  EXPECT_NE(log.lines[0].text.find("no-such-dir/file.json"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find("no-such-dir/file.json"), std::string::npos);
 
   // The target is a non-empty directory: the rename fails after the temp file was written.
   const std::string target = dir / "taken";

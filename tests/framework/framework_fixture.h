@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/log_capture.h"
 #include "support/unique_dir.h"
 
 namespace fwtest {
@@ -19,47 +20,8 @@ inline eng::EngineConfig TempConfig() {
   return c;
 }
 
-struct LogLine {
-  eng::LogLevel level;
-  std::string text;
-};
-
-// Captures every log line while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    eng::Log::SetEnabled(true);
-    eng::Log::SetSink([this](eng::LogLevel level, std::string_view text) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back({level, std::string(text)});
-    });
-  }
-  ~LogCapture() {
-    eng::Log::SetSink({});
-    eng::Log::SetEnabled(true);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<LogLine> lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (auto& l : lines())
-      if (l.text == text) ++n;
-    return n;
-  }
-  void Clear() {
-    std::lock_guard lock(mutex_);
-    lines_.clear();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<LogLine> lines_;
-};
+using LogLine = stackyard_test::LogCapture::Line;
+using stackyard_test::LogCapture;
 
 class EngineTest : public ::testing::Test {
  protected:

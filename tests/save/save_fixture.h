@@ -14,6 +14,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/log_capture.h"
 
 namespace savetest {
 
@@ -38,42 +39,7 @@ inline std::vector<std::string> ListDir(const fs::path& dir) {
   return names;
 }
 
-class LogCapture {
- public:
-  struct Line {
-    eng::LogLevel level;
-    std::string text;
-  };
-  LogCapture() {
-    eng::Log::SetEnabled(true);
-    eng::Log::SetSink([this](eng::LogLevel level, std::string_view text) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back({level, std::string(text)});
-    });
-  }
-  ~LogCapture() {
-    eng::Log::SetSink({});
-    eng::Log::SetEnabled(true);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<Line> Lines(eng::LogLevel level) const {
-    std::lock_guard lock(mutex_);
-    std::vector<Line> out;
-    for (const Line& l : lines_)
-      if (l.level == level) out.push_back(l);
-    return out;
-  }
-  void Clear() {
-    std::lock_guard lock(mutex_);
-    lines_.clear();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<Line> lines_;
-};
+using stackyard_test::LogCapture;
 
 // Each test gets a new data directory; Restart() replaces the engine on the same directory, as
 // a new run of the app would.

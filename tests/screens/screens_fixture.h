@@ -14,36 +14,31 @@
 #include "gameplay/joystick.h"
 #include "gameplay/prefabs.h"
 #include "save/static_data.h"
+#include "support/log_capture.h"
 #include "support/unique_dir.h"
 
 namespace sctest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-struct LogLine {
-  eng::LogLevel level;
-  std::string text;
-};
+using LogLine = stackyard_test::LogCapture::Line;
 
 class ScreensTest : public ::testing::Test {
  protected:
   ScreensTest() {
     dataDir = stackyard_test::UniqueDirForTest("screens");
     Joystick::direction = glm::vec2(0.0f);
-    eng::Log::SetEnabled(true);
-    eng::Log::SetSink([this](eng::LogLevel level, std::string_view line) { logs.push_back({level, std::string(line)}); });
     Restart();
   }
   ~ScreensTest() override {
     engine.reset();
-    eng::Log::SetSink({});
     Joystick::direction = glm::vec2(0.0f);
   }
 
   // An error in the log is a wiring fault unless a test expects it.
   void TearDown() override {
     if (!errorsExpected) {
-      for (const LogLine& l : logs) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
+      for (const LogLine& l : log.lines()) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
     }
   }
 
@@ -79,20 +74,20 @@ class ScreensTest : public ::testing::Test {
 
   int Count(eng::LogLevel level) const {
     int n = 0;
-    for (const LogLine& l : logs)
+    for (const LogLine& l : log.lines())
       if (l.level == level) ++n;
     return n;
   }
   int Count(eng::LogLevel level, const std::string& text) const {
     int n = 0;
-    for (const LogLine& l : logs)
+    for (const LogLine& l : log.lines())
       if (l.level == level && l.text == text) ++n;
     return n;
   }
 
   std::string dataDir;
+  stackyard_test::LogCapture log;  // outlives the engine: its teardown's lines are caught too
   std::unique_ptr<eng::Engine> engine;
-  std::vector<LogLine> logs;
   bool errorsExpected = false;
 };
 
