@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,12 +18,16 @@
 #include <string>
 #include <string_view>
 
+#include "../../app/launch_clock.h"
 #include "ads/ads_info_setting.h"
+#include "ads/remote_number.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/services.h"
 #include "gameplay/level_file.h"
 #include "save/user_data.h"
 #include "sdk/ad_profile.h"
+#include "screens/boot_file.h"
 #include "sdk/game_analytics.h"
 
 namespace {
@@ -86,6 +92,53 @@ bool SettingsAsset(std::string_view text, std::string* error) {
   return AdsInfoSetting::FromText(text, error).has_value();
 }
 
+bool BootFile(std::string_view text, std::string* error) {
+  return eng::reader::ReadText<BootDef>(text, "boot.json", error, ReadBootDef).has_value();
+}
+
+// The remote tuning texts, as each of the two number kinds: what is taken is in its range.
+bool RemoteNumbers(std::string_view text, std::string* error) {
+  float seconds = -1;
+  const RemoteNumber f = ParseRemoteFloat(text, 0.0f, 1e7f, seconds);
+  if (f == RemoteNumber::Ok && !(seconds >= 0.0f && seconds <= 1e7f)) abort();
+  int32_t level = -1;
+  const RemoteNumber i = ParseRemoteInt(text, 0, INT32_MAX, level);
+  if (i == RemoteNumber::Ok && level < 0) abort();
+  // An integer text within the seconds' range is a float text too, with the same value (every
+  // integer up to 1e7 is exact in a float).
+  if (i == RemoteNumber::Ok && level <= 10000000 && (f != RemoteNumber::Ok || seconds != static_cast<float>(level)))
+    abort();
+  if (f != RemoteNumber::Ok && i != RemoteNumber::Ok) {
+    *error = "not a number in range";
+    return false;
+  }
+  return true;
+}
+
+// The variables the game reads at start: the data folder's (resolved, not created) and the
+// launcher's hand-over moment. The input is their values, split at NUL bytes.
+bool Environment(std::string_view text, std::string* error) {
+  constexpr const char* kNames[] = {"STACKYARD_DATA_DIR", "XDG_DATA_HOME", "HOME", app::LaunchClock::kVariable};
+  size_t at = 0;
+  for (const char* name : kNames) {
+    const size_t end = std::min(text.find('\0', at), text.size());
+    const std::string value(text.substr(std::min(at, text.size()), end - std::min(at, text.size())));
+    if (value.empty())
+      ::unsetenv(name);
+    else
+      ::setenv(name, value.c_str(), 1);
+    at = end + 1;
+  }
+  const std::string dir = eng::Services::ResolveDataDir("");
+  if (dir.empty()) abort();  // there is always somewhere to keep the saves
+  app::LaunchClock::Begin();
+  const double since = app::LaunchClock::MillisecondsSinceLaunch();
+  // A launch moment from the variable is in the past and at most a minute ago.
+  if (!(since >= 0.0 && since <= 61000.0)) abort();
+  (void)error;
+  return true;
+}
+
 struct Reader {
   const char* name;
   ReadFn read;
@@ -93,7 +146,8 @@ struct Reader {
 constexpr Reader kReaders[] = {
     {"save_record", SaveRecord},   {"preferences", Preferences}, {"level_file", LevelFile},
     {"sample_level", SampleLevel}, {"ad_profile", AdProfile},    {"remote_config", RemoteConfig},
-    {"settings_asset", SettingsAsset},
+    {"settings_asset", SettingsAsset}, {"boot_file", BootFile},        {"remote_numbers", RemoteNumbers},
+    {"environment", Environment},
 };
 
 ReadFn chosen = nullptr;
