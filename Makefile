@@ -156,9 +156,11 @@ test-kill: configure-release
 	cmake --build --preset $(RUN_PRESET) --target stackyard
 	STACKYARD_ADS_SDK_KEY=$(FAKE_ADS_SDK_KEY) bash tests/stress/kill_during_save.sh $(BIN) $(KILLS)
 
+# 200 levels in one process with the CPU time and memory of each level compared start to end,
 # 24 hours of game time with the memory sampled, then 1,000 kills.
 soak: configure-release
 	cmake --build --preset $(RUN_PRESET) --target stackyard
+	STACKYARD_ADS_SDK_KEY=$(FAKE_ADS_SDK_KEY) python3 tests/stress/level_soak.py $(BIN) 200
 	STACKYARD_ADS_SDK_KEY=$(FAKE_ADS_SDK_KEY) bash tests/stress/soak.sh $(BIN)
 	STACKYARD_ADS_SDK_KEY=$(FAKE_ADS_SDK_KEY) bash tests/stress/kill_during_save.sh $(BIN) 1000
 

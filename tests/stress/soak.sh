@@ -2,7 +2,7 @@
 # Plays 24 hours of game time headless with the bot (both levels in turn, on one data folder),
 # samples the process's resident memory every half second, and prints the curve's start, middle
 # and end. Fails when memory grows: the end above the early level (after the first tenth of the
-# run, once the levels are built) by more than a fifth and 8 MB.
+# run, once the levels are built) by more than 3 % and 1 MB.
 #   soak.sh STACKYARD_BINARY [GAME_SECONDS]
 set -uo pipefail
 bin="$1"; seconds="${2:-86400}"
@@ -29,7 +29,7 @@ fi
 early=${samples[$((n / 10))]}; middle=${samples[$((n / 2))]}; last=${samples[$((n - 1))]}
 peak=0; for s in "${samples[@]}"; do [ "$s" -gt "$peak" ] && peak=$s; done
 echo "soak: RSS over $seconds s of game time ($n samples): start ${samples[0]} kB, at a tenth $early kB, middle $middle kB, end $last kB, peak $peak kB"
-if [ "$last" -gt $((early + early / 5 + 8192)) ]; then
+if [ "$last" -gt $((early + early * 3 / 100 + 1024)) ]; then
   echo "soak: memory grew from $early kB to $last kB" >&2
   exit 1
 fi
