@@ -7,7 +7,7 @@
 
 namespace eng {
 
-GameObject::GameObject(std::string_view name) : name_(name) {}
+GameObject::GameObject(std::string_view name) : Object(SceneObjectKind{}), name_(name) {}
 GameObject::~GameObject() = default;
 
 void* GameObject::operator new(std::size_t size) { return ObjectStoragePool().Allocate(size); }

@@ -47,6 +47,7 @@ void HandleTable::Release(Handle h) {
 
 
 Object::Object() : handle_(HandleTable::Acquire()) {}
+Object::Object(SceneObjectKind) : handle_(HandleTable::Acquire()), isGameObject_(true) {}
 Object::~Object() { HandleTable::Release(handle_); }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "object_registry.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -25,9 +26,12 @@ GameObject* ObjectRegistry::Create(std::string_view name, Scene& scene) {
 
 void ObjectRegistry::Destroy(Object* o) {
   if (!o) return;
-  if (auto* go = dynamic_cast<GameObject*>(o)) {
-    MarkDestroy(go);
-  } else if (auto* c = dynamic_cast<Component*>(o)) {
+  assert((o->isGameObject() ? dynamic_cast<GameObject*>(o) != nullptr : dynamic_cast<Component*>(o) != nullptr) &&
+         "an Object is a GameObject or a Component");
+  if (o->isGameObject()) {
+    MarkDestroy(static_cast<GameObject*>(o));
+  } else {
+    auto* c = static_cast<Component*>(o);
     if (c->pendingDestroy_) return;
     c->pendingDestroy_ = true;
     engine_.Unlist(c);

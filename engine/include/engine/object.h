@@ -16,14 +16,22 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   Handle handle() const { return handle_; }
+  // A scene object (GameObject), else a component: the two kinds of Object there are, told
+  // apart without asking the run-time type system (a destroy is on the per-frame path).
+  bool isGameObject() const { return isGameObject_; }
 
   // Deferred destroy: takes effect at the end of the frame.
   static void Destroy(Object* o);
+
+ protected:
+  struct SceneObjectKind {};
+  explicit Object(SceneObjectKind);
 
  private:
   template <class T>
   friend class Ref;
   Handle handle_;
+  bool isGameObject_ = false;
 };
 
 template <class T>
