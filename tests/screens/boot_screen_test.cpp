@@ -160,4 +160,28 @@ TEST_F(BootScreenTest, AnAppOpenAdOnTheBootScreenPostponesTheHandOverByItsTimeOn
   EXPECT_NEAR(realAtSwitch, 8.0f, 0.1f) << "real time: postponed by the ad's 3 s";
 }
 
+// The log switch at the boot screen's first frame: a debug build keeps the log on; a release
+// build turns it off (info lines are dropped from then on) unless the user asked to keep it
+// (--verbose or a log file).
+TEST_F(BootScreenTest, ReleaseBuildsSwitchTheLogOffAtTheBootScreenUnlessAskedToKeepIt) {
+  const struct {
+    bool debugBuild, keep, on;
+  } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}};
+  for (const auto& c : cases) {
+    debugBuild = c.debugBuild;
+    Restart();
+    GameInit::keepLogInRelease = c.keep;
+    eng::Log::SetEnabled(true);
+    Boot(5.0f);
+    engine->Step(kFrame);
+    const bool on = eng::Log::Enabled();
+    log.Clear();
+    eng::Log::Info("an info line");
+    GameInit::keepLogInRelease = false;
+    eng::Log::SetEnabled(true);
+    EXPECT_EQ(on, c.on) << c.debugBuild << " " << c.keep;
+    EXPECT_EQ(log.lines().size(), c.on ? 1u : 0u) << c.debugBuild << " " << c.keep;
+  }
+}
+
 }  // namespace

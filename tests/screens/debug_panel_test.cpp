@@ -309,4 +309,19 @@ TEST_F(DebugPanelPrefabTest, AddGoldSendsTheFourSampleDesignEvents) {
   EXPECT_EQ(ids, (std::vector<std::string>{"YourEvent", "YourEvent=1", "Detail1:Detail2", "Level8:Number=3"}));
 }
 
+// The opening button: always in a debug build; in a release build only when the scene places
+// it so, which --debug-panel does (the game ORs it into the scene's openButton).
+TEST_F(DebugPanelPrefabTest, TheOpeningButtonShowsInReleaseBuildsOnlyWhenAskedFor) {
+  const struct {
+    bool debugBuild, openButton, shown;
+  } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}};
+  for (const auto& c : cases) {
+    debugBuild = c.debugBuild;
+    Restart();
+    screen_prefabs::DebugPanelParts parts = screen_prefabs::BuildDebugPanel({c.openButton});
+    Step();
+    EXPECT_EQ(parts.open->gameObject().activeSelf(), c.shown) << c.debugBuild << " " << c.openButton;
+  }
+}
+
 }  // namespace

@@ -42,12 +42,15 @@ class ScreensTest : public ::testing::Test {
     }
   }
 
+  // Set before a Restart: the engine of a release build (no debug tools, the log switched off).
+  bool debugBuild = true;
   // A new engine on the same data directory, as when the app is started again.
   void Restart() {
     engine.reset();
     eng::EngineConfig config;
     config.dataDir = dataDir;
     config.seed = 7;
+    config.debugBuild = debugBuild;
     engine = std::make_unique<eng::Engine>(config);
     // A new process starts with the mission number at 0, whatever the preferences hold.
     StaticData::missionProgress = 0;
