@@ -44,7 +44,7 @@ std::string RunSummary(const SimReport& report, const std::string& dataDir, cons
   out += fmt::format("Saved in {}: the next run continues from there (delete it, or give --data-dir, to start over).\n",
                      Tidy(dataDir));
   out += fmt::format("To watch the game, run it with a display (`{} play`), or in a virtual one:\n"
-                     "  xvfb-run -a {}-play --bot --screenshot shot.png --after 60 --quit\n",
+                     "  xvfb-run -a {}-play play --bot --screenshot shot.png --after 60 --quit\n",
                      binary, binary);
   return out;
 }

@@ -95,7 +95,13 @@ std::string Resources::AssetsDir() {
   if (const char* env = std::getenv("STACKYARD_ASSETS_DIR"); env && *env) return env;
   // Looked up each time: cheap next to the file read that follows, and a test may move the tree.
   if (std::filesystem::path data = InstallLayout::DataDir(); !data.empty()) return (data / "assets").string();
+#ifdef ENG_WEB_ASSETS_DIR
+  // A web build has no binary folder to look beside: its page names /assets itself, and its test
+  // programs, run by node on this machine's files, read the source tree's.
+  return ENG_WEB_ASSETS_DIR;
+#else
   return "assets";
+#endif
 }
 
 void Resources::SetAssetsDir(std::string dir) { assetsOverride() = std::move(dir); }

@@ -31,7 +31,8 @@ TEST(FirstRun, TheHeadlessRunDrawsItsLineToTheEndAndSumsUpWhereTheSaveWent) {
   EXPECT_NE(last.find("[####################]   120.0/120 s"), std::string::npos) << last;
   EXPECT_EQ(err.back(), '\n');
   for (const char* words : {"Played ", "s of game time", "World 0: ", " bought", "money paid into the pay zones: $",
-                            "where game time stands still", "the next run continues from there", "xvfb-run -a "})
+                            "where game time stands still", "the next run continues from there",
+                            "xvfb-run -a " STACKYARD_HEADLESS_FILE "-play play --bot --screenshot shot.png"})
     EXPECT_NE(r.output.find(words), std::string::npos) << words << "\n" << r.output;
   EXPECT_NE(r.output.find("Saved in " + scratch + "/data:"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("digest:"), std::string::npos) << "the summary, not the report: " << r.output;
