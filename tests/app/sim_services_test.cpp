@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -192,6 +193,29 @@ TEST(SimServices, WithoutAnAdsKeyTheNetworkRefusesToStartAndTheGamePlaysOnWithou
   for (const json& kind : r.report["adKinds"]) EXPECT_EQ(kind["shows"], 0) << r.report.dump(1);
   EXPECT_GT(r.report["upgrades"].get<int>(), 0) << r.out;  // the bot played on, with coins
   EXPECT_NE(r.out.find("game time: 90.000 s"), std::string::npos) << r.out;
+}
+
+// The start-up's time stamp is the local wall clock read as seconds since 1970: under a zone
+// eight hours east of UTC (a POSIX zone, no zone files needed) it runs 28,800 s ahead of UTC.
+TEST(SimServices, TheStartsLocalTimeStampFollowsTheTimeZone) {
+  const int64_t before = static_cast<int64_t>(std::time(nullptr));
+  ServicesRun r = RunServicesSim("tz", "TZ=XST-8");
+  const int64_t after = static_cast<int64_t>(std::time(nullptr));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string tag = "当前时间戳: ";
+  const size_t at = r.log.find(tag);
+  ASSERT_NE(at, std::string::npos) << r.log;
+  const int64_t stamp = std::stoll(r.log.substr(at + tag.size()));
+  EXPECT_GE(stamp, before + 8 * 3600) << r.log;
+  EXPECT_LE(stamp, after + 8 * 3600) << r.log;
+  // The analytics event carries it too (as the SDK's float: within its rounding).
+  bool found = false;
+  for (const json& e : AnalyticsEvents(r.dir / "data"))
+    if (e.value("event_id", "") == "TimeStamp") {
+      found = true;
+      EXPECT_NEAR(e["value"].get<double>(), static_cast<double>(stamp), 256.0) << e.dump();
+    }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
