@@ -93,6 +93,28 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   return EM_TRUE;
 }
 
+// The page's audio: a context at the mixer's rate and a script node that asks the game for each
+// block of samples. Browsers start a context suspended until the player touches the page, so
+// the first touch, click or key resumes it.
+EM_JS(void, StartPageAudio, (int sampleRate), {
+  var AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  if (!AudioContextClass) return;
+  var context = new AudioContextClass({sampleRate: sampleRate});
+  var node = context.createScriptProcessor(1024, 0, 1);
+  node.onaudioprocess = function(e) {
+    var out = e.outputBuffer.getChannelData(0);
+    var ptr = Module._stackyard_audio_render(out.length);
+    if (ptr) out.set(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + out.length));
+  };
+  node.connect(context.destination);
+  Module.audioContext = context;
+  var resume = function() { if (context.state !== "running") context.resume(); };
+  ["pointerdown", "touchstart", "mousedown", "keydown"].forEach(function(kind) {
+    document.addEventListener(kind, resume, {capture: true});
+  });
+  resume();
+});
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
   static_cast<WebApp*>(data)->PageHidden(e->hidden != 0);
   return EM_TRUE;
@@ -127,6 +149,7 @@ WebApp::WebApp(WebOptions options, std::string canvas)
 
 WebApp::~WebApp() {
   eng::SetFileWrittenHook({});
+  eng::AudioMixer::SetMain(nullptr);
   if (engine_) engine_->SendApplicationQuit();
   bot_.reset();
   renderer_.reset();
@@ -195,6 +218,10 @@ bool WebApp::Start() {
     return false;
   }
   renderer_->SetWidgetFilter(game::ShowWidget);
+  // The same sounds and music as the window, from the first scene on.
+  session_->AddEffects(&mixer_);
+  eng::AudioMixer::SetMain(&mixer_);
+  StartPageAudio(eng::AudioMixer::kSampleRate);
   if (options_.bot) bot_ = std::make_unique<bot::Bot>(session_->view());
   session_->SetInput(bot_.get());
   session_->Start();
@@ -261,6 +288,18 @@ void WebApp::PointerUp(double x, double y) {
   input_->Release(ToEngine(x, y, cssWidth_, cssHeight_, width_, height_));
 }
 
+float* WebApp::RenderAudio(int frames) {
+  if (frames <= 0) return nullptr;
+  // Sized once for the node's block; a block never changes size while the page lives.
+  if (audioBuffer_.size() < static_cast<size_t>(frames)) audioBuffer_.resize(static_cast<size_t>(frames));
+  mixer_.SetPaused(input_ != nullptr && input_->paused());
+  mixer_.Render(audioBuffer_.data(), static_cast<size_t>(frames));
+  audioRendered_ += static_cast<uint64_t>(frames);
+  for (int i = 0; i < frames; ++i)
+    if (std::fabs(audioBuffer_[static_cast<size_t>(i)]) > 1e-4f) ++audioHeard_;
+  return audioBuffer_.data();
+}
+
 void WebApp::PageHidden(bool hidden) {
   if (!input_) return;
   // The pause hooks save; the write hook copies the save to the browser's storage.
@@ -280,6 +319,7 @@ std::string WebApp::Status() const {
   j["frames"] = frames_;
   j["firstFrameMs"] = firstFrameMs_;
   j["paused"] = input_ ? input_->paused() : false;
+  j["audio"] = {{"rendered", audioRendered_}, {"heard", audioHeard_}};
   if (engine_ && session_) {
     game::LevelView& view = session_->view();
     j["time"] = engine_->time();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_mixer.h"
 #include "web/web_storage.h"
 #include "window_input.h"
 
@@ -58,6 +59,9 @@ class WebApp {
   void PointerMove(bool held, double x, double y);
   void PointerUp(double x, double y);
   void PageHidden(bool hidden);
+  // The page's audio node asks for `frames` samples of the game's sound: rendered by the mixer
+  // into a buffer the page copies from (single-threaded: the node runs on the page's thread).
+  float* RenderAudio(int frames);
   // The first touch steers; the others are ignored until it lifts.
   long activeTouch = -1;
 
@@ -69,6 +73,11 @@ class WebApp {
   WebOptions options_;
   std::string canvas_;
   WebStorage storage_;
+  // The game's sounds and music, heard through the page's audio context; it outlives the engine.
+  eng::AudioMixer mixer_;
+  std::vector<float> audioBuffer_;
+  uint64_t audioRendered_ = 0;  // frames the page's audio node took
+  uint64_t audioHeard_ = 0;     // of them, frames that were not silent
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<WindowInput> input_;
   std::unique_ptr<render::Renderer> renderer_;

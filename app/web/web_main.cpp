@@ -21,6 +21,9 @@ EMSCRIPTEN_KEEPALIVE const char* stackyard_status() {
   status = theApp ? theApp->Status() : "{}";
   return status.c_str();
 }
+// The page's audio node: the next `frames` samples of the game's sound (nullptr before the game
+// is up: the node plays silence).
+EMSCRIPTEN_KEEPALIVE float* stackyard_audio_render(int frames) { return theApp ? theApp->RenderAudio(frames) : nullptr; }
 }
 
 int main() {

@@ -1,6 +1,6 @@
-// The web build in headless Chromium, as a player meets it: the page loads and draws the yard,
-// a touch drag and a mouse drag walk the character, and a reload finds the save in the
-// browser's storage. Run by `make test-web` (node --test).
+// The web build in headless Chromium, as a player meets it: the page loads and draws the yard
+// (its own loading line gone), a touch drag and a mouse drag walk the character, the page's
+// sound plays, and a reload finds the save in the browser's storage. Run by `make test-web` (node --test).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 
@@ -48,6 +48,8 @@ test("the page loads and draws the yard in a portrait canvas at the device pixel
   const page = await browser.context.newPage();
   const s = await openGame(page, server.url);
   assert.equal(s.scene, "World 0");
+  // The page's own loading line is gone once the game draws.
+  assert.equal(await page.evaluate(() => document.getElementById("message")), null);
   assert.deepEqual(s.canvas.css, [360, 640]);
   assert.deepEqual(s.canvas.pixels, [720, 1280]);
   await waitFrames(page, 10);
@@ -104,6 +106,13 @@ test("a mouse drag walks the character", async () => {
     (x, y) => page.mouse.move(box.x + x, box.y + y),
     () => page.mouse.up());
   assertWalkedForward(before, (await status(page)).player);
+  // The page is heard: the touch started its audio context, and the game's mixer fills the
+  // audio node's blocks with sound (the music at least).
+  await page.waitForFunction(() => Module.audioContext && Module.audioContext.state === "running",
+    null, { timeout: 10000, polling: 100 });
+  await page.waitForFunction(() => Module.status().audio.heard > 4096, null, { timeout: 10000, polling: 100 });
+  const audio = (await status(page)).audio;
+  assert.ok(audio.heard <= audio.rendered, `${audio.heard} of ${audio.rendered} frames heard`);
   await page.close();
 });
 
