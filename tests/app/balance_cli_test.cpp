@@ -20,25 +20,25 @@ namespace {
 
 using nlohmann::json;
 
-std::string Slurp(const std::filesystem::path& path) {
+std::string BalanceSlurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-std::vector<json> JsonLines(const std::filesystem::path& path) {
+std::vector<json> BalanceJsonLines(const std::filesystem::path& path) {
   std::vector<json> lines;
-  std::istringstream in(Slurp(path));
+  std::istringstream in(BalanceSlurp(path));
   std::string line;
   while (std::getline(in, line))
     if (!line.empty()) lines.push_back(json::parse(line));
   return lines;
 }
 
-std::vector<std::vector<std::string>> CsvRows(const std::filesystem::path& path) {
+std::vector<std::vector<std::string>> BalanceCsvRows(const std::filesystem::path& path) {
   std::vector<std::vector<std::string>> rows;
-  std::istringstream in(Slurp(path));
+  std::istringstream in(BalanceSlurp(path));
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> row;
@@ -55,7 +55,7 @@ std::vector<std::vector<std::string>> CsvRows(const std::filesystem::path& path)
   return rows;
 }
 
-std::string Balance(const std::string& args) { return "'" STACKYARD_BINARY "' balance " + args; }
+std::string BalanceCommandLine(const std::string& args) { return "'" STACKYARD_BINARY "' balance " + args; }
 
 // A sweep starts its runs as processes of its own binary, which an emulated build cannot start
 // without the kernel's handler for foreign binaries.
@@ -66,13 +66,13 @@ TEST(BalanceCli, ASmallSweepWritesRunsSummaryAndPlotsThatMatchTheRuns) {
   SKIP_WHEN_EMULATED();
   const std::filesystem::path dir = stackyard_test::UniqueDir("balance-sweep");
   const auto r = stackyard_test::RunCommand(
-      Balance("--seeds 1 --levels 0,1 --variants default,no-staff --price-scale 0.5,1 --jobs 4 --no-progress --out '" +
+      BalanceCommandLine("--seeds 1 --levels 0,1 --variants default,no-staff --price-scale 0.5,1 --jobs 4 --no-progress --out '" +
               dir.string() + "' 2>&1"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("runs: 6, failed: 0"), std::string::npos) << r.output;
 
   // runs.jsonl: one line a job, each with the simulator's report of the level it played.
-  const std::vector<json> runs = JsonLines(dir / "runs.jsonl");
+  const std::vector<json> runs = BalanceJsonLines(dir / "runs.jsonl");
   ASSERT_EQ(runs.size(), 6u);
   std::map<std::string, const json*> byId;
   std::map<std::string, std::map<std::string, std::vector<double>>> minutesByLevelAndVariant;
@@ -102,7 +102,7 @@ TEST(BalanceCli, ASmallSweepWritesRunsSummaryAndPlotsThatMatchTheRuns) {
   EXPECT_TRUE((*byId["world1-no-staff-seed1"])["report"]["levels"][0]["staff"]["hired"].empty());
 
   // summary.csv: a row a run, with the same minutes.
-  const auto rows = CsvRows(dir / "summary.csv");
+  const auto rows = BalanceCsvRows(dir / "summary.csv");
   ASSERT_EQ(rows.size(), 7u);
   const auto& header = rows[0];
   const size_t idColumn = 0;
@@ -115,7 +115,7 @@ TEST(BalanceCli, ASmallSweepWritesRunsSummaryAndPlotsThatMatchTheRuns) {
   }
 
   // The plots' numbers are the runs'.
-  const json plots = json::parse(Slurp(dir / "plots.json"));
+  const json plots = json::parse(BalanceSlurp(dir / "plots.json"));
   EXPECT_EQ(plots["completion"], json(minutesByLevelAndVariant));
   for (const std::string level : {"0", "1"}) {
     const json& run = *byId.at("world" + level + "-default-seed1");
@@ -130,11 +130,11 @@ TEST(BalanceCli, ASmallSweepWritesRunsSummaryAndPlotsThatMatchTheRuns) {
     EXPECT_EQ(plots["purchases"][level]["minutes"].size(), 1u);
   }
   // index.html shows every plot, each a PNG.
-  const std::string page = Slurp(dir / "index.html");
+  const std::string page = BalanceSlurp(dir / "index.html");
   ASSERT_GE(plots["plots"].size(), 5u);
   for (const json& p : plots["plots"]) {
     EXPECT_NE(page.find("<img src='" + p.get<std::string>() + "'"), std::string::npos) << p;
-    EXPECT_EQ(Slurp(dir / p.get<std::string>()).substr(0, 8), "\x89PNG\r\n\x1a\n") << p;
+    EXPECT_EQ(BalanceSlurp(dir / p.get<std::string>()).substr(0, 8), "\x89PNG\r\n\x1a\n") << p;
   }
 }
 
@@ -143,9 +143,9 @@ TEST(BalanceCli, AJobListRunElsewhereIsCollectedAndAMissingRunIsListedNotHidden)
   const std::filesystem::path dir = stackyard_test::UniqueDir("balance-collect");
   const std::string list = (dir / "jobs.jsonl").string();
   auto r = stackyard_test::RunCommand(
-      Balance("--seeds 1 --levels 0 --variants default --price-scale 0.25 --jobs-file '" + list + "' 2>&1"));
+      BalanceCommandLine("--seeds 1 --levels 0 --variants default --price-scale 0.25 --jobs-file '" + list + "' 2>&1"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  const std::vector<json> jobs = JsonLines(list);
+  const std::vector<json> jobs = BalanceJsonLines(list);
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[0]["id"], "world0-default-seed1");
   EXPECT_EQ(jobs[1]["id"], "world0-price0.25-seed1");
@@ -153,24 +153,24 @@ TEST(BalanceCli, AJobListRunElsewhereIsCollectedAndAMissingRunIsListedNotHidden)
   EXPECT_FALSE(std::filesystem::exists(dir / "runs")) << "the job list runs nothing";
 
   // One job run as a scheduler would run it; the other never ran.
-  r = stackyard_test::RunCommand(Balance("--run-job '" + list + "' --job world0-price0.25-seed1 2>/dev/null"));
+  r = stackyard_test::RunCommand(BalanceCommandLine("--run-job '" + list + "' --job world0-price0.25-seed1 2>/dev/null"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  r = stackyard_test::RunCommand(Balance("--run-job '" + list + "' --job nobody 2>&1"));
+  r = stackyard_test::RunCommand(BalanceCommandLine("--run-job '" + list + "' --job nobody 2>&1"));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("has no job \"nobody\""), std::string::npos) << r.output;
 
-  r = stackyard_test::RunCommand(Balance("--collect '" + dir.string() + "' 2>&1"));
+  r = stackyard_test::RunCommand(BalanceCommandLine("--collect '" + dir.string() + "' 2>&1"));
   EXPECT_EQ(r.exitCode, 3) << r.output;
   EXPECT_NE(r.output.find("runs: 2, failed: 1"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("failed: world0-default-seed1: exit code -: no result: the run has not finished here"),
             std::string::npos)
       << r.output;
-  const std::vector<json> runs = JsonLines(dir / "runs.jsonl");
+  const std::vector<json> runs = BalanceJsonLines(dir / "runs.jsonl");
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_TRUE(runs[0]["report"].is_null());
   EXPECT_EQ(runs[1]["exitCode"], 0);
   EXPECT_TRUE(runs[1]["report"]["levels"][0]["complete"].get<bool>());
-  EXPECT_NE(Slurp(dir / "index.html").find("world0-default-seed1: exit code -: no result"), std::string::npos);
+  EXPECT_NE(BalanceSlurp(dir / "index.html").find("world0-default-seed1: exit code -: no result"), std::string::npos);
 }
 
 TEST(BalanceCli, CtrlCStopsTheSweepAndKeepsWhatFinished) {
@@ -178,12 +178,12 @@ TEST(BalanceCli, CtrlCStopsTheSweepAndKeepsWhatFinished) {
   const std::filesystem::path dir = stackyard_test::UniqueDir("balance-interrupt");
   const std::string out = (dir / "sweep").string();
   const auto r = stackyard_test::RunCommand(
-      Balance("--seeds 8 --levels 0 --variants default --jobs 2 --no-progress --out '" + out + "' >'" + out +
+      BalanceCommandLine("--seeds 8 --levels 0 --variants default --jobs 2 --no-progress --out '" + out + "' >'" + out +
               ".txt' 2>&1 & pid=$!; until ls '" + out + "'/runs/*/result.json >/dev/null 2>&1; do sleep 0.05; done; "
               "kill -INT $pid; wait $pid; echo \"exit=$?\"; cat '" + out + ".txt'"));
   EXPECT_NE(r.output.find("exit=130"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("interrupted: the report holds the runs that finished"), std::string::npos) << r.output;
-  const std::vector<json> runs = JsonLines(std::filesystem::path(out) / "runs.jsonl");
+  const std::vector<json> runs = BalanceJsonLines(std::filesystem::path(out) / "runs.jsonl");
   ASSERT_EQ(runs.size(), 8u);
   int finished = 0, stopped = 0;
   for (const json& run : runs) {

@@ -13,10 +13,10 @@
 
 namespace {
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool ReloadToolInstalled(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 // Pixels of a screenshot for which `pred(r, g, b)` holds; -1 when it cannot be read.
-int CountPixels(const std::string& path, const std::function<bool(int, int, int)>& pred) {
+int ReloadScreenshotPixels(const std::string& path, const std::function<bool(int, int, int)>& pred) {
   int w = 0, h = 0, channels = 0;
   unsigned char* p = stbi_load(path.c_str(), &w, &h, &channels, 3);
   if (!p) return -1;
@@ -26,13 +26,13 @@ int CountPixels(const std::string& path, const std::function<bool(int, int, int)
   return n;
 }
 
-bool Blue(int r, int g, int b) { return b > 120 && b > 2 * r && b > g + 40; }
+bool ReloadBlue(int r, int g, int b) { return b > 120 && b > 2 * r && b > g + 40; }
 // The error plate's colour (LevelReloadNotice::kErrorColor, 0.8, 0.1, 0.7).
-bool Magenta(int r, int g, int b) { return std::abs(r - 204) < 14 && std::abs(g - 26) < 14 && std::abs(b - 178) < 14; }
+bool ReloadMagenta(int r, int g, int b) { return std::abs(r - 204) < 14 && std::abs(g - 26) < 14 && std::abs(b - 178) < 14; }
 
 TEST(WindowReload, F9RebuildsTheLevelFromTheEditedFileAndABadEditKeepsItWithTheMessage) {
   for (const char* tool : {"Xvfb", "openbox", "xdotool"})
-    if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/bootstrap installs it)";
+    if (!ReloadToolInstalled(tool)) GTEST_SKIP() << tool << " is not installed (scripts/bootstrap installs it)";
   std::string work = testing::TempDir() + "stackyard-reload-XXXXXX";
   ASSERT_TRUE(mkdtemp(work.data()));
   const std::string script = std::string(STACKYARD_TESTS_DIR) + "/app/scripts/reload_level.sh";
@@ -46,9 +46,9 @@ TEST(WindowReload, F9RebuildsTheLevelFromTheEditedFileAndABadEditKeepsItWithTheM
   EXPECT_NE(out.find("play: level not reloaded: " + level + ": not valid JSON"), std::string::npos) << out;
 
   const std::string shots = work + "/game/screenshot-";
-  const int before = CountPixels(shots + "1.png", Blue);
-  const int edited = CountPixels(shots + "2.png", Blue);
-  const int broken = CountPixels(shots + "3.png", Blue);
+  const int before = ReloadScreenshotPixels(shots + "1.png", ReloadBlue);
+  const int edited = ReloadScreenshotPixels(shots + "2.png", ReloadBlue);
+  const int broken = ReloadScreenshotPixels(shots + "3.png", ReloadBlue);
   ASSERT_GE(before, 0) << out;
   ASSERT_GE(edited, 0) << out;
   ASSERT_GE(broken, 0) << out;
@@ -58,8 +58,8 @@ TEST(WindowReload, F9RebuildsTheLevelFromTheEditedFileAndABadEditKeepsItWithTheM
   EXPECT_GT(edited, pixels / 5) << out;
   EXPECT_GT(broken, pixels / 5) << out;
   // The error plate shows after the bad edit only.
-  EXPECT_LT(CountPixels(shots + "2.png", Magenta), 50) << out;
-  EXPECT_GT(CountPixels(shots + "3.png", Magenta), 1500) << out;
+  EXPECT_LT(ReloadScreenshotPixels(shots + "2.png", ReloadMagenta), 50) << out;
+  EXPECT_GT(ReloadScreenshotPixels(shots + "3.png", ReloadMagenta), 1500) << out;
   std::error_code ec;
   std::filesystem::remove_all(work, ec);
 }

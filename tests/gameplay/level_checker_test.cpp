@@ -14,7 +14,7 @@ namespace {
 using nlohmann::json;
 
 // Two areas facing each other across a small plaza, the upgrade zone to one side.
-json GoodLevel() {
+json CheckerGoodLevel() {
   return json::parse(R"({
     "level": 0,
     "ground": {"size": [30, 30]},
@@ -26,14 +26,14 @@ json GoodLevel() {
   })");
 }
 
-std::vector<std::string> Pointers(const std::vector<LevelProblem>& problems) {
+std::vector<std::string> CheckerPointers(const std::vector<LevelProblem>& problems) {
   std::vector<std::string> out;
   for (const LevelProblem& p : problems) out.push_back(p.pointer);
   return out;
 }
 
 TEST(LevelChecker, FindsEachPlantedFaultWithItsPath) {
-  ASSERT_TRUE(LevelChecker::Check(GoodLevel(), "f.json").empty());
+  ASSERT_TRUE(LevelChecker::Check(CheckerGoodLevel(), "f.json").empty());
   const struct {
     const char* fault;
     std::function<void(json&)> plant;
@@ -73,11 +73,11 @@ TEST(LevelChecker, FindsEachPlantedFaultWithItsPath) {
        {"/nodes/0/areas/1/generator/position", "/nodes/0/areas/1/generator"}, "is off the 30 x 30 ground"},
   };
   for (const auto& c : cases) {
-    json j = GoodLevel();
+    json j = CheckerGoodLevel();
     c.plant(j);
     std::optional<LevelDef> def;
     const std::vector<LevelProblem> problems = LevelChecker::Check(j, "f.json", &def);
-    EXPECT_EQ(Pointers(problems), c.pointers) << c.fault;
+    EXPECT_EQ(CheckerPointers(problems), c.pointers) << c.fault;
     ASSERT_FALSE(problems.empty()) << c.fault;
     EXPECT_NE(problems[0].message.find(c.message), std::string::npos) << c.fault << ": " << problems[0].message;
     EXPECT_FALSE(def) << c.fault << ": a level with problems is no level to play";
@@ -85,20 +85,20 @@ TEST(LevelChecker, FindsEachPlantedFaultWithItsPath) {
 }
 
 TEST(LevelChecker, FindsEveryProblemOfAFileNotOnlyTheFirst) {
-  json j = GoodLevel();
+  json j = CheckerGoodLevel();
   j["nodes"][0]["areas"][0]["payZone"]["size"] = json::parse("[3, 2]");  // a bad value
   j["nodes"][0]["areas"][1]["generator"] = json::parse(R"({"width": 2, "speed": 4})");  // an unknown key
   j["upgradeRows"] = json::parse(R"({"moveSpeed": 0})");  // a free upgrade
   const std::vector<LevelProblem> problems = LevelChecker::Check(j, "f.json");
-  EXPECT_EQ(Pointers(problems), (std::vector<std::string>{"/nodes/0/areas/0/payZone/size", "/nodes/0/areas/1/generator/speed",
+  EXPECT_EQ(CheckerPointers(problems), (std::vector<std::string>{"/nodes/0/areas/0/payZone/size", "/nodes/0/areas/1/generator/speed",
                                                           "/upgradeRows/moveSpeed"}));
 }
 
 TEST(LevelChecker, AGroundTooLargeToWalkIsCheckedForTheRest) {
-  json j = GoodLevel();
+  json j = CheckerGoodLevel();
   j["ground"]["size"] = json::parse("[100000, 100000]");
   j["upgradeRows"] = json::parse(R"({"carry": 0})");
-  EXPECT_EQ(Pointers(LevelChecker::Check(j, "f.json")), (std::vector<std::string>{"/upgradeRows/carry"}));
+  EXPECT_EQ(CheckerPointers(LevelChecker::Check(j, "f.json")), (std::vector<std::string>{"/upgradeRows/carry"}));
 }
 
 TEST(LevelChecker, AFileThatCannotBeOpenedIsOneProblemForTheWholeFile) {
