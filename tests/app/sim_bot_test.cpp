@@ -151,13 +151,12 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
 //   stackyard sim --bot --until level-complete --levels 2 --seed 7 --data-dir <empty folder>
 // (any build type: the digest does not depend on it), put its "digest:" line and frame count
 // here, and say in the commit message what changed the economy.
-// Last changed on purpose by helpers who keep working once their node is finished (the next node
-// takes them over, they fetch from any pile of the level) and carry a little less for it; the
-// frame count last by the next-level button waiting 1.6 s for the fanfare.
+// Last changed on purpose by both levels' prices raised (about 1.4 times) so that the default
+// bot at seed 1 sits in the middle of each level's pacing band.
 TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
-  constexpr uint64_t kStoredDigest = 0x470a1fdca1c237b6ull;
+  constexpr uint64_t kStoredDigest = 0x3148f5f159f2d09eull;
   // The run starts behind the loading screen, which holds the game scene for 5 s (300 frames).
-  constexpr uint64_t kStoredFrames = 86122;
+  constexpr uint64_t kStoredFrames = 118814;
   options.dataDir += "-" + std::to_string(::getpid());
   std::filesystem::remove_all(options.dataDir);
   // The economy alone: ads cover the game for a while and shift when the bot acts.

@@ -161,7 +161,8 @@ TEST_F(SimWorld, WithRewardsDeliveredAtAnyMomentTheBotPlaysOnAndEachShowPaysOnce
   sim.botAds = true;
   sim.until = SimOptions::Until::LevelComplete;
   sim.levels = 2;
-  sim.seconds = 1500.0;
+  // Both levels take some 34 minutes of play: the bound only stops a run that went wrong.
+  sim.seconds = 3000.0;
   sim.secondsGiven = true;
   SimReport r = Run();
   std::filesystem::remove(profile);

@@ -58,7 +58,7 @@ TEST_F(LevelScreensTest, WorldZeroGetsTheUpgradesTheCameraAndTheGuide) {
   UpgradeController* panel = UIManager::Instance()->upgradeUI.get();
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->gameObject().activeSelf());
-  EXPECT_EQ(panel->moveSpeed->baseCost, 20);
+  EXPECT_EQ(panel->moveSpeed->baseCost, 28);
 
   MissionManager* guide = MissionManager::Instance();
   ASSERT_NE(guide, nullptr);
