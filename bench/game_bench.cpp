@@ -4,7 +4,7 @@
 // front-end advances it (the step, then the frame's readers). Reports heap allocations per frame as
 // "allocs/frame". BM_World0EffectsFrame is the same frame with what a window adds: the effects
 // director watching the level, a coin burst in flight every half second and a sound started
-// every tenth of a second, and the mixer rendering the frame's 1/60 s of sound into a buffer
+// every tenth of a second, the music loop, and the mixer rendering the frame's 1/60 s of sound into a buffer
 // (the audio thread's work, done here on the one thread so its cost is counted).
 #include <benchmark/benchmark.h>
 
@@ -98,7 +98,9 @@ void BM_World0EffectsFrame(benchmark::State& state) {
     size_t peakParticles = 0;
     CountedLoop(state, "allocs/frame", [&] {
       if (frame % 30 == 0) particles->Emit(coins);
-      if (frame % 6 == 0 && clips > 0) mixer.Play(static_cast<int>(frame / 6 % clips), 0.8f, 1.0f);
+      // The effects' clips in turn; the music loop plays on its own channel, not as a voice.
+      if (frame % 6 == 0 && clips > 0)
+        if (const int clip = static_cast<int>(frame / 6 % clips); clip != mixer.music()) mixer.Play(clip, 0.8f, 1.0f);
       session.Advance(kDt);
       mixer.Render(sound.data(), sound.size());
       peakParticles = std::max(peakParticles, particles->count());
