@@ -4,7 +4,14 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "balance_command.h"
 #include "check_level_command.h"
@@ -96,6 +103,37 @@ int main(int argc, char** argv) {
                    "data directory unless one is given)")
       ->check(app::WholeIn(1, app::kMaxBenchItems))
       ->needs(benchFrames);
+  // "X,Z" or "X,Z,YAW": two or three numbers, nothing else.
+  auto parsePlace = [](const std::string& text) -> std::optional<glm::vec3> {
+    std::vector<float> v;
+    size_t at = 0;
+    for (;;) {
+      const size_t comma = text.find(',', at);
+      const std::string part = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      char* end = nullptr;
+      const float f = std::strtof(part.c_str(), &end);
+      if (part.empty() || end != part.c_str() + part.size() || !std::isfinite(f) || v.size() == 3) return std::nullopt;
+      v.push_back(f);
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+    if (v.size() < 2) return std::nullopt;
+    return glm::vec3(v[0], v[1], v.size() == 3 ? v[2] : 0.0f);
+  };
+  std::string place;
+  play->add_option("--place", place,
+                   "Before the first frame, stand the player at X,Z (world units) facing YAW degrees (0: away "
+                   "from the camera), e.g. 3,-10 or 3,-10,180 (in a scratch data directory unless one is given)")
+      ->check(CLI::Validator(
+          [&](std::string& s) { return parsePlace(s) ? std::string{} : "expected X,Z or X,Z,YAW, e.g. 3,-10,180"; },
+          "X,Z[,YAW]"));
+  play->add_option("--carry", window.carry,
+                   "Before the first frame, put N money items on the player's stack (in a scratch data directory "
+                   "unless one is given)")
+      ->check(CLI::PositiveNumber);
+  play->add_flag("--open-all", window.openAll,
+                 "Before the first frame, buy every area of the level (in a scratch data directory unless one is "
+                 "given)");
   play->add_flag("--bot", window.bot, "Let the bot play in the window (the mouse is ignored)");
   play->add_option("--sample-level", window.sampleLevel,
                    "Play a sample level file (loose prefabs of the carrying loop) instead of the game")
@@ -156,6 +194,7 @@ int main(int argc, char** argv) {
 
   try {
     cli.parse(argc, argv);
+    if (!place.empty()) window.place = parsePlace(place);
   } catch (const CLI::ParseError& e) {
     // --help and --version end here too, with 0; every bad option with 1.
     return cli.exit(e) == 0 ? 0 : 1;

@@ -264,7 +264,8 @@ int WindowApp::Run() {
   // Filling the piles buys the level's areas: keep that out of the player's own save.
   std::string scratch;
   const char* envDir = std::getenv("STACKYARD_DATA_DIR");
-  if (window_.benchItems > 0 && config.dataDir.empty() && !(envDir && *envDir)) {
+  const bool staging = window_.place || window_.carry > 0 || window_.openAll;
+  if ((window_.benchItems > 0 || staging) && config.dataDir.empty() && !(envDir && *envDir)) {
     scratch = (std::filesystem::temp_directory_path() / fmt::format("stackyard-bench-{}", ::getpid())).string();
     config.dataDir = scratch;
   }
@@ -331,6 +332,8 @@ int WindowApp::Run() {
     const int laid = session->FillPiles(window_.benchItems);
     fmt::print("bench: {} items on the piles of {}\n", laid, engine->activeScene().name());
   }
+  if (staging && !session->StageLevel({.place = window_.place, .carry = window_.carry, .openAll = window_.openAll}))
+    fmt::print(stderr, "play: no level came up to stand the player in\n");
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();

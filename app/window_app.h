@@ -5,6 +5,7 @@
 // draw and flush -> (the next frame's events, step and reading, while this one is drawn) ->
 // optional screenshot -> swap.
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <functional>
 #include <optional>
@@ -49,6 +50,13 @@ struct WindowOptions {
   // the generators' piles. The save this changes goes to a scratch data directory unless one
   // is given.
   int benchItems = 0;
+
+  // Set the level up before the first frame (game::StageLevel): the player stands at x, z
+  // facing yaw degrees, carries this many items, every area bought. The save this changes goes
+  // to a scratch data directory unless one is given.
+  std::optional<glm::vec3> place;
+  int carry = 0;
+  bool openAll = false;
 
   // Play this sample level file (loose prefabs of the carrying loop) instead of the game's scenes.
   std::string sampleLevel;

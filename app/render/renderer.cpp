@@ -104,7 +104,9 @@ void Renderer::DrawGround() {
 void Renderer::Prepare(eng::Engine& engine, int width, int height, float deltaTime) {
   width_ = width;
   height_ = height;
-  collector_.Collect(engine, scene_);
+  std::optional<glm::vec3> eye;
+  if (const eng::Camera* camera = eng::Camera::main()) eye = camera->transform().position();
+  collector_.Collect(engine, scene_, eye);
   view_ = ViewFor(scene_, width, height);
 
   if (shadowBatch_.empty()) shadowBatch_.push_back({MeshKey{eng::MeshShape::Quad, 0}, {}});
@@ -129,7 +131,8 @@ void Renderer::Prepare(eng::Engine& engine, int width, int height, float deltaTi
 
 void Renderer::Submit() {
   batches_->ResetCounters();
-  batches_->Upload(*meshes_, {&scene_.opaque, &scene_.transparent, &shadowBatch_}, view_.viewProjection);
+  batches_->Upload(*meshes_, {&scene_.opaque, &scene_.transparent, &shadowBatch_, &scene_.silhouette, &scene_.figure},
+                   view_.viewProjection);
 
   glViewport(0, 0, width_, height_);
   glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
@@ -152,6 +155,19 @@ void Renderer::Submit() {
   meshProgram_->Use();
   SetLighting(*meshProgram_);
   batches_->Draw(*meshes_, 0);
+  // The player's silhouette where what is drawn so far lies nearer than it, then the player
+  // (over the silhouette where nothing hides it).
+  if (!scene_.silhouette.empty()) {
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    batches_->Draw(*meshes_, 3);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+  }
+  batches_->Draw(*meshes_, 4);
   // Nothing drawn later lies below the ground, so it need not write depth.
   glDepthMask(GL_FALSE);
   DrawGround();

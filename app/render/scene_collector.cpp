@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/animator.h"
@@ -22,6 +24,12 @@ constexpr const char* kBlendParameter = "InputMagnitude";
 constexpr glm::vec4 kSkin{1.0f, 0.82f, 0.68f, 1.0f};
 constexpr glm::vec4 kEyes{0.15f, 0.12f, 0.18f, 1.0f};
 constexpr int32_t kCapsuleSteps = 20;  // ratio steps per unit of height / diameter
+// The renderer's own copy of the framework's tag (it links no game library).
+constexpr std::string_view kBuildingTag = "Building";
+constexpr std::string_view kPlayerTag = "Player";
+// Heights above the player's feet that must stay in view: the body, and a carried stack's top.
+constexpr float kPlayerMiddle = 1.0f;
+constexpr float kPlayerTop = 3.0f;
 
 float Or(float v, float fallback) { return v > 0.0f ? v : fallback; }
 
@@ -45,12 +53,15 @@ size_t SceneDrawList::instanceCount() const {
   size_t n = 0;
   for (const auto& b : opaque) n += b.instances.size();
   for (const auto& b : transparent) n += b.instances.size();
+  for (const auto& b : figure) n += b.instances.size();
   return n;
 }
 
 void SceneDrawList::Clear() {
   for (auto& b : opaque) b.instances.clear();
   for (auto& b : transparent) b.instances.clear();
+  for (auto& b : figure) b.instances.clear();
+  for (auto& b : silhouette) b.instances.clear();
   shadows.clear();
   labels.clear();
   guideTargets.clear();
@@ -91,6 +102,17 @@ glm::vec3 SceneCollector::MeshScale(const eng::MeshVisual& visual) {
   return s;
 }
 
+namespace {
+void AddTo(std::vector<MeshBatch>& list, const MeshKey& key, const glm::mat4& model, const glm::vec4& color) {
+  auto it = std::find_if(list.begin(), list.end(), [&](const MeshBatch& b) { return b.key == key; });
+  if (it == list.end()) {
+    list.push_back(MeshBatch{key, {}});
+    it = list.end() - 1;
+  }
+  it->instances.push_back({model, color});
+}
+}  // namespace
+
 void SceneCollector::Add(SceneDrawList& out, const MeshKey& key, const glm::mat4& model, const glm::vec4& color) {
   auto& list = color.a < 0.999f ? out.transparent : out.opaque;
   auto it = std::find_if(list.begin(), list.end(), [&](const MeshBatch& b) { return b.key == key; });
@@ -109,7 +131,13 @@ const SceneCollector::Character* SceneCollector::CharacterOf(const eng::GameObje
   return nullptr;
 }
 
-void SceneCollector::AddFigure(SceneDrawList& out, const eng::MeshVisual& body, const glm::mat4& world) {
+void SceneCollector::AddFigure(SceneDrawList& out, const eng::MeshVisual& body, const glm::mat4& world, bool player) {
+  auto add = [&](const MeshKey& key, const glm::mat4& model, const glm::vec4& color) {
+    if (player)
+      AddTo(out.figure, key, model, color);
+    else
+      Add(out, key, model, color);
+  };
   const float d = Or(body.size.x, 1.0f);
   const float h = std::max(Or(body.size.y, d), d);
   const float bottom = body.offset.y - h * 0.5f;
@@ -120,16 +148,57 @@ void SceneCollector::AddFigure(SceneDrawList& out, const eng::MeshVisual& body, 
   part.shape = eng::MeshShape::Capsule;
   part.size = {d, bodyHeight, Or(body.size.z, d)};
   const glm::vec3 bodyCentre{body.offset.x, bottom + bodyHeight * 0.5f, body.offset.z};
-  Add(out, KeyFor(part), Place(world, bodyCentre, MeshScale(part)), body.color);
+  add(KeyFor(part), Place(world, bodyCentre, MeshScale(part)), body.color);
 
   const MeshKey sphere{eng::MeshShape::Sphere, 0};
   const glm::vec3 headCentre{body.offset.x, bottom + h - head * 0.5f, body.offset.z};
-  Add(out, sphere, Place(world, headCentre, glm::vec3(head)), glm::vec4(glm::vec3(kSkin), body.color.a));
+  add(sphere, Place(world, headCentre, glm::vec3(head)), glm::vec4(glm::vec3(kSkin), body.color.a));
+  if (player) {
+    AddTo(out.silhouette, KeyFor(part), Place(world, bodyCentre, MeshScale(part)),
+          glm::vec4(glm::vec3(body.color), kSilhouetteAlpha));
+    AddTo(out.silhouette, sphere, Place(world, headCentre, glm::vec3(head)), glm::vec4(glm::vec3(kSkin), kSilhouetteAlpha));
+  }
   // Eyes on the front (+Z) show which way the character faces.
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec3 eye = headCentre + glm::vec3(side * 0.2f * head, 0.06f * head, 0.43f * head);
-    Add(out, sphere, Place(world, eye, glm::vec3(0.16f * head)), glm::vec4(glm::vec3(kEyes), body.color.a));
+    add(sphere, Place(world, eye, glm::vec3(0.16f * head)), glm::vec4(glm::vec3(kEyes), body.color.a));
   }
+}
+
+bool SceneCollector::HidesPlayer(const eng::GameObject& building, glm::vec3 eye, glm::vec3 player) {
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  const glm::mat4 world = WorldOf(building.transform());
+  for (const auto& owned : building.components()) {
+    const auto* v = dynamic_cast<const eng::MeshVisual*>(owned.get());
+    if (!v || !v->enabled()) continue;
+    const glm::mat4 m = Place(world, v->offset, MeshScale(*v));
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 c{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f};
+      const glm::vec3 p = glm::vec3(m * glm::vec4(c, 1.0f));
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+  }
+  // The player's middle and the top of a carried stack: either hidden is worth seeing through.
+  for (const float up : {kPlayerMiddle, kPlayerTop}) {
+    const glm::vec3 to = player + glm::vec3(0.0f, up, 0.0f);
+    const glm::vec3 d = to - eye;
+    float t0 = 0.0f, t1 = 1.0f;
+    bool hit = true;
+    for (int axis = 0; axis < 3 && hit; ++axis) {
+      if (std::abs(d[axis]) < 1e-6f) {
+        hit = eye[axis] >= lo[axis] && eye[axis] <= hi[axis];
+        continue;
+      }
+      float a = (lo[axis] - eye[axis]) / d[axis], b = (hi[axis] - eye[axis]) / d[axis];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      hit = t0 <= t1;
+    }
+    if (hit) return true;
+  }
+  return false;
 }
 
 glm::mat4 SceneCollector::WorldOf(const eng::Transform& t) {
@@ -158,17 +227,21 @@ glm::mat4 SceneCollector::WorldOf(const eng::Transform& t) {
   return world;
 }
 
-void SceneCollector::Collect(const eng::Engine& engine, SceneDrawList& out) {
+void SceneCollector::Collect(const eng::Engine& engine, SceneDrawList& out, std::optional<glm::vec3> eye) {
   out.Clear();
   visuals_.clear();
   characters_.clear();
   particleSystems_.clear();
+  buildings_.clear();
+  seeThrough_.clear();
+  landed_.clear();
   // Objects may have moved since the last frame.
   path_.clear();
 
   for (const eng::GameObject* go : engine.allObjects()) {
     if (!go->activeInHierarchy() || go->pendingDestroy()) continue;
-    if (!out.player && go->CompareTag("Player")) out.player = go->transform().position();
+    if (!out.player && go->CompareTag(kPlayerTag)) out.player = go->transform().position();
+    if (eye && go->CompareTag(kBuildingTag)) buildings_.push_back(go);
     if (go->CompareTag("GuideTarget")) {
       const glm::vec3 at = go->transform().position();
       out.guideTargets.emplace_back(at.x, kGroundHeight, at.z);
@@ -209,8 +282,13 @@ void SceneCollector::Collect(const eng::Engine& engine, SceneDrawList& out) {
     }
   }
 
+  if (eye && out.player)
+    for (const eng::GameObject* b : buildings_)
+      if (HidesPlayer(*b, *eye, *out.player)) seeThrough_.push_back(b);
+
   for (const Pending& p : visuals_) {
     const eng::MeshVisual& v = *p.visual;
+    const bool faded = !seeThrough_.empty() && std::find(seeThrough_.begin(), seeThrough_.end(), p.object) != seeThrough_.end();
     const glm::mat4 world = WorldOf(p.object->transform());
     const Character* character = CharacterOf(*p.object);
     const glm::mat4 posed = character ? character->lean * world : world;
@@ -223,12 +301,24 @@ void SceneCollector::Collect(const eng::Engine& engine, SceneDrawList& out) {
         key.variant = std::clamp(static_cast<int32_t>(std::lround(fill * kRingSteps)), 1, kRingSteps) % kRingSteps;
       }
     }
+    if (v.shadeStep > 0.0f) {
+      if (const eng::Transform* item = p.object->transform().parent(); item && item->parent()) {
+        const glm::vec3 at = item->localPosition();
+        if (at.x == 0.0f && at.z == 0.0f) {
+          const eng::Transform* anchor = item->parent();
+          if (std::any_of(landed_.begin(), landed_.end(),
+                          [&](const Landed& l) { return l.anchor == anchor && l.height == at.y; }))
+            continue;
+          landed_.push_back({anchor, at.y});
+        }
+      }
+    }
     if (character && character->object == p.object && v.shape == eng::MeshShape::Capsule && !character->ownHead)
-      AddFigure(out, v, posed);
+      AddFigure(out, v, posed, p.object->CompareTag(kPlayerTag));
     else
       Add(out, key, Place(character && character->object != p.object ? character->sway * posed : posed, v.offset,
                           MeshScale(v)),
-          StackShade(*p.object, v));
+          faded ? glm::vec4(glm::vec3(v.color), v.color.a * kSeeThroughAlpha) : StackShade(*p.object, v));
 
     if (v.castShadow) {
       const glm::vec3 centre = glm::vec3(world * glm::vec4(v.offset, 1.0f));

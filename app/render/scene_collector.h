@@ -62,6 +62,11 @@ struct WorldLabel {
 struct SceneDrawList {
   std::vector<MeshBatch> opaque;       // batches with no instances are kept for reuse
   std::vector<MeshBatch> transparent;  // alpha below 1: drawn after the opaque pass, blended
+  // The player's figure (body, head, eyes), drawn after the rest of the opaque pass, and before
+  // it the figure's silhouette, only where something already drawn nearer hides it: the player
+  // never vanishes behind a stack or a wall.
+  std::vector<MeshBatch> figure;
+  std::vector<MeshBatch> silhouette;
   std::vector<BlobShadow> shadows;
   std::vector<WorldLabel> labels;
   // Places the guide marks (objects tagged "GuideTarget"), on the ground: an off-screen one
@@ -87,8 +92,15 @@ class SceneCollector {
   // The ground is the plane y = 0; shadows lie on it.
   static constexpr float kGroundHeight = 0.0f;
 
-  // Refills `out` (keeping its allocations) from every active object of the engine.
-  void Collect(const eng::Engine& engine, SceneDrawList& out);
+  // A building (an object tagged "Building") that stands between the camera and the player is
+  // drawn see-through, at this much of its opacity, so the player never walks out of sight.
+  static constexpr float kSeeThroughAlpha = 0.3f;
+  // The player's silhouette behind what hides it.
+  static constexpr float kSilhouetteAlpha = 0.55f;
+
+  // Refills `out` (keeping its allocations) from every active object of the engine; `eye`, the
+  // camera's position, lets buildings in front of the player fade.
+  void Collect(const eng::Engine& engine, SceneDrawList& out, std::optional<glm::vec3> eye = std::nullopt);
 
   // The scale from the unit mesh of `key` to a visual's size, and the key itself.
   static MeshKey KeyFor(const eng::MeshVisual& visual);
@@ -110,11 +122,23 @@ class SceneCollector {
   // of one pile share every ancestor but their own root.
   glm::mat4 WorldOf(const eng::Transform& t);
   void Add(SceneDrawList& out, const MeshKey& key, const glm::mat4& model, const glm::vec4& color);
-  void AddFigure(SceneDrawList& out, const eng::MeshVisual& body, const glm::mat4& world);
+  // The player's figure goes to out.figure and out.silhouette, any other to the opaque list.
+  void AddFigure(SceneDrawList& out, const eng::MeshVisual& body, const glm::mat4& world, bool player);
+  // Whether the segment from the eye to the player crosses the building's bounds.
+  bool HidesPlayer(const eng::GameObject& building, glm::vec3 eye, glm::vec3 player);
 
   std::vector<Pending> visuals_;
   std::vector<Character> characters_;
   std::vector<const eng::ParticleSystem*> particleSystems_;
+  std::vector<const eng::GameObject*> buildings_;
+  std::vector<const eng::GameObject*> seeThrough_;
+  // Items that landed on a stack's slot, by anchor and height: items past the drawn height all
+  // land on the top slot, and one of them is drawn there.
+  struct Landed {
+    const eng::Transform* anchor;
+    float height;
+  };
+  std::vector<Landed> landed_;
   struct PathEntry {
     const eng::Transform* node;
     glm::mat4 world;

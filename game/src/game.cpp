@@ -15,6 +15,10 @@
 #include "engine/text.h"
 #include "engine/text_file.h"
 #include "gameplay/area_controller.h"
+#include "gameplay/camera_controller.h"
+#include "gameplay/money_controller.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/prefab_defs.h"
 #include "gameplay/build_list.h"
 #include "gameplay/level_checker.h"
 #include "gameplay/level_file.h"
@@ -218,6 +222,42 @@ int FillPiles(eng::Engine& engine, int items, const std::function<void(int frame
   }
   steps(5);
   return laid;
+}
+
+bool StageLevel(eng::Engine& engine, const Staging& staging, const std::function<void(int frames)>& steps) {
+  // Past the boot screen and the game scene that loads the saved level, into a level scene.
+  auto inLevel = [&] { return engine.activeScene().name().starts_with("World ") && LevelManager::Instance(); };
+  for (int i = 0; i < 1200 && !inLevel(); ++i) steps(1);
+  steps(5);
+  if (!inLevel()) return false;
+  LevelManager* level = LevelManager::Instance();
+  PlayerController* player = PlayerController::Instance();
+  if (!level || !player) return false;
+  if (staging.openAll)
+    for (auto& node : level->nodeControllers)
+      if (node) {
+        // The node's content (its areas) and its open models show; its barriers go.
+        eng::Transform& root = node->transform();
+        for (int i = 0; i < root.childCount(); ++i) root.GetChild(i)->gameObject().SetActive(true);
+        node->ShowNode();
+        for (auto& area : node->areas)
+          if (area) area->InitUnlock();
+      }
+  if (staging.place) {
+    player->transform().SetPosition(glm::vec3(staging.place->x, player->transform().position().y, staging.place->y));
+    player->transform().SetRotation(glm::angleAxis(glm::radians(staging.place->z), glm::vec3(0.0f, 1.0f, 0.0f)));
+    if (CameraController* camera = CameraController::Instance())
+      camera->transform().SetPosition(player->transform().position());
+  }
+  for (int n = 0; n < staging.carry; ++n) {
+    eng::GameObject* item = eng::Resources::Instantiate(kItemTemplatePath, &player->transform());
+    if (!item) break;
+    if (auto* money = item->GetComponent<MoneyController>()) money->Creat(ItemType::Money);
+    player->PickUp(ItemType::Money, &item->transform());
+  }
+  // The items land and the camera settles.
+  steps(45);
+  return true;
 }
 
 }  // namespace game

@@ -84,4 +84,12 @@ int Session::FillPiles(int items) {
   return game::FillPiles(engine_, items, steps);
 }
 
+bool Session::StageLevel(const Staging& staging) {
+  constexpr float kDt = 1.0f / 60.0f;
+  const auto steps = [this](int n) {
+    for (int i = 0; i < n; ++i) Advance(kDt);
+  };
+  return game::StageLevel(engine_, staging, steps);
+}
+
 }  // namespace game

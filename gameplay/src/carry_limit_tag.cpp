@@ -1,16 +1,34 @@
 #include "gameplay/carry_limit_tag.h"
 
+#include <algorithm>
+
 #include "engine/game_object.h"
+#include "gameplay/carrying.h"
 #include "gameplay/player_controller.h"
+
+std::string CarryLimitTag::CountText(int64_t carried) {
+  if (carried <= static_cast<int64_t>(carrying::kDrawnStackItems)) return {};
+  return "\u00d7" + std::to_string(carried);
+}
 
 void CarryLimitTag::Update() {
   PlayerController* player = carrier.get();
   eng::Text* text = label.get();
   if (!player || !text) return;
-  const bool full = player->moneyMax > 0 && player->GetMoney() >= player->moneyMax;
-  // An empty text is not drawn.
+  const int64_t carried = player->GetMoney();
+  const bool full = player->moneyMax > 0 && carried >= player->moneyMax;
+  const size_t drawn = std::min(static_cast<size_t>(std::max<int64_t>(carried, 0)), carrying::kDrawnStackItems);
+  const glm::vec3 top = (player->carryMoney ? player->carryMoney->localPosition() : glm::vec3(0.0f)) +
+                        glm::vec3(0.0f, static_cast<float>(drawn) * PlayerController::kStackSpacing + kClearance, 0.0f);
+  float above = 0.0f;
+  if (eng::Text* n = count.get()) {
+    // An empty text is not drawn.
+    n->text = CountText(carried);
+    if (!n->text.empty()) {
+      n->transform().SetLocalPosition(top);
+      above = kLineHeight;
+    }
+  }
   text->text = full ? kText : "";
-  if (full && player->carryMoney)
-    text->transform().SetLocalPosition(player->carryMoney->localPosition() +
-        glm::vec3(0.0f, static_cast<float>(player->GetMoney()) * PlayerController::kStackSpacing + kClearance, 0.0f));
+  if (full) text->transform().SetLocalPosition(top + glm::vec3(0.0f, above, 0.0f));
 }

@@ -8,7 +8,7 @@ namespace carrying {
 void FlyOnto(eng::Transform& item, eng::Transform* anchor, size_t depth) {
   // The item starts its flight where it lay.
   item.SetParent(anchor, true);
-  const float height = static_cast<float>(depth) * kStackSpacing;
+  const float height = static_cast<float>(StackSlot(depth)) * kStackSpacing;
   eng::Tweens::LocalJump(item, glm::vec3(0.0f, height, 0.0f), kJumpPower, 1, kFlightSeconds, false);
   eng::Tweens::LocalRotate(item, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kFlightSeconds);
 }

@@ -1,5 +1,7 @@
 #include "gameplay/level_builder.h"
 
+#include "framework/tags.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -116,10 +118,11 @@ BuiltNode BuildNode(const NodeDef& def, const StaffDef& staff) {
 }
 
 eng::GameObject* BuildGround(const GroundDef& def) {
-  eng::GameObject* go = Child(nullptr, "Ground");
+  eng::GameObject* go = Child(nullptr, "Ground", glm::vec3(def.centre.x, 0.0f, def.centre.y));
   // The renderer draws its own paving at y = 0; the lawn lies just above it and below the walks
   // and zone markings.
-  Visual(*go, eng::MeshShape::Quad, glm::vec3(def.size.x, 0.0f, def.size.y), def.color, glm::vec3(0.0f, kLawnHeight, 0.0f));
+  if (!def.paved)
+    Visual(*go, eng::MeshShape::Quad, glm::vec3(def.size.x, 0.0f, def.size.y), def.color, glm::vec3(0.0f, kLawnHeight, 0.0f));
   if (!def.fence) return go;
   const glm::vec2 half = def.size * 0.5f;
   struct Side {
@@ -154,7 +157,10 @@ eng::GameObject* BuildModel(const ModelDef& def, eng::Transform* parent, bool ac
     lo = glm::min(lo, p.offset - p.size * 0.5f);
     hi = glm::max(hi, p.offset + p.size * 0.5f);
   }
-  if (def.solid && !def.parts.empty()) SolidBox(*go, hi - lo, (lo + hi) * 0.5f);
+  if (def.solid && !def.parts.empty()) {
+    SolidBox(*go, hi - lo, (lo + hi) * 0.5f);
+    go->set_tag(Tags::Building);
+  }
   go->SetActive(active);
   return go;
 }

@@ -1,5 +1,6 @@
 #include "gameplay/level_file.h"
 
+#include "gameplay/building_shapes.h"
 #include "gameplay/item_type.h"
 
 #include <fmt/format.h>
@@ -16,10 +17,13 @@ namespace {
 constexpr int32_t kMaxGridSide = 1000;
 
 // The keys each kind of object may hold (besides "_" comments).
-constexpr std::string_view kLevelKeys[] = {"level", "maxUpgradeLevel", "player", "ground", "nodes", "starterSpots",
+constexpr std::string_view kLevelKeys[] = {"level", "maxUpgradeLevel", "player", "ground", "camera", "nodes", "starterSpots",
                              "upgradeZone", "upgradeRows", "staff", "decorations", "pacingTarget"};
 constexpr std::string_view kPlayerKeys[] = {"position", "yaw", "radius", "height", "carryAnchor", "diamondMax", "hotDogMax"};
-constexpr std::string_view kGroundKeys[] = {"size", "color", "fence"};
+constexpr std::string_view kGroundKeys[] = {"size", "centre", "color", "paved", "fence"};
+constexpr std::string_view kCameraKeys[] = {"offset", "lookAhead", "fieldOfView"};
+// A lens wider than this shows the yard through a fish-eye.
+constexpr float kMaxFieldOfView = 120.0f;
 constexpr std::string_view kNodeKeys[] = {"id", "name", "nodeBase", "nextNodeCost", "nextNodeZones", "openModels", "closeModels", "areas",
                                           "staffCap", "staffSpawn"};
 constexpr std::string_view kNextNodeZoneKeys[] = {"name", "position", "yaw", "size", "moneyPos", "hideWhenFinished"};
@@ -37,7 +41,8 @@ constexpr std::string_view kUpgradeZoneKeys[] = {"position", "size"};
 constexpr std::string_view kUpgradeRowsKeys[] = {"moveSpeed", "collectSpeed", "carry"};
 constexpr std::string_view kStaffKeys[] = {"moveSpeed", "carryLimit", "color"};
 constexpr std::string_view kPacingKeys[] = {"minMinutes", "maxMinutes"};
-constexpr std::string_view kModelKeys[] = {"name", "position", "yaw", "solid", "parts"};
+constexpr std::string_view kModelKeys[] = {"name", "position", "yaw", "solid", "parts", "building"};
+constexpr std::string_view kBuildingKeys[] = {"kind", "size", "color", "roofColor", "accentColor"};
 constexpr std::string_view kPartKeys[] = {"shape", "offset", "size", "color"};
 
 bool ReadItemType(const json& j, const JsonSite& site, std::string_view key, ItemType& out) {
@@ -132,6 +137,21 @@ ModelPartDef ReadPart(const json& j, const JsonSite& site, const ModelPartDef& b
   return d;
 }
 
+std::vector<ModelPartDef> ReadBuilding(const json& j, const JsonSite& site) {
+  RequireObjectWith(j, site, kBuildingKeys);
+  BuildingDef d;
+  if (auto it = j.find("kind"); it != j.end()) {
+    const auto kind = it->is_string() ? BuildingKindNamed(it->get<std::string>()) : std::nullopt;
+    if (!kind) Fail(site.Key("kind"), fmt::format("expected {}, got {}", BuildingKindNames(), Shown(*it)));
+    d.kind = *kind;
+  }
+  ReadPositive(j, site, "size", d.size);
+  ReadColor(j, site, "color", d.color);
+  ReadColor(j, site, "roofColor", d.roofColor);
+  ReadColor(j, site, "accentColor", d.accentColor);
+  return BuildingParts(d);
+}
+
 // Reads a model over `base`, so a white placeholder can start from its finished model.
 ModelDef ReadModel(const json& j, const JsonSite& site, ModelDef base) {
   RequireObjectWith(j, site, kModelKeys);
@@ -140,6 +160,10 @@ ModelDef ReadModel(const json& j, const JsonSite& site, ModelDef base) {
   Read(j, site, "position", d.position);
   Read(j, site, "yaw", d.yaw);
   Read(j, site, "solid", d.solid);
+  if (auto it = j.find("building"); it != j.end()) {
+    if (j.contains("parts")) Fail(site.Key("building"), "expected either \"parts\" or \"building\", not both");
+    d.parts = ReadBuilding(*it, site.Key("building"));
+  }
   if (auto it = j.find("parts"); it != j.end()) {
     // Parts given here start from the default part, whatever the base had.
     ReadList(j, site, "parts", d.parts, [](const json& p, const JsonSite& s) { return ReadPart(p, s, ModelPartDef{}); });
@@ -228,8 +252,22 @@ LevelDef ReadLevelDef(const json& j, const std::string& file) {
     const JsonSite s = root.Key("ground");
     RequireObjectWith(*it, s, kGroundKeys);
     ReadPositive(*it, s, "size", d.ground.size);
+    Read(*it, s, "centre", d.ground.centre);
     ReadColor(*it, s, "color", d.ground.color);
+    Read(*it, s, "paved", d.ground.paved);
     Read(*it, s, "fence", d.ground.fence);
+  }
+  if (auto it = j.find("camera"); it != j.end()) {
+    const JsonSite s = root.Key("camera");
+    RequireObjectWith(*it, s, kCameraKeys);
+    Read(*it, s, "offset", d.camera.offset);
+    // The camera must stand above the ground to look down on the yard.
+    if (!(d.camera.offset.y > 0.0f)) Fail(s.Key("offset"), "expected a height (the second number) above 0");
+    Read(*it, s, "lookAhead", d.camera.lookAhead);
+    if (Read(*it, s, "fieldOfView", d.camera.fieldOfView) &&
+        !(d.camera.fieldOfView > 0.0f && d.camera.fieldOfView <= kMaxFieldOfView))
+      Fail(s.Key("fieldOfView"), fmt::format("expected degrees above 0 and at most {}, got {}", kMaxFieldOfView,
+                                             Shown((*it)["fieldOfView"])));
   }
 
   Require(j, root, "nodes", "the level's list of nodes");

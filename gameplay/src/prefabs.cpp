@@ -129,6 +129,8 @@ PlayerParts BuildPlayer(const PlayerDef& def) {
   maxTag->label = WorldLabel(*go, def.carryAnchor);
   maxTag->label->color = kMaxTagRed;
   maxTag->label->fontSize = 34.0f;
+  maxTag->count = WorldLabel(*go, def.carryAnchor);
+  maxTag->count->fontSize = 30.0f;
 
   parts.root = go;
   parts.player = player;

@@ -11,7 +11,9 @@ namespace screen_prefabs {
 LevelScreens BuildLevelScreens(const LevelDef& def, BuiltLevel& level) {
   eng::BuildScope scope;
   LevelScreens out;
-  out.camera = BuildCameraRig({}, level.player.player);
+  out.camera = BuildCameraRig({.cameraOffset = def.camera.offset, .lookAhead = def.camera.lookAhead,
+                               .fieldOfView = def.camera.fieldOfView},
+                              level.player.player);
 
   std::vector<NodeController*> nodes;
   for (const BuiltNode& n : level.nodes) nodes.push_back(n.node);

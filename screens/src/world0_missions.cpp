@@ -5,6 +5,7 @@
 #include "framework/level_events.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/camera_controller.h"
+#include "gameplay/joystick.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/ui_manager.h"
 #include "save/static_data.h"
@@ -50,13 +51,17 @@ bool PickUpStarterMoneyMission::GoalReached() {
 }
 
 void BuyFirstAreaMission::Begin(MissionManager& /*guide*/, const Mission& mission) {
-  eng::GameObject* target = mission.cameraTarget.get();
-  if (target == nullptr) return;
-  if (CameraController* camera = CameraController::Instance())
-    camera->ChangeFllowTargetAndBack(target->transform(), tourTime, tourDuration);
+  tourTarget_ = mission.cameraTarget.get();
+  tourPending_ = tourTarget_.get() != nullptr;
 }
 
 bool BuyFirstAreaMission::GoalReached() {
+  if (tourPending_ && glm::dot(Joystick::direction, Joystick::direction) == 0.0f) {
+    tourPending_ = false;
+    eng::GameObject* target = tourTarget_.get();
+    CameraController* camera = CameraController::Instance();
+    if (target && camera) camera->ChangeFllowTargetAndBack(target->transform(), tourTime, tourDuration);
+  }
   BuyAreaController* zone = payZone.get();
   if (zone == nullptr) return true;
   return zone->spend >= zone->cost || !zone->gameObject().activeInHierarchy();

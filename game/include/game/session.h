@@ -108,6 +108,18 @@ std::string GameLevelFile(int level);
 // `steps` advances the game the given number of frames (Session::FillPiles passes its own).
 int FillPiles(eng::Engine& engine, int items, const std::function<void(int frames)>& steps);
 
+// The window's --place, --carry and --open-all, for designers and screenshot tests: steps the
+// game on into a level scene (past a boot screen and the game scene) and sets it up. Buys every
+// area and opens every node when `openAll`, stands the player at `place` (x, z, yaw in degrees)
+// with the camera on it, and puts `carry` money items on the player's stack, landed. False when
+// no level came up.
+struct Staging {
+  std::optional<glm::vec3> place;
+  int carry = 0;
+  bool openAll = false;
+};
+bool StageLevel(eng::Engine& engine, const Staging& staging, const std::function<void(int frames)>& steps);
+
 // What a window adds to play: synthesises the game's sounds into `mixer` (before its device
 // starts; may be null: silent) and, from the next scene loaded on, puts the effects into every
 // scene (particles, buildings rising, "+100" over pay zones, the sounds of what happens). They
@@ -245,6 +257,8 @@ class Session {
   const Frame& Advance(float unscaledDeltaTime);
   // Benchmarks and the window's --bench-items: FillPiles through the session.
   int FillPiles(int items);
+  // The window's --place, --carry and --open-all: StageLevel through the session.
+  bool StageLevel(const Staging& staging);
 
   const Frame& lastFrame() const { return frame_; }
   uint64_t frames() const { return frame_.index; }

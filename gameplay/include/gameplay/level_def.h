@@ -87,8 +87,11 @@ struct UpgradeRowsDef {
 };
 
 struct GroundDef {
-  glm::vec2 size{40.0f, 40.0f};  // x, z; centred on the world origin
+  glm::vec2 size{40.0f, 40.0f};  // x, z
+  glm::vec2 centre{0.0f, 0.0f};  // x, z
   glm::vec4 color{0.55f, 0.72f, 0.45f, 1.0f};
+  // Paved: no lawn is laid, so the renderer's own paving shows (color is not used).
+  bool paved = false;
   // A low solid fence along the edges keeps the player on the ground.
   bool fence = true;
 };
@@ -103,12 +106,21 @@ struct PacingTargetDef {
   bool Contains(double minutes) const { return !given() || (minutes >= minMinutes && minutes <= maxMinutes); }
 };
 
+// The visible camera relative to the follow camera's rig (which stands on the player): where it
+// sits and the point it looks at, lookAhead units ahead (+z) of the rig; its lens.
+struct CameraDef {
+  glm::vec3 offset{0.0f, 21.0f, -13.5f};
+  float lookAhead = 7.0f;
+  float fieldOfView = 50.0f;  // degrees, vertical
+};
+
 struct LevelDef {
   int32_t level = 0;  // the scene is "World <level>"
   int32_t maxUpgradeLevel = 5;
   PlayerDef player;
   HudDef hud;
   GroundDef ground;
+  CameraDef camera;
   std::vector<NodeDef> nodes;  // at least one
   std::vector<StarterSpotsDef> starterSpots;
   UpgradeZoneDef upgradeZone;

@@ -15,8 +15,13 @@
 //   level            required, integer >= 0: the level number; the scene is "World <level>"
 //   maxUpgradeLevel  5, integer >= 0: the highest level of every upgrade row
 //   player           the start (a player, below)
-//   ground           size [40,40] (x, z, each > 0, centred on the origin),
-//                    color [0.55,0.72,0.45], fence true (a low wall along the edges)
+//   ground           size [40,40] (x, z, each > 0), centre [0,0] (x, z), color
+//                    [0.55,0.72,0.45] (the lawn's), paved false (true: no lawn, the paving
+//                    shows), fence true (a low wall along the edges): the yard
+//   camera           the visible camera relative to the follow camera's rig on the player:
+//                    offset [0,21,-13.5] (its height above 0), lookAhead 7 (it looks at the
+//                    point that far ahead, +z, of the player), fieldOfView 50 (vertical
+//                    degrees, above 0 and at most 120)
 //   nodes            required, a list of at least one node, in order:
 //     id             required, integer: the node's index in this list (0, 1, 2, ...)
 //     name           "Node <id>"
@@ -90,7 +95,14 @@
 //                    all parts blocks the player), parts (a list of at least one; default one
 //                    box): each shape "Box" ("Box", "Sphere", "Capsule", "Cylinder", "Quad" or
 //                    "Ring"), offset [0,1.5,0] (the shape's centre), size [4,3,3] (each >= 0),
-//                    color [0.85,0.55,0.35]
+//                    color [0.85,0.55,0.35]; or, in place of parts, building (below)
+//   building         a building made by kind (building_shapes.h), standing on the model's
+//                    origin with its front along +z: kind "Box" ("Box", "Stall" (awning),
+//                    "Bakery" (chimney), "Shop" (sign board), "Tower", "Hall" (columns) or
+//                    "House"), size [4,3,3] (width, wall height, depth; each > 0), color
+//                    [0.85,0.55,0.35] (walls), roofColor [0.35,0.3,0.3], accentColor
+//                    [0.97,0.97,0.92] (stripes, sign, columns); a white placeholder made from
+//                    it keeps the shape, all white
 #include <nlohmann/json.hpp>
 
 #include <optional>

@@ -52,16 +52,24 @@ class PickUpStarterMoneyMission : public GuideMission {
 
 // ---------------------------------------------------------------------------------------------
 // Done once `payZone` has been paid (or taken away by the purchase, as a restart replays it).
-// When it starts, the camera tours the mission's camera target: the first pay zone.
+// Once it has started and the player is not steering (the mission most often starts in the
+// middle of the first drag, which a tour would cut off), the camera tours the mission's camera
+// target, the first pay zone: 1.5 seconds in all.
 class BuyFirstAreaMission : public GuideMission {
  public:
   eng::Ref<BuyAreaController> payZone;  // set per scene object
-  float tourTime = 1.5f;                // seconds the camera watches the pay zone
-  float tourDuration = 1.0f;            // seconds of each pan of the tour
+  float tourTime = 0.7f;                // seconds the camera watches the pay zone
+  float tourDuration = 0.4f;            // seconds of each pan of the tour
+
+  bool tourPending() const { return tourPending_; }
 
  protected:
   void Begin(MissionManager& guide, const Mission& mission) override;
   bool GoalReached() override;
+
+ private:
+  eng::Ref<eng::GameObject> tourTarget_;
+  bool tourPending_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
