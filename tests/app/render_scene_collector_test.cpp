@@ -150,8 +150,9 @@ TEST_F(SceneCollectorTest, ACharacterIsABodyAndAHeadLeaningIntoItsWalk) {
   eng::GameObject* anchor = Child(*player, "carryMoney", {0, 1.0f, -0.45f});
   Visual(*Child(*anchor, "item"), MeshShape::Box, {0.8f, 0.15f, 0.35f}, kGreen);
 
+  // The player's figure is a list of its own, drawn after the rest (with its silhouette before it).
   auto headCentre = [&] {
-    const MeshBatch& spheres = *std::find_if(scene.opaque.begin(), scene.opaque.end(),
+    const MeshBatch& spheres = *std::find_if(scene.figure.begin(), scene.figure.end(),
                                              [](const MeshBatch& b) { return b.key.shape == MeshShape::Sphere; });
     return Apply(spheres.instances.front().model, glm::vec3(0.0f));
   };
@@ -164,8 +165,13 @@ TEST_F(SceneCollectorTest, ACharacterIsABodyAndAHeadLeaningIntoItsWalk) {
   Collect();
   ASSERT_TRUE(scene.player.has_value());
   ExpectNear(*scene.player, {2.0f, 0.0f, 3.0f});
-  EXPECT_EQ(Count(scene.opaque, MeshShape::Capsule), 1u);  // the body
-  EXPECT_EQ(Count(scene.opaque, MeshShape::Sphere), 3u);   // head and two eyes
+  EXPECT_EQ(Count(scene.figure, MeshShape::Capsule), 1u);  // the body
+  EXPECT_EQ(Count(scene.figure, MeshShape::Sphere), 3u);   // head and two eyes
+  EXPECT_EQ(Count(scene.opaque, MeshShape::Capsule), 0u);
+  // The silhouette: body and head, see-through.
+  EXPECT_EQ(Count(scene.silhouette, MeshShape::Capsule), 1u);
+  EXPECT_EQ(Count(scene.silhouette, MeshShape::Sphere), 1u);
+  EXPECT_LT(scene.silhouette.front().instances.front().color.a, 1.0f);
   const glm::vec3 upright = headCentre();
   EXPECT_NEAR(upright.x, 2.0f, 1e-4f);
   EXPECT_NEAR(upright.z, 3.0f, 1e-4f);

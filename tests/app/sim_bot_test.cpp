@@ -151,12 +151,13 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
 //   stackyard sim --bot --until level-complete --levels 2 --seed 7 --data-dir <empty folder>
 // (any build type: the digest does not depend on it), put its "digest:" line and frame count
 // here, and say in the commit message what changed the economy.
-// Last changed on purpose by both levels' prices raised (about 1.4 times) so that the default
-// bot at seed 1 sits in the middle of each level's pacing band.
+// Last changed on purpose by the levels' new layouts (rows growing north, World 1's canals), which
+// change every walk of the player and the helpers; the frame count also by the next-level button
+// waiting 1.6 s for the fanfare.
 TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
-  constexpr uint64_t kStoredDigest = 0x3148f5f159f2d09eull;
+  constexpr uint64_t kStoredDigest = 0x81b37bd038479409ull;
   // The run starts behind the loading screen, which holds the game scene for 5 s (300 frames).
-  constexpr uint64_t kStoredFrames = 118814;
+  constexpr uint64_t kStoredFrames = 99430;
   options.dataDir += "-" + std::to_string(::getpid());
   std::filesystem::remove_all(options.dataDir);
   // The economy alone: ads cover the game for a while and shift when the bot acts.

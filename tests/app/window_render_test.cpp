@@ -223,26 +223,27 @@ TEST_F(WindowRender, TheGuideArrowsPointAtTheStarterMoneyTheyMark) {
   Picture p(shot);
   ASSERT_TRUE(p.ok());
 
-  // The view the game's camera rig (screens' CameraRigDef) has over the player's start at the
-  // origin: 21 up and 13.5 behind, looking at a point 7 ahead, a 50 degree lens.
+  // The view World 0's camera (assets/levels/world0.json) has over the player's start at
+  // (0, 0, -15): 20 up and 12 behind, looking at a point 4 ahead, a 48 degree lens.
   eng::Engine engine{rendertest::Config(540, 960)};
   eng::GameObject* cameraObject = eng::GameObject::Create("Main Camera");
   cameraObject->set_tag("MainCamera");
-  const glm::vec3 offset{0.0f, 21.0f, -13.5f};
-  cameraObject->transform().SetLocalPosition(offset);
-  cameraObject->transform().SetLocalRotation(eng::LookRotation(glm::vec3(0.0f, 0.0f, 7.0f) - offset));
-  cameraObject->AddComponent<eng::Camera>()->fieldOfView = 50.0f;
+  const glm::vec3 start{0.0f, 0.0f, -15.0f};
+  const glm::vec3 offset{0.0f, 20.0f, -12.0f};
+  cameraObject->transform().SetLocalPosition(start + offset);
+  cameraObject->transform().SetLocalRotation(eng::LookRotation(glm::vec3(0.0f, 0.0f, 4.0f) - offset));
+  cameraObject->AddComponent<eng::Camera>()->fieldOfView = 48.0f;
   ASSERT_NE(eng::Camera::main(), nullptr);
   const app::render::SceneView view = app::render::SceneView::FromCamera(*eng::Camera::main(), glm::vec2(540, 960));
   auto pixel = [&](glm::vec3 world) {
     const glm::vec3 s = view.WorldToScreen(world);
     return glm::vec2(s.x, 960.0f - s.y);
   };
-  // World 0's starter spots (assets/levels/world0.json): a row at z 4. An arrow's tip hovers
+  // World 0's starter spots (assets/levels/world0.json): a row at z -12. An arrow's tip hovers
   // 0.3 to 0.6 units over its spot as it bobs.
   for (const float x : {-3.25f, -1.95f, -0.65f, 0.65f, 1.95f, 3.25f}) {
-    const glm::vec2 target = pixel({x, 0.0f, 4.0f});
-    const glm::vec2 high = pixel({x, 0.7f, 4.0f});
+    const glm::vec2 target = pixel({x, 0.0f, -12.0f});
+    const glm::vec2 high = pixel({x, 0.7f, -12.0f});
     // The arrow's lowest yellow pixels near the spot are its tip.
     int tipY = -1;
     for (int y = static_cast<int>(high.y) - 60; y <= static_cast<int>(target.y) + 20; ++y)

@@ -5,6 +5,7 @@
 
 #include "engine/resources.h"
 #include "gameplay/carry_limit_tag.h"
+#include "gameplay/carrying.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/money_controller.h"
 #include "gameplay/player_controller.h"
@@ -123,6 +124,24 @@ TEST_F(CarrierTest, LimitStopsZonesAndAnUpgradeFreesSlots) {
   EXPECT_TRUE(player->Max(ItemType::Money));
 }
 
+TEST_F(CarrierTest, AStackDrawsItsFirstItemsOnTheirOwnSlotsAndTheRestOnTheTopSlot) {
+  // Slot by slot up to the drawn height, then all on the top one.
+  EXPECT_EQ(carrying::StackSlot(0), 0u);
+  EXPECT_EQ(carrying::StackSlot(carrying::kDrawnStackItems - 1), carrying::kDrawnStackItems - 1);
+  EXPECT_EQ(carrying::StackSlot(carrying::kDrawnStackItems), carrying::kDrawnStackItems - 1);
+  EXPECT_EQ(carrying::StackSlot(500), carrying::kDrawnStackItems - 1);
+  player->UpgradeMoneyCarry(3);
+  PickUp(60);
+  for (int i = 0; i < 60; ++i) Step();  // the flights land
+  float highest = 0.0f;
+  for (const auto& item : player->moneyStack) highest = std::max(highest, item->transform().localPosition().y);
+  EXPECT_FLOAT_EQ(highest, (carrying::kDrawnStackItems - 1) * PlayerController::kStackSpacing);
+  EXPECT_EQ(player->GetMoney(), 60);
+  // The count shows only past the drawn height.
+  EXPECT_EQ(CarryLimitTag::CountText(25), "");
+  EXPECT_EQ(CarryLimitTag::CountText(26), "\u00d7" "26");
+}
+
 TEST_F(CarrierTest, MaxShowsOverTheStackWhileAtTheLimit) {
   const CarryLimitTag* tag = player->GetComponent<CarryLimitTag>();
   ASSERT_NE(tag, nullptr);
@@ -135,7 +154,15 @@ TEST_F(CarrierTest, MaxShowsOverTheStackWhileAtTheLimit) {
   PickUp(1);
   Step();
   EXPECT_EQ(label->text, "MAX");
-  EXPECT_GT(label->transform().position().y, player->carryMoney->position().y + 50 * PlayerController::kStackSpacing);
+  // Over the drawn stack's top, which stops at kDrawnStackItems: a full stack of 50 draws 25
+  // and says how many it holds, MAX over the count.
+  const float drawnTop = player->carryMoney->position().y + carrying::kDrawnStackItems * PlayerController::kStackSpacing;
+  EXPECT_GT(label->transform().position().y, drawnTop);
+  EXPECT_LT(label->transform().position().y, drawnTop + 2.0f);
+  ASSERT_NE(tag->count.get(), nullptr);
+  EXPECT_EQ(tag->count->text, "\u00d7" "50");
+  EXPECT_GT(tag->count->transform().position().y, drawnTop);
+  EXPECT_GT(label->transform().position().y, tag->count->transform().position().y + 0.5f);
   player->UseMoney(1);
   Step();
   EXPECT_EQ(label->text, "");

@@ -2,6 +2,8 @@
 // levels, and the build list that refuses to start on a bad file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/resources.h"
 #include "gameplay/build_list.h"
+#include "gameplay/building_shapes.h"
 #include "gameplay/level_file.h"
 #include "gameplay/price_scale.h"
 #include "support/unique_dir.h"
@@ -79,6 +82,69 @@ TEST(LevelFileTest, TheWhitePlaceholderFollowsTheFinishedModelUnlessGiven) {
   EXPECT_EQ(b.whiteModle.parts.size(), 2u);
 }
 
+TEST(LevelFileTest, ABuildingByKindIsItsPartsAndItsPlaceholderKeepsTheShapeInWhite) {
+  json j = Minimal();
+  j["camera"] = json::parse(R"({"offset": [0, 18, -10], "lookAhead": 3, "fieldOfView": 44})");
+  j["ground"] = json::parse(R"({"size": [30, 60], "centre": [0, 12], "paved": true})");
+  j["nodes"][0]["areas"][0]["modle"] = json::parse(
+      R"({"position": [0, 0, -6.5], "building": {"kind": "Bakery", "size": [4, 3, 3], "color": [1, 0, 0]}})");
+  const LevelDef d = ReadLevelDef(j, "f.json");
+  EXPECT_EQ(d.camera.offset, glm::vec3(0.0f, 18.0f, -10.0f));
+  EXPECT_EQ(d.camera.lookAhead, 3.0f);
+  EXPECT_EQ(d.camera.fieldOfView, 44.0f);
+  EXPECT_EQ(d.ground.centre, glm::vec2(0.0f, 12.0f));
+  EXPECT_TRUE(d.ground.paved);
+  const AreaDef& a = d.nodes[0].areas[0];
+  const std::vector<ModelPartDef> expected = BuildingParts({.kind = BuildingKind::Bakery, .color = {1, 0, 0, 1}});
+  ASSERT_EQ(a.modle.parts.size(), expected.size());
+  ASSERT_EQ(a.whiteModle.parts.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(a.modle.parts[i].offset, expected[i].offset) << i;
+    EXPECT_EQ(a.whiteModle.parts[i].size, expected[i].size) << i;
+    EXPECT_EQ(a.whiteModle.parts[i].color, kWhiteModelColor) << i;
+  }
+  EXPECT_EQ(a.modle.parts[0].color, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));  // the walls
+}
+
+TEST(BuildingShapesTest, EveryKindStandsOnTheGroundWithinItsPlotAndShowsItsOwnFeature) {
+  for (const std::string_view name : {"Box", "Stall", "Bakery", "Shop", "Tower", "Hall", "House"}) {
+    const std::optional<BuildingKind> kind = BuildingKindNamed(name);
+    ASSERT_TRUE(kind) << name;
+    EXPECT_EQ(BuildingKindName(*kind), name);
+    const BuildingDef def{.kind = *kind, .size = {4.0f, 3.0f, 3.0f}};
+    const std::vector<ModelPartDef> parts = BuildingParts(def);
+    ASSERT_GE(parts.size(), 3u) << name;
+    float bottom = 1e9f, top = 0.0f;
+    for (const ModelPartDef& p : parts) {
+      bottom = std::min(bottom, p.offset.y - 0.5f * p.size.y);
+      top = std::max(top, p.offset.y + 0.5f * p.size.y);
+      // Nothing reaches far past the plot (awnings and eaves overhang a little).
+      EXPECT_LE(std::abs(p.offset.x) + 0.5f * p.size.x, 0.5f * def.size.x + 0.5f) << name;
+      EXPECT_LE(std::abs(p.offset.z) + 0.5f * p.size.z, 0.5f * def.size.z + 0.9f) << name;
+    }
+    EXPECT_NEAR(bottom, 0.0f, 1e-4f) << name << " stands on the ground";
+    EXPECT_GE(top, 2.5f) << name;
+  }
+  EXPECT_FALSE(BuildingKindNamed("box"));
+  // Each kind's own feature: the chimney rises over a bakery's roof, the tower's mast over its
+  // top storey, the stall's awning stripes alternate.
+  auto highest = [](BuildingKind k) {
+    float top = 0.0f;
+    for (const ModelPartDef& p : BuildingParts({.kind = k})) top = std::max(top, p.offset.y + 0.5f * p.size.y);
+    return top;
+  };
+  EXPECT_GT(highest(BuildingKind::Bakery), highest(BuildingKind::Box) + 1.0f);
+  EXPECT_GT(highest(BuildingKind::Tower), highest(BuildingKind::Bakery));
+  const BuildingDef stall{.kind = BuildingKind::Stall, .accentColor = {1, 0, 0, 1}};
+  int red = 0, white = 0;
+  for (const ModelPartDef& p : BuildingParts(stall)) {
+    if (p.color == stall.accentColor) ++red;
+    if (p.color == glm::vec4(0.97f, 0.97f, 0.95f, 1.0f)) ++white;
+  }
+  EXPECT_GE(red, 3);
+  EXPECT_EQ(red, white);
+}
+
 TEST(LevelFileTest, ABadFileStopsWithOneMessageNamingTheFileThePathAndWhatIsWrong) {
   struct Case {
     std::function<void(json&)> edit;
@@ -119,7 +185,7 @@ TEST(LevelFileTest, ABadFileStopsWithOneMessageNamingTheFileThePathAndWhatIsWron
        "f.json: /nodes/0/areas/0/generator/active: unknown key (expected one of: name, position, yaw, width, length, "
        "maxBase, creatSpeedBase, itemType, itemTemplate, zoneOffset, zoneSize)"},
       {[](json& j) { j["nodez"] = 1; },
-       "f.json: /nodez: unknown key (expected one of: level, maxUpgradeLevel, player, ground, nodes, starterSpots, "
+       "f.json: /nodez: unknown key (expected one of: level, maxUpgradeLevel, player, ground, camera, nodes, starterSpots, "
        "upgradeZone, upgradeRows, staff, decorations, pacingTarget)"},
       {[](json& j) { j["pacingTarget"] = json::parse(R"({"minMinutes": 8})"); },
        "f.json: /pacingTarget/maxMinutes: missing: expected the longest play in minutes (a number above minMinutes)"},
@@ -152,6 +218,22 @@ TEST(LevelFileTest, ABadFileStopsWithOneMessageNamingTheFileThePathAndWhatIsWron
        "f.json: /staff/moveSpeed: expected a number above 0, got 0"},
       {[](json& j) { j["staff"] = json::parse(R"({"carryLimit": 0})"); },
        "f.json: /staff/carryLimit: expected an integer of at least 1, got 0"},
+      {[](json& j) { j["camera"] = json::parse(R"({"offset": [0, -2, -10]})"); },
+       "f.json: /camera/offset: expected a height (the second number) above 0"},
+      {[](json& j) { j["camera"] = json::parse(R"({"fieldOfView": 0})"); },
+       "f.json: /camera/fieldOfView: expected degrees above 0 and at most 120, got 0"},
+      {[](json& j) { j["camera"] = json::parse(R"({"fieldOfView": 170})"); },
+       "f.json: /camera/fieldOfView: expected degrees above 0 and at most 120, got 170"},
+      {[](json& j) { j["decorations"] = json::parse(R"([{"building": {"kind": "Castle"}}])"); },
+       "f.json: /decorations/0/building/kind: expected \"Box\", \"Stall\", \"Bakery\", \"Shop\", \"Tower\", \"Hall\" or "
+       "\"House\", got \"Castle\""},
+      {[](json& j) { j["decorations"] = json::parse(R"([{"building": {"size": [4, 0, 3]}}])"); },
+       "f.json: /decorations/0/building/size: expected three numbers above 0"},
+      {[](json& j) { j["decorations"] = json::parse(R"([{"building": {}, "parts": [{}]}])"); },
+       "f.json: /decorations/0/building: expected either \"parts\" or \"building\", not both"},
+      {[](json& j) { j["nodes"][0]["areas"][0]["modle"] = json::parse(R"({"building": {"roof": [1, 0, 0]}})"); },
+       "f.json: /nodes/0/areas/0/modle/building/roof: unknown key (expected one of: kind, size, color, roofColor, "
+       "accentColor)"},
       {[](json& j) { j["player"] = json::parse(R"({"speed": 3})"); },
        "f.json: /player/speed: unknown key (expected one of: position, yaw, radius, height, carryAnchor, diamondMax, "
        "hotDogMax)"},

@@ -4,7 +4,9 @@
 // reports the game time each level took, which is how the levels' prices are tuned.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <limits>
 
 #include "engine/button.h"
@@ -14,6 +16,7 @@
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/buy_node_controller.h"
 #include "gameplay/first_money_pos.h"
+#include "gameplay/level_manager.h"
 #include "gameplay/money_area_controller.h"
 #include "gameplay/money_creater.h"
 #include "gameplay/node_controller.h"
@@ -34,6 +37,85 @@ glm::vec2 PlaceOf(eng::Component& zone) {
   const glm::vec3 p = zone.transform().position();
   return {p.x, p.z};
 }
+
+// A path on a grid of half-unit cells over the level, round every solid collider (widened by the
+// player's radius and a little more); breadth-first, eight ways. The scripted player follows it.
+class WalkPlanner {
+ public:
+  void Plan(eng::Engine& engine, glm::vec2 from, glm::vec2 to) {
+    std::vector<eng::Aabb> solids;
+    glm::vec2 lo(from), hi(from);
+    lo = glm::min(lo, to), hi = glm::max(hi, to);
+    for (eng::GameObject* go : engine.allObjects()) {
+      if (!go->activeInHierarchy() || go->CompareTag("Player") || go->CompareTag("Staff")) continue;
+      for (const auto& c : go->components())
+        if (auto* col = dynamic_cast<eng::Collider*>(c.get()); col && col->enabled() && !col->isTrigger()) {
+          const eng::Aabb b = col->bounds();
+          if (b.max.y < 0.05f) continue;
+          solids.push_back(b);
+          lo = glm::min(lo, glm::vec2(b.min.x, b.min.z));
+          hi = glm::max(hi, glm::vec2(b.max.x, b.max.z));
+        }
+    }
+    origin_ = lo - glm::vec2(1.0f);
+    w_ = static_cast<int>((hi.x - origin_.x) / kCell) + 2;
+    h_ = static_cast<int>((hi.y - origin_.y) / kCell) + 2;
+    blocked_.assign(static_cast<size_t>(w_ * h_), false);
+    for (const eng::Aabb& b : solids) {
+      const glm::ivec2 a = Cell({b.min.x - kClearance, b.min.z - kClearance});
+      const glm::ivec2 c = Cell({b.max.x + kClearance, b.max.z + kClearance});
+      for (int y = std::max(a.y, 0); y <= std::min(c.y, h_ - 1); ++y)
+        for (int x = std::max(a.x, 0); x <= std::min(c.x, w_ - 1); ++x) blocked_[static_cast<size_t>(y * w_ + x)] = true;
+    }
+    path_.clear();
+    const glm::ivec2 start = Cell(from), goal = Cell(to);
+    std::vector<int> came(static_cast<size_t>(w_ * h_), -1);
+    std::vector<int> queue{Index(start)};
+    came[static_cast<size_t>(Index(start))] = Index(start);
+    for (size_t q = 0; q < queue.size(); ++q) {
+      const int i = queue[q];
+      if (i == Index(goal)) break;
+      for (const glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1),
+                                 glm::ivec2(1, 1), glm::ivec2(-1, 1), glm::ivec2(1, -1), glm::ivec2(-1, -1)}) {
+        const glm::ivec2 n = glm::ivec2(i % w_, i / w_) + d;
+        if (n.x < 0 || n.y < 0 || n.x >= w_ || n.y >= h_) continue;
+        const int j = Index(n);
+        // The goal's cell is walked onto even when it touches a wall (a pay zone by a building).
+        if (came[static_cast<size_t>(j)] >= 0 || (blocked_[static_cast<size_t>(j)] && j != Index(goal))) continue;
+        // No cutting a blocked corner diagonally.
+        if (d.x != 0 && d.y != 0 &&
+            (blocked_[static_cast<size_t>(Index({n.x, n.y - d.y}))] || blocked_[static_cast<size_t>(Index({n.x - d.x, n.y}))]))
+          continue;
+        came[static_cast<size_t>(j)] = i;
+        queue.push_back(j);
+      }
+    }
+    if (came[static_cast<size_t>(Index(goal))] < 0) return;  // no way: straight at it
+    for (int i = Index(goal); i != Index(start); i = came[static_cast<size_t>(i)]) path_.push_back(Centre(i));
+    std::reverse(path_.begin(), path_.end());
+  }
+
+  // Where to walk now: the first point of the path more than a cell away, or the goal.
+  glm::vec2 Next(glm::vec2 from, glm::vec2 goal) {
+    while (!path_.empty() && glm::length(path_.front() - from) < 1.2f * kCell) path_.erase(path_.begin());
+    return path_.empty() ? goal : path_.front();
+  }
+
+ private:
+  static constexpr float kCell = 0.5f;
+  static constexpr float kClearance = 0.55f;
+  glm::ivec2 Cell(glm::vec2 p) const {
+    return {std::clamp(static_cast<int>((p.x - origin_.x) / kCell), 0, std::max(w_ - 1, 0)),
+            std::clamp(static_cast<int>((p.y - origin_.y) / kCell), 0, std::max(h_ - 1, 0))};
+  }
+  int Index(glm::ivec2 c) const { return c.y * w_ + c.x; }
+  glm::vec2 Centre(int i) const { return origin_ + (glm::vec2(i % w_, i / w_) + 0.5f) * kCell; }
+
+  glm::vec2 origin_{0.0f};
+  int w_ = 0, h_ = 0;
+  std::vector<bool> blocked_;
+  std::vector<glm::vec2> path_;
+};
 
 class ScriptedPlayer {
  public:
@@ -101,10 +183,19 @@ class ScriptedPlayer {
       return true;
     }
     const glm::vec2 goal = PlaceOf(*target_);
-    if (glm::length(goal - pos) < 0.5f)
+    if (glm::length(goal - pos) < 0.5f) {
       Stand(pos);
-    else
-      Steer(glm::normalize(goal - pos));
+    } else {
+      // Along a path round the buildings, fences and canals that stand in the way, planned
+      // again for each goal and every second (areas bought and nodes opened add buildings).
+      if (target_ != planned_ || engine_.time() - plannedAt_ > 1.0f) {
+        planner_.Plan(engine_, pos, goal);
+        planned_ = target_;
+        plannedAt_ = engine_.time();
+      }
+      const glm::vec2 next = planner_.Next(pos, goal);
+      Steer(glm::normalize(next - pos));
+    }
     return true;
   }
 
@@ -210,6 +301,9 @@ class ScriptedPlayer {
   std::vector<Purchase> bought_;
   Mode mode_ = Mode::Collect;
   eng::Component* target_ = nullptr;
+  WalkPlanner planner_;
+  const eng::Component* planned_ = nullptr;
+  float plannedAt_ = 0.0f;
   bool held_ = false;
 };
 
@@ -241,6 +335,9 @@ class LevelPlayTest : public gptest::GameplayTest {
       if (engine->time() - stillSince >= 3.0f) return -1.0f;
       last = now;
     }
+    std::printf("%s: not done after %.0f s, at %.1f, %.1f carrying %d\n", scene.c_str(), limitSeconds, last.x, last.z,
+                PlayerController::Instance()->GetMoney());
+    for (const auto& p : bot.bought()) std::printf("  %7.1f s  %s\n", p.time - start, p.name.c_str());
     return -1.0f;
   }
 };

@@ -47,10 +47,13 @@ TEST_F(LevelScreensTest, WorldZeroGetsTheUpgradesTheCameraAndTheGuide) {
   EXPECT_EQ(camera->fllowTarget.get(), &player->gameObject());
   ASSERT_NE(eng::Camera::main(), nullptr);
   EXPECT_EQ(eng::Camera::main()->transform().parent(), &camera->transform());
+  // The level file's camera: offset from the rig and lens.
+  EXPECT_EQ(eng::Camera::main()->transform().localPosition(), glm::vec3(0.0f, 20.0f, -12.0f));
+  EXPECT_FLOAT_EQ(eng::Camera::main()->fieldOfView, 48.0f);
 
   auto* zone = engine->FindObjectOfType<UpgradeAreaController>();
   ASSERT_NE(zone, nullptr);
-  EXPECT_EQ(zone->transform().position(), glm::vec3(0.0f, 0.0f, 12.5f));
+  EXPECT_EQ(zone->transform().position(), glm::vec3(-6.0f, 0.0f, 2.5f));
   ASSERT_EQ(zone->nodes.size(), LevelManager::Instance()->nodeControllers.size());
   for (size_t i = 0; i < zone->nodes.size(); ++i)
     EXPECT_EQ(zone->nodes[i], LevelManager::Instance()->nodeControllers[i].get());

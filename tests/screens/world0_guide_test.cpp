@@ -5,9 +5,11 @@
 
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/prefs.h"
 #include "framework/level_events.h"
 #include "framework/tags.h"
+#include "gameplay/joystick.h"
 #include "gameplay/area_controller.h"
 #include "gameplay/buy_area_controller.h"
 #include "gameplay/camera_controller.h"
@@ -152,10 +154,13 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   EXPECT_NEAR(glm::distance(arrows[0], glm::vec3(kPayZone.x, 5.0f, kPayZone.z)), 0.0f, 1e-4f);
   EXPECT_FALSE(player->canMove);
   EXPECT_EQ(Hint(), "Pay at the Lemonade Stand's gold pad");
-  Step(90);  // one second of pan, then watching
+  Step(40);  // 0.4 s of pan, then watching
   EXPECT_EQ(camera->fllowTarget.get(), pay.root);
   EXPECT_NEAR(glm::distance(camera->transform().position(), kPayZone), 0.0f, 1e-3f);
-  ASSERT_GT(StepUntil([&] { return player->canMove; }), 0);
+  // The whole tour is short: the player steers again within 1.5 s of its start.
+  const int toured = 41 + StepUntil([&] { return player->canMove; });
+  EXPECT_GT(toured, 41);
+  EXPECT_LE(toured, 1.5 * 60 + 2);
   EXPECT_EQ(camera->fllowTarget.get(), &player->gameObject());
 
   // Buying the first area finishes mission 1; mission 2 marks the upgrade zone.
@@ -196,6 +201,25 @@ TEST_F(World0GuideTest, ANewPlayerIsWalkedThroughTheThreeMissions) {
   EXPECT_FALSE(guide.guide->isMissionCameraOn);
   EXPECT_EQ(guide.pickUpMoney->phase(), GuideMission::Phase::Waiting);
   EXPECT_TRUE(player->canMove);  // no tour either
+}
+
+TEST_F(World0GuideTest, TheTourWaitsForTheDragThatPickedUpTheStarterMoneyToEnd) {
+  Build();
+  // The player is steering (a press dragged sideways) when the starter money is picked up.
+  const glm::vec2 anchor{270.0f, 300.0f};
+  eng::Input::QueueScript({true, anchor});
+  for (int i = 0; i < 5; ++i) eng::Input::QueueScript({true, anchor + glm::vec2(60.0f, 0.0f)});
+  Step(3);
+  ASSERT_GT(glm::length(Joystick::direction), 0.0f);
+  Walk(kSpots);
+  ASSERT_GT(StepUntil([&] { return guide.buyFirstArea->phase() == GuideMission::Phase::Listening; }, 2), 0);
+  EXPECT_TRUE(guide.buyFirstArea->tourPending());
+  EXPECT_TRUE(player->canMove) << "no tour while the drag goes on";
+  EXPECT_EQ(camera->fllowTarget.get(), &player->gameObject());
+  // Let go: the tour starts.
+  eng::Input::QueueScript({false, anchor + glm::vec2(60.0f, 0.0f)});
+  ASSERT_GT(StepUntil([&] { return !player->canMove; }, 3), 0);
+  EXPECT_FALSE(guide.buyFirstArea->tourPending());
 }
 
 TEST_F(World0GuideTest, WorldOnesGuideLeavesThePlayerSteeringAndSaysWhereToGo) {
