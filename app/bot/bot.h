@@ -25,7 +25,8 @@ class Bot : public game::FrameInput {
     bool upgrades = true;           // buy upgrades in the upgrade zone
     bool staff = true;              // the staff row among them (hired helpers)
     bool ads = false;               // also take the upgrade rows' ad buttons
-    game::Navigator::Tuning navigation;
+    // The bot walks planned paths round buildings, as hired helpers do.
+    game::Navigator::Tuning navigation{.planPaths = true};
   };
 
   explicit Bot(BotWorld& world);

@@ -4,15 +4,24 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/engine.h"
+
 namespace {
 
 float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
+// A point of the path counts as passed this close (a cell and a little).
+constexpr float kWaypointReached = 0.6f;
+
 }  // namespace
 
 void Navigator::SetGoal(const void* key, glm::vec3 point) {
+  // A goal that moved far (a helper's pile changed) is planned again.
+  if (key == key_ && FlatDistance(point, point_) > 1.0f) planDue_ = true;
   point_ = point;
   if (key == key_) return;
+  planDue_ = true;
+  path_.clear();
   key_ = key;
   windowOpen_ = false;
   detourLeft_ = 0.0f;
@@ -32,6 +41,8 @@ void Navigator::Hold(float time) {
 
 void Navigator::StartDetour() {
   ++detours_;
+  // Blocked: the scene may have changed under the plan.
+  planDue_ = true;
   if (detourLeft_ > 0.0f) {
     // Blocked while going round as well: try the other side.
     side_ = -side_;
@@ -55,7 +66,19 @@ glm::vec2 Navigator::Steer(glm::vec3 position, float time, float speed, bool can
 
   const glm::vec2 toGoal(point_.x - position.x, point_.z - position.z);
   const float distance = glm::length(toGoal);
-  const glm::vec2 straight = distance > 1e-5f ? toGoal / distance : glm::vec2(0.0f);
+  glm::vec2 straight = distance > 1e-5f ? toGoal / distance : glm::vec2(0.0f);
+  if (tuning_.planPaths && eng::Engine::Exists() && canMove) {
+    if (planDue_ || walked_ - plannedAt_ > tuning_.replanSeconds) {
+      path_ = planner_.Plan(eng::Engine::Get(), position, point_);
+      planDue_ = false;
+      plannedAt_ = walked_;
+    }
+    while (path_.size() > 1 && FlatDistance(path_.front(), position) < kWaypointReached) path_.erase(path_.begin());
+    if (!path_.empty()) {
+      const glm::vec2 toNext(path_.front().x - position.x, path_.front().z - position.z);
+      if (glm::length(toNext) > 1e-5f) straight = glm::normalize(toNext);
+    }
+  }
   if (!canMove) {
     windowOpen_ = false;
     return straight;

@@ -151,13 +151,13 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
 //   stackyard sim --bot --until level-complete --levels 2 --seed 7 --data-dir <empty folder>
 // (any build type: the digest does not depend on it), put its "digest:" line and frame count
 // here, and say in the commit message what changed the economy.
-// Last changed on purpose by the levels' new layouts (rows growing north, World 1's canals), which
-// change every walk of the player and the helpers; the frame count also by the next-level button
-// waiting 1.6 s for the fanfare.
+// Last changed on purpose by the levels' new layouts (rows growing north, World 1's canals) and the
+// planned paths the bot and the helpers walk round their buildings; the frame count also by the
+// next-level button waiting 1.6 s for the fanfare.
 TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
-  constexpr uint64_t kStoredDigest = 0x81b37bd038479409ull;
+  constexpr uint64_t kStoredDigest = 0x24df3cd273311b5bull;
   // The run starts behind the loading screen, which holds the game scene for 5 s (300 frames).
-  constexpr uint64_t kStoredFrames = 99430;
+  constexpr uint64_t kStoredFrames = 88384;
   options.dataDir += "-" + std::to_string(::getpid());
   std::filesystem::remove_all(options.dataDir);
   // The economy alone: ads cover the game for a while and shift when the bot acts.
@@ -249,7 +249,8 @@ TEST_F(SimBot, WalksRoundAWallBetweenTheMoneyAndThePayZone) {
   UntilComplete(900.0);
   SimReport r = Run();
   ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
-  EXPECT_GT(r.detours, 0u);
+  // Round the wall on a planned path: nothing pushed the bot back, so it never had to detour.
+  EXPECT_EQ(r.detours, 0u);
   ExpectPurchasesInOrder(r.levels[0]);
 }
 

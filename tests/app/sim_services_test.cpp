@@ -181,7 +181,8 @@ TEST(SimServices, TheAdsKeyFromTheEnvironmentStartsTheNetworkAndReachesNoOutput)
 }
 
 TEST(SimServices, WithoutAnAdsKeyTheNetworkRefusesToStartAndTheGamePlaysOnWithoutAds) {
-  ServicesRun r = RunServicesSim("noadskey", "env -u STACKYARD_ADS_SDK_KEY", "--bot --seconds 90 --no-progress");
+  // Long enough for the bot's first upgrade (World 0's upgrade zone lies past the first row).
+  ServicesRun r = RunServicesSim("noadskey", "env -u STACKYARD_ADS_SDK_KEY", "--bot --seconds 150 --no-progress");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.log.find("[warning] ads: no SDK key in the environment variable STACKYARD_ADS_SDK_KEY; the game plays "
                        "without ads"),
@@ -192,7 +193,7 @@ TEST(SimServices, WithoutAnAdsKeyTheNetworkRefusesToStartAndTheGamePlaysOnWithou
   EXPECT_EQ(r.log.find("SDK Init Success!"), std::string::npos) << r.log;
   for (const json& kind : r.report["adKinds"]) EXPECT_EQ(kind["shows"], 0) << r.report.dump(1);
   EXPECT_GT(r.report["upgrades"].get<int>(), 0) << r.out;  // the bot played on, with coins
-  EXPECT_NE(r.out.find("game time: 90.000 s"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("game time: 150.000 s"), std::string::npos) << r.out;
 }
 
 // The start-up's time stamp is the local wall clock read as seconds since 1970: under a zone

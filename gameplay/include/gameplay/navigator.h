@@ -9,6 +9,9 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <vector>
+
+#include "gameplay/walk_planner.h"
 
 class Navigator {
  public:
@@ -19,6 +22,10 @@ class Navigator {
     float maxDetourSeconds = 2.0f;
     float giveUpSeconds = 20.0f;  // of walking without getting closer
     float closerBy = 0.5f;        // what counts as getting closer
+    // Walk a planned path round the scene's buildings and fences (WalkPlanner) instead of
+    // straight at the goal; the detours still free a walker pushed against something.
+    bool planPaths = false;
+    float replanSeconds = 3.0f;   // of walking, and at each detour
   };
 
   Navigator() = default;
@@ -56,6 +63,11 @@ class Navigator {
   float side_ = 1.0f;
   int inARow_ = 0;
   uint64_t detours_ = 0;
+  // The planned path: the points still to walk through, the last one the goal.
+  WalkPlanner planner_;
+  std::vector<glm::vec3> path_;
+  bool planDue_ = false;
+  float plannedAt_ = 0.0f;  // walking seconds
   // Getting closer.
   float walked_ = 0.0f;  // walking seconds since the goal was set
   float bestDistance_ = 0.0f;

@@ -124,5 +124,5 @@ class StaffController : public eng::Component, public ICarryer {
   // A zone it could not reach is left alone for a while.
   const void* avoided_ = nullptr;
   float avoidedUntil_ = 0.0f;
-  Navigator navigator_;
+  Navigator navigator_{Navigator::Tuning{.planPaths = true}};
 };
