@@ -157,7 +157,8 @@ class WalkGrid {
     for (int i = 0; i < nx_; ++i)
       for (int k = 0; k < nz_; ++k) {
         const glm::vec2 c = Centre(i, k);
-        free_[Index(i, k)] = std::abs(c.x) <= half.x - edge && std::abs(c.y) <= half.y - edge;
+        const glm::vec2 d = c - def.ground.centre;
+        free_[Index(i, k)] = std::abs(d.x) <= half.x - edge && std::abs(d.y) <= half.y - edge;
       }
     const auto block = [&](const ModelDef& m, const Frame& parent) {
       if (!m.solid || m.parts.empty()) return;
@@ -184,15 +185,15 @@ class WalkGrid {
   }
 
   glm::vec2 Centre(int i, int k) const {
-    return {(static_cast<float>(i) + 0.5f) * cell_ - def_.ground.size.x * 0.5f,
-            (static_cast<float>(k) + 0.5f) * cell_ - def_.ground.size.y * 0.5f};
+    return {(static_cast<float>(i) + 0.5f) * cell_ - def_.ground.size.x * 0.5f + def_.ground.centre.x,
+            (static_cast<float>(k) + 0.5f) * cell_ - def_.ground.size.y * 0.5f + def_.ground.centre.y};
   }
 
   // The cells reachable from the cell of `start`; false when that cell is not free.
   bool Flood(glm::vec3 start) {
     reached_.assign(free_.size(), false);
-    const int i0 = CellOf(start.x, def_.ground.size.x, nx_);
-    const int k0 = CellOf(start.z, def_.ground.size.y, nz_);
+    const int i0 = CellOf(start.x - def_.ground.centre.x, def_.ground.size.x, nx_);
+    const int k0 = CellOf(start.z - def_.ground.centre.y, def_.ground.size.y, nz_);
     if (i0 < 0 || k0 < 0 || !free_[Index(i0, k0)]) return false;
     std::deque<std::pair<int, int>> queue{{i0, k0}};
     reached_[Index(i0, k0)] = true;
@@ -223,7 +224,7 @@ class WalkGrid {
 
  private:
   size_t Index(int i, int k) const { return static_cast<size_t>(i) * static_cast<size_t>(nz_) + static_cast<size_t>(k); }
-  // The cell along one side holding coordinate `v`; -1 off the ground.
+  // The cell along one side holding coordinate `v` (from the ground's centre); -1 off the ground.
   int CellOf(float v, float size, int count) const {
     const float c = std::floor((v + size * 0.5f) / cell_);
     return c >= 0.0f && c < static_cast<float>(count) ? static_cast<int>(c) : -1;
@@ -235,10 +236,11 @@ class WalkGrid {
       const double c = std::floor((static_cast<double>(v) + size * 0.5) / cell_);
       return static_cast<int>(std::clamp(c, -1.0, static_cast<double>(std::max(nx_, nz_))));
     };
-    i0 = std::max(0, lo(f.center.x - ext.x, def_.ground.size.x));
-    i1 = std::min(nx_ - 1, lo(f.center.x + ext.x, def_.ground.size.x));
-    k0 = std::max(0, lo(f.center.y - ext.y, def_.ground.size.y));
-    k1 = std::min(nz_ - 1, lo(f.center.y + ext.y, def_.ground.size.y));
+    const glm::vec2 at = f.center - def_.ground.centre;
+    i0 = std::max(0, lo(at.x - ext.x, def_.ground.size.x));
+    i1 = std::min(nx_ - 1, lo(at.x + ext.x, def_.ground.size.x));
+    k0 = std::max(0, lo(at.y - ext.y, def_.ground.size.y));
+    k1 = std::min(nz_ - 1, lo(at.y + ext.y, def_.ground.size.y));
   }
 
   const LevelDef& def_;
@@ -338,7 +340,9 @@ std::vector<LevelProblem> LevelChecker::CheckLevel(const LevelDef& def, const st
 
   // Generators on the ground.
   const glm::vec2 half = def.ground.size * 0.5f;
-  const auto onGround = [&](glm::vec3 p) { return std::abs(p.x) <= half.x && std::abs(p.z) <= half.y; };
+  const auto onGround = [&](glm::vec3 p) {
+    return std::abs(p.x - def.ground.centre.x) <= half.x && std::abs(p.z - def.ground.centre.y) <= half.y;
+  };
   for (size_t n = 0; n < def.nodes.size(); ++n)
     for (size_t a = 0; a < def.nodes[n].areas.size(); ++a) {
       const AreaDef& area = def.nodes[n].areas[a];
