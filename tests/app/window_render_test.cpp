@@ -10,12 +10,17 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <vector>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/camera.h"
+#include "gameplay/level_file.h"
 #include "render/scene_view.h"
 #include "engine/transform.h"
 #include "render_test_util.h"
@@ -76,6 +81,8 @@ bool PlayerBlue(Rgb c) {
 }
 // The same green in the shade of every other bill of a stack.
 bool BillGreen(Rgb c) { return c.g > 80 && c.r < 0.6 * c.g && c.b < 0.65 * c.g; }
+// The player's see-through silhouette over green bills: a grey-blue, bluer than it is green.
+bool Silhouette(Rgb c) { return c.b > 120 && c.b > c.g + 10 && c.r < 0.7 * c.b; }
 bool TextWhite(Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; }
 bool OutlineDark(Rgb c) { return c.r < 90 && c.g < 90 && c.b < 120; }
 bool Grey(Rgb c) { return std::abs(c.r - c.b) < 30 && std::abs(c.r - c.g) < 30 && c.r < 215; }
@@ -166,28 +173,7 @@ TEST_F(WindowRender, AfterTwentySecondsOfTheBotInWorldZeroThePlayerSeesTheGame) 
   EXPECT_GT(py, 480 + 960 / 10) << "the player stands in the lower half";
   EXPECT_LT(py, 960 - 960 / 8) << "with room in front of the lower edge";
 
-  // The stack on the player's back reads bill by bill: down the columns above the player,
-  // lighter and darker greens alternate (a single green pillar would show one shade).
-  int bestChanges = 0, bestColumn = -1, stackPixels = 0;
-  for (int x = px - 60; x <= px + 60; ++x) {
-    const int n = p.Count(x, py - 260, x + 1, py, BillGreen);
-    stackPixels = std::max(stackPixels, n);
-    if (n < 12) continue;
-    const int threshold = LightGreenThreshold(p, x, py - 260, py);
-    int changes = 0, last = -1;
-    for (int y = py - 260; y < py; ++y) {
-      const Rgb c = p.at(x, y);
-      if (!BillGreen(c)) continue;
-      const int shade = c.g > threshold ? 1 : 0;
-      if (last >= 0 && shade != last) ++changes;
-      last = shade;
-    }
-    if (changes > bestChanges) bestChanges = changes, bestColumn = x;
-  }
-  ASSERT_GT(stackPixels, 20) << "no stack above the player at " << px << "," << py;
-  // A single green pillar shows one shade (or two, at its top face); a short stack still shows
-  // several bills.
-  EXPECT_GE(bestChanges, 4) << "bills along column " << bestColumn;
+  // What rides on his back reads bill by bill: StagedView.AStackOfEighty... below.
 }
 
 TEST_F(WindowRender, AWorldPointIsDrawnOnThePixelTheViewProjectsItTo) {
@@ -294,6 +280,188 @@ TEST(PlayOptions, ScreenshotAndLevelOptionsAreChecked) {
     const RunResult r = RunPlay(c.args, "");
     EXPECT_NE(r.exitCode, 0) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+
+// --- Staged views: the player stood at a table of places in both levels -------------------------
+
+// The view the level's camera has from its rig standing on `at` (the level file's camera data).
+// One camera serves every view (the engine's main camera, made on first use).
+app::render::SceneView LevelView(const LevelDef& def, glm::vec3 at) {
+  eng::Camera* camera = eng::Camera::main();
+  if (!camera) {
+    eng::GameObject* cameraObject = eng::GameObject::Create("Main Camera");
+    cameraObject->set_tag("MainCamera");
+    camera = cameraObject->AddComponent<eng::Camera>();
+  }
+  camera->transform().SetLocalPosition(at + def.camera.offset);
+  camera->transform().SetLocalRotation(eng::LookRotation(glm::vec3(0.0f, 0.0f, def.camera.lookAhead) - def.camera.offset));
+  camera->fieldOfView = def.camera.fieldOfView;
+  return app::render::SceneView::FromCamera(*camera, glm::vec2(540, 960));
+}
+
+// The playfield: below the HUD's plates (money, hint) and above the banner's strip.
+constexpr int kPlayfieldTop = 150, kPlayfieldBottom = 960 - 85;
+
+// The share of the playfield whose line of sight meets the ground outside the yard (or no ground
+// at all: the sky).
+double OutsideShare(const app::render::SceneView& view, const GroundDef& ground) {
+  const glm::mat4 inverse = glm::inverse(view.viewProjection);
+  int outside = 0, all = 0;
+  for (int y = kPlayfieldTop; y < kPlayfieldBottom; y += 2)
+    for (int x = 0; x < 540; x += 2) {
+      const glm::vec2 ndc{(x + 0.5f) / 540.0f * 2.0f - 1.0f, 1.0f - (y + 0.5f) / 960.0f * 2.0f};
+      glm::vec4 a = inverse * glm::vec4(ndc, -1.0f, 1.0f), b = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+      const glm::vec3 from = glm::vec3(a) / a.w, to = glm::vec3(b) / b.w;
+      ++all;
+      const glm::vec3 d = to - from;
+      if (d.y >= 0.0f) {
+        ++outside;
+        continue;
+      }
+      const glm::vec3 hit = from + d * (-from.y / d.y);
+      const glm::vec2 off = glm::vec2(hit.x, hit.z) - ground.centre;
+      if (std::abs(off.x) > 0.5f * ground.size.x || std::abs(off.y) > 0.5f * ground.size.y) ++outside;
+    }
+  return static_cast<double>(outside) / all;
+}
+
+bool Sky(Rgb c) { return std::abs(c.r - 153) < 12 && std::abs(c.g - 207) < 12 && std::abs(c.b - 245) < 12; }
+
+struct Staged {
+  int level;
+  glm::vec3 place;  // x, z, yaw
+  int carry = 0;
+};
+
+// Plays the level staged so, without ads, and returns the screenshot's path (empty on failure,
+// with the output in *output).
+std::string ShootStaged(const Staged& s, const std::string& name, std::string* output) {
+  const std::string data = stackyard_test::UniqueDir("window-staged");
+  if (s.level > 0) {
+    std::filesystem::create_directories(data + "/SaveData");
+    std::ofstream(data + "/SaveData/GameData.json")
+        << "{\"level\":" << s.level << ",\"moveSpeedLevel\":0,\"collectSpeedLevel\":0,\"carryLevel\":0,\"nodes\":null}";
+  }
+  const std::string shot = stackyard_test::UniqueDir("window-shot") + "/" + name + ".png";
+  std::filesystem::remove(shot);
+  std::string args = fmt::format("--place {},{},{}", s.place.x, s.place.y, s.place.z);
+  if (s.carry > 0) args += fmt::format(" --carry {}", s.carry);
+  // The level is up 5 s after the start; the guide's tour of the first pay zone (World 0) has
+  // come and gone 2.5 s later.
+  const RunResult r = stackyard_test::RunCommand("STACKYARD_DATA_DIR='" + data + "' timeout -k 10 120 xvfb-run -a '" STACKYARD_BINARY
+                                                 "' --no-ads play " + args + " --screenshot '" + shot +
+                                                 "' --after 8 --quit 2>&1");
+  *output = r.output;
+  return r.exitCode == 0 ? shot : std::string{};
+}
+
+std::optional<LevelDef> ShippedLevel(int level) {
+  std::string error;
+  auto def = LoadLevelFile(std::string(STACKYARD_TESTS_DIR) + "/../assets/levels/world" + std::to_string(level) + ".json",
+                           &error);
+  EXPECT_TRUE(def) << error;
+  return def;
+}
+
+TEST_F(WindowRender, WhereverThePlayerStandsTheYardFillsThePlayfield) {
+  // Each level's start, its rows, its sides and its far end.
+  const std::vector<Staged> table = {
+      {0, {0, -15, 0}},  {0, {7.5f, -16, 0}}, {0, {-6, 0, 0}},    {0, {0, 6, 0}},   {0, {7.5f, 10, 0}},
+      {0, {0, 17, 0}},   {0, {-7.5f, 27, 0}}, {1, {0, -15, 0}},   {1, {8, -5, 0}},  {1, {0, 6, 0}},
+      {1, {-6, 20, 0}},  {1, {3, 36, 0}},     {1, {-8, 52, 0}},   {1, {8, 53, 0}},
+  };
+  eng::Engine engine{rendertest::Config(540, 960)};
+  const std::optional<LevelDef> levels[2] = {ShippedLevel(0), ShippedLevel(1)};
+  ASSERT_TRUE(levels[0] && levels[1]);
+  std::vector<std::string> outputs(table.size()), shots(table.size());
+  // A few windows at a time.
+  for (size_t first = 0; first < table.size(); first += 4) {
+    std::vector<std::future<void>> runs;
+    for (size_t i = first; i < std::min(first + 4, table.size()); ++i)
+      runs.push_back(std::async(std::launch::async,
+                                [&, i] { shots[i] = ShootStaged(table[i], fmt::format("yard{}", i), &outputs[i]); }));
+  }
+  for (size_t i = 0; i < table.size(); ++i) {
+    const Staged& s = table[i];
+    const std::string where = fmt::format("World {} at ({}, {})", s.level, s.place.x, s.place.y);
+    ASSERT_FALSE(shots[i].empty()) << where << "\n" << outputs[i];
+    Picture p(shots[i]);
+    ASSERT_TRUE(p.ok()) << shots[i];
+    const LevelDef& def = *levels[s.level];
+    const app::render::SceneView view = LevelView(def, glm::vec3(s.place.x, 0.0f, s.place.y));
+    // The view worked out here is the one drawn: the player's blue stands where it projects.
+    const glm::vec3 feet = view.WorldToScreen(glm::vec3(s.place.x, 0.9f, s.place.y));
+    const int fx = static_cast<int>(feet.x), fy = 960 - 1 - static_cast<int>(feet.y);
+    EXPECT_GT(p.Count(fx - 30, fy - 40, fx + 30, fy + 30, PlayerBlue), 150) << where << ": no player at " << fx << "," << fy;
+    // At most a tenth of the playfield looks past the wall, and as little shows the sky (rows
+    // of the sky's blue from edge to edge; a see-through plan of a building is a bluish patch).
+    const double outside = OutsideShare(view, def.ground);
+    EXPECT_LE(outside, 0.10) << where;
+    int skyRows = 0;
+    for (int y = kPlayfieldTop; y < kPlayfieldBottom; ++y) skyRows += p.Count(0, y, 540, y + 1, Sky) > 500 ? 1 : 0;
+    EXPECT_LE(skyRows, (kPlayfieldBottom - kPlayfieldTop) / 10) << where;
+    std::printf("%s: %.1f %% of the playfield past the wall\n", where.c_str(), 100.0 * outside);
+  }
+}
+
+TEST_F(WindowRender, WithEightyItemsTheStackStaysReadableAndThePlayerInSight) {
+  const std::vector<Staged> table = {
+      {0, {0, -10, 0}, 80},    // walking away from the camera: the stack between it and him
+      {0, {0, -10, 180}, 80},  // facing the camera
+      {1, {0, 6, 0}, 80},
+  };
+  eng::Engine engine{rendertest::Config(540, 960)};
+  const std::optional<LevelDef> levels[2] = {ShippedLevel(0), ShippedLevel(1)};
+  ASSERT_TRUE(levels[0] && levels[1]);
+  std::vector<std::string> outputs(table.size()), shots(table.size());
+  {
+    std::vector<std::future<void>> runs;
+    for (size_t i = 0; i < table.size(); ++i)
+      runs.push_back(std::async(std::launch::async,
+                                [&, i] { shots[i] = ShootStaged(table[i], fmt::format("stack{}", i), &outputs[i]); }));
+  }
+  for (size_t i = 0; i < table.size(); ++i) {
+    const Staged& s = table[i];
+    const std::string where = fmt::format("World {} at ({}, {}) facing {}", s.level, s.place.x, s.place.y, s.place.z);
+    ASSERT_FALSE(shots[i].empty()) << where << "\n" << outputs[i];
+    Picture p(shots[i]);
+    ASSERT_TRUE(p.ok()) << shots[i];
+    const app::render::SceneView view = LevelView(*levels[s.level], glm::vec3(s.place.x, 0.0f, s.place.y));
+    const glm::vec3 body = view.WorldToScreen(glm::vec3(s.place.x, 0.9f, s.place.y));
+    const int px = static_cast<int>(body.x), py = 960 - 1 - static_cast<int>(body.y);
+    // The player shows: his body in its own blue, or his silhouette through the stack.
+    EXPECT_GT(p.Count(px - 30, py - 40, px + 30, py + 30, [](Rgb c) { return PlayerBlue(c) || Silhouette(c); }), 150)
+        << where;
+    // The stack is drawn 25 bills high, well inside the playfield, not 80 running off the top.
+    const glm::vec3 top = view.WorldToScreen(glm::vec3(s.place.x, 1.0f + 26 * 0.15f + 0.3f, s.place.y - 0.45f));
+    const int topY = 960 - 1 - static_cast<int>(top.y);
+    EXPECT_GT(topY, kPlayfieldTop) << where;
+    EXPECT_GT(p.Count(px - 40, py - 200, px + 40, py, BillGreen), 200) << where << ": no stack";
+    EXPECT_LT(p.Count(px - 40, kPlayfieldTop, px + 40, topY - 40, BillGreen), 20) << where << ": the stack runs on up";
+    // The stack on the player's back reads bill by bill: down the columns above the player,
+    // lighter and darker greens alternate (a single green pillar would show one shade).
+    int bestChanges = 0, bestColumn = -1, stackPixels = 0;
+    for (int x = px - 60; x <= px + 60; ++x) {
+      const int n = p.Count(x, py - 200, x + 1, py, BillGreen);
+      stackPixels = std::max(stackPixels, n);
+      if (n < 12) continue;
+      const int threshold = LightGreenThreshold(p, x, py - 200, py);
+      int changes = 0, last = -1;
+      for (int y = py - 200; y < py; ++y) {
+        const Rgb c = p.at(x, y);
+        if (!BillGreen(c)) continue;
+        const int shade = c.g > threshold ? 1 : 0;
+        if (last >= 0 && shade != last) ++changes;
+        last = shade;
+      }
+      if (changes > bestChanges) bestChanges = changes, bestColumn = x;
+    }
+    ASSERT_GT(stackPixels, 20) << "no stack above the player at " << px << "," << py;
+    // A single green pillar shows one shade (or two, at its top face); a short stack still shows
+    // several bills.
+    EXPECT_GE(bestChanges, 4) << where << ": bills along column " << bestColumn;
   }
 }
 
