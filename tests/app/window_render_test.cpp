@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <future>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -335,26 +334,38 @@ struct Staged {
   int carry = 0;
 };
 
-// Plays the level staged so, without ads, and returns the screenshot's path (empty on failure,
-// with the output in *output).
-std::string ShootStaged(const Staged& s, const std::string& name, std::string* output) {
-  const std::string data = stackyard_test::UniqueDir("window-staged");
-  if (s.level > 0) {
-    std::filesystem::create_directories(data + "/SaveData");
-    std::ofstream(data + "/SaveData/GameData.json")
-        << "{\"level\":" << s.level << ",\"moveSpeedLevel\":0,\"collectSpeedLevel\":0,\"carryLevel\":0,\"nodes\":null}";
+// Plays each level staged so, without ads, a few windows at a time, and returns the
+// screenshots' paths (empty where a run failed, with its output in `outputs`).
+std::vector<std::string> ShootStaged(const std::vector<Staged>& table, const std::string& name,
+                                     std::vector<std::string>& outputs) {
+  const std::string dir = stackyard_test::UniqueDir("window-staged");
+  std::vector<std::string> shots(table.size());
+  outputs.assign(table.size(), "");
+  for (size_t first = 0; first < table.size(); first += 4) {
+    std::string script;
+    for (size_t i = first; i < std::min(first + 4, table.size()); ++i) {
+      const Staged& s = table[i];
+      const std::string data = fmt::format("{}/{}{}", dir, name, i);
+      std::filesystem::create_directories(data + "/SaveData");
+      if (s.level > 0)
+        std::ofstream(data + "/SaveData/GameData.json")
+            << "{\"level\":" << s.level << ",\"moveSpeedLevel\":0,\"collectSpeedLevel\":0,\"carryLevel\":0,\"nodes\":null}";
+      shots[i] = data + ".png";
+      std::string args = fmt::format("--place {},{},{}", s.place.x, s.place.y, s.place.z);
+      if (s.carry > 0) args += fmt::format(" --carry {}", s.carry);
+      // The level is up 5 s after the start; World 0's tour of its first pay zone has come and
+      // gone 2.5 s later.
+      script += "STACKYARD_DATA_DIR='" + data + "' timeout -k 10 120 xvfb-run -a '" STACKYARD_BINARY "' --no-ads play " +
+                args + " --screenshot '" + shots[i] + "' --after 8 --quit >'" + data + ".log' 2>&1 & ";
+    }
+    stackyard_test::RunCommand(script + "wait");
   }
-  const std::string shot = stackyard_test::UniqueDir("window-shot") + "/" + name + ".png";
-  std::filesystem::remove(shot);
-  std::string args = fmt::format("--place {},{},{}", s.place.x, s.place.y, s.place.z);
-  if (s.carry > 0) args += fmt::format(" --carry {}", s.carry);
-  // The level is up 5 s after the start; the guide's tour of the first pay zone (World 0) has
-  // come and gone 2.5 s later.
-  const RunResult r = stackyard_test::RunCommand("STACKYARD_DATA_DIR='" + data + "' timeout -k 10 120 xvfb-run -a '" STACKYARD_BINARY
-                                                 "' --no-ads play " + args + " --screenshot '" + shot +
-                                                 "' --after 8 --quit 2>&1");
-  *output = r.output;
-  return r.exitCode == 0 ? shot : std::string{};
+  for (size_t i = 0; i < table.size(); ++i) {
+    std::ifstream log(shots[i].substr(0, shots[i].size() - 4) + ".log");
+    outputs[i].assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+    if (!std::filesystem::exists(shots[i])) shots[i].clear();
+  }
+  return shots;
 }
 
 std::optional<LevelDef> ShippedLevel(int level) {
@@ -375,14 +386,8 @@ TEST_F(WindowRender, WhereverThePlayerStandsTheYardFillsThePlayfield) {
   eng::Engine engine{rendertest::Config(540, 960)};
   const std::optional<LevelDef> levels[2] = {ShippedLevel(0), ShippedLevel(1)};
   ASSERT_TRUE(levels[0] && levels[1]);
-  std::vector<std::string> outputs(table.size()), shots(table.size());
-  // A few windows at a time.
-  for (size_t first = 0; first < table.size(); first += 4) {
-    std::vector<std::future<void>> runs;
-    for (size_t i = first; i < std::min(first + 4, table.size()); ++i)
-      runs.push_back(std::async(std::launch::async,
-                                [&, i] { shots[i] = ShootStaged(table[i], fmt::format("yard{}", i), &outputs[i]); }));
-  }
+  std::vector<std::string> outputs;
+  const std::vector<std::string> shots = ShootStaged(table, "yard", outputs);
   for (size_t i = 0; i < table.size(); ++i) {
     const Staged& s = table[i];
     const std::string where = fmt::format("World {} at ({}, {})", s.level, s.place.x, s.place.y);
@@ -415,13 +420,8 @@ TEST_F(WindowRender, WithEightyItemsTheStackStaysReadableAndThePlayerInSight) {
   eng::Engine engine{rendertest::Config(540, 960)};
   const std::optional<LevelDef> levels[2] = {ShippedLevel(0), ShippedLevel(1)};
   ASSERT_TRUE(levels[0] && levels[1]);
-  std::vector<std::string> outputs(table.size()), shots(table.size());
-  {
-    std::vector<std::future<void>> runs;
-    for (size_t i = 0; i < table.size(); ++i)
-      runs.push_back(std::async(std::launch::async,
-                                [&, i] { shots[i] = ShootStaged(table[i], fmt::format("stack{}", i), &outputs[i]); }));
-  }
+  std::vector<std::string> outputs;
+  const std::vector<std::string> shots = ShootStaged(table, "stack", outputs);
   for (size_t i = 0; i < table.size(); ++i) {
     const Staged& s = table[i];
     const std::string where = fmt::format("World {} at ({}, {}) facing {}", s.level, s.place.x, s.place.y, s.place.z);
