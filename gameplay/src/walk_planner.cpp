@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -35,8 +36,10 @@ std::vector<glm::vec3> WalkPlanner::Plan(const eng::Engine& engine, glm::vec3 fr
       auto* c = dynamic_cast<eng::Collider*>(owned.get());
       if (!c || !c->enabled() || c->isTrigger() || dynamic_cast<eng::CharacterController*>(c)) continue;
       const eng::Aabb b = c->bounds();
-      // Flat marks lie on the ground; they stop nobody.
+      // Flat marks lie on the ground; they stop nobody. A box with no finite place is skipped.
       if (b.max.y < 0.05f) continue;
+      if (!std::isfinite(b.min.x) || !std::isfinite(b.min.z) || !std::isfinite(b.max.x) || !std::isfinite(b.max.z))
+        continue;
       solids.push_back({{b.min.x, b.min.z}, {b.max.x, b.max.z}});
     }
   }
@@ -45,10 +48,14 @@ std::vector<glm::vec3> WalkPlanner::Plan(const eng::Engine& engine, glm::vec3 fr
     lo = glm::min(lo, b.lo);
     hi = glm::max(hi, b.hi);
   }
+  if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y)) return {};
   origin_ = lo - glm::vec2(1.0f);
-  w_ = static_cast<int>((hi.x - origin_.x) / kCell) + 3;
-  h_ = static_cast<int>((hi.y - origin_.y) / kCell) + 3;
-  if (w_ * h_ > kMaxCells) return {};
+  // Counted in doubles: a far-flung collider must not wrap the cell count round.
+  const double w = std::floor((static_cast<double>(hi.x) - origin_.x) / kCell) + 3.0;
+  const double h = std::floor((static_cast<double>(hi.y) - origin_.y) / kCell) + 3.0;
+  if (!(w >= 1.0 && h >= 1.0 && w * h <= kMaxCells)) return {};
+  w_ = static_cast<int>(w);
+  h_ = static_cast<int>(h);
   blocked_.assign(static_cast<size_t>(w_ * h_), false);
   for (const Box& b : solids) {
     const glm::ivec2 a = Cell(b.lo - glm::vec2(kClearance)), c = Cell(b.hi + glm::vec2(kClearance));
@@ -88,6 +95,8 @@ std::vector<glm::vec3> WalkPlanner::Plan(const eng::Engine& engine, glm::vec3 fr
     path.emplace_back(c.x, 0.0f, c.y);
   }
   std::reverse(path.begin(), path.end());
+  // The goal in the walker's own cell: straight there.
+  if (path.empty()) return {glm::vec3(to.x, 0.0f, to.y)};
   path.back() = glm::vec3(to.x, 0.0f, to.y);
   // Pulled taut: from each point kept, on to the farthest point of the path in plain sight, so
   // that open ground is crossed in one straight leg, as a walker would.

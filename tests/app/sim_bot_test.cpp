@@ -155,9 +155,9 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
 // planned paths the bot and the helpers walk round their buildings; the frame count also by the
 // next-level button waiting 1.6 s for the fanfare.
 TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
-  constexpr uint64_t kStoredDigest = 0x04fe25a037e80991ull;
+  constexpr uint64_t kStoredDigest = 0x1fd4fbe676cdc200ull;
   // The run starts behind the loading screen, which holds the game scene for 5 s (300 frames).
-  constexpr uint64_t kStoredFrames = 88018;
+  constexpr uint64_t kStoredFrames = 120868;
   options.dataDir += "-" + std::to_string(::getpid());
   std::filesystem::remove_all(options.dataDir);
   // The economy alone: ads cover the game for a while and shift when the bot acts.

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "engine/collider.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
 #include "gameplay/navigator.h"
+#include "gameplay/walk_planner.h"
 
 namespace {
 
@@ -59,3 +65,58 @@ TEST(Navigator, ADetourGoesSidewaysAndThenStraightAgain) {
 }
 
 }  // namespace
+
+// --- Planned paths ------------------------------------------------------------------------------
+
+class WalkPlannerTest : public ::testing::Test {
+ protected:
+  WalkPlannerTest() {
+    engine = std::make_unique<eng::Engine>(eng::EngineConfig{});
+  }
+  // A solid box standing on the ground, `size` x 2 x `depth`, centred on (x, z).
+  void Wall(float x, float z, float size, float depth) {
+    eng::GameObject* go = eng::GameObject::Create("Wall");
+    go->transform().SetPosition({x, 0.0f, z});
+    auto* box = go->AddComponent<eng::BoxCollider>();
+    box->size = {size, 2.0f, depth};
+    box->center = {0.0f, 1.0f, 0.0f};
+  }
+  static bool Crosses(glm::vec3 a, glm::vec3 b, float x0, float x1, float z) {
+    if ((a.z - z) * (b.z - z) > 0.0f) return false;
+    const float t = (z - a.z) / (b.z - a.z);
+    const float x = a.x + (b.x - a.x) * t;
+    return x > x0 && x < x1;
+  }
+  std::unique_ptr<eng::Engine> engine;
+  WalkPlanner planner;
+};
+
+TEST_F(WalkPlannerTest, OpenGroundIsOneStraightLegAndAWallIsWalkedRound) {
+  const glm::vec3 from{0.0f, 0.0f, -5.0f}, to{0.0f, 0.0f, 5.0f};
+  std::vector<glm::vec3> path = planner.Plan(*engine, from, to);
+  ASSERT_EQ(path.size(), 1u);
+  EXPECT_EQ(path.back(), to);
+  // A wall across the way, 8 wide: round one of its ends, never through it.
+  Wall(0.0f, 0.0f, 8.0f, 0.5f);
+  path = planner.Plan(*engine, from, to);
+  ASSERT_GE(path.size(), 2u);
+  EXPECT_EQ(path.back(), to);
+  glm::vec3 at = from;
+  for (const glm::vec3& p : path) {
+    EXPECT_FALSE(Crosses(at, p, -4.5f, 4.5f, 0.0f)) << "a leg to " << p.x << ", " << p.z << " cuts through the wall";
+    at = p;
+  }
+}
+
+TEST_F(WalkPlannerTest, AGoalInTheWalkersOwnCellOrWalledInGivesNoDetour) {
+  // The same cell: the goal itself.
+  const std::vector<glm::vec3> here = planner.Plan(*engine, {0.1f, 0, 0.1f}, {0.2f, 0, 0.15f});
+  ASSERT_EQ(here.size(), 1u);
+  EXPECT_NEAR(here[0].x, 0.2f, 1e-6f);
+  // A goal in a closed pen: no path (the walker goes straight and its detours take over).
+  Wall(10.0f, 8.0f, 6.0f, 0.5f);
+  Wall(10.0f, 12.0f, 6.0f, 0.5f);
+  Wall(7.0f, 10.0f, 0.5f, 4.5f);
+  Wall(13.0f, 10.0f, 0.5f, 4.5f);
+  EXPECT_TRUE(planner.Plan(*engine, {0.0f, 0, 0.0f}, {10.0f, 0, 10.0f}).empty());
+}
