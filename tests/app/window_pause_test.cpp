@@ -33,7 +33,7 @@ std::string RunScript() {
 }
 
 TEST(WindowPause, FocusLossAndMinimiseStopTheGameAndSleep) {
-  for (const char* tool : {"Xvfb", "openbox", "xdotool", "stdbuf"})
+  for (const char* tool : {"Xvfb", "openbox", "xdotool"})
     if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed (scripts/bootstrap installs it)";
   const std::string out = RunScript();
   ASSERT_NE(out.find("exit 0"), std::string::npos) << out;

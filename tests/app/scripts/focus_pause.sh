@@ -39,10 +39,10 @@ idle() {
 }
 
 wait_for "$work/wm-ready"
-# Without ads: the app-open ad shown on each return would hold the game time still. Line-buffered,
-# so that each of its lines is in the file as soon as it is printed. The time limit only guards
-# against a hang; the script closes the window itself.
-STACKYARD_DATA_DIR="$work/game" stdbuf -oL "$bin" play --no-ads --bot --window 270x480 --quit-after 60 \
+# Without ads: the app-open ad shown on each return would hold the game time still. The game
+# flushes each line this script waits for (no stdbuf: its preloaded library stops a sanitizer
+# build at start). The time limit only guards against a hang; the script closes the window.
+STACKYARD_DATA_DIR="$work/game" "$bin" play --no-ads --bot --window 270x480 --quit-after 60 \
   >"$work/game.out" 2>&1 &
 game=$!
 win=$(xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
