@@ -40,7 +40,7 @@ glm::vec2 PlaceOf(eng::Component& zone) {
 
 // A path on a grid of half-unit cells over the level, round every solid collider (widened by the
 // player's radius and a little more); breadth-first, eight ways. The scripted player follows it.
-class WalkPlanner {
+class ScriptedWalkPlanner {
  public:
   void Plan(eng::Engine& engine, glm::vec2 from, glm::vec2 to) {
     std::vector<eng::Aabb> solids;
@@ -301,7 +301,7 @@ class ScriptedPlayer {
   std::vector<Purchase> bought_;
   Mode mode_ = Mode::Collect;
   eng::Component* target_ = nullptr;
-  WalkPlanner planner_;
+  ScriptedWalkPlanner planner_;
   const eng::Component* planned_ = nullptr;
   float plannedAt_ = 0.0f;
   bool held_ = false;
