@@ -18,6 +18,7 @@
 #include "gameplay/money_creater.h"
 #include "gameplay/node_controller.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/ui_manager.h"
 
 namespace {
 
@@ -47,8 +48,12 @@ void EffectsDirector::Gather() {
   // Looked up quietly: the boot scene has none of the level's parts.
   player_ = engine.FindObjectOfType<PlayerController>();
 
+  level_ = engine.FindObjectOfType<LevelManager>();
+  if (const UIManager* ui = engine.FindObjectOfType<UIManager>())
+    if (eng::GameObject* screen = ui->nextLevelUI.get()) summary.Build(*screen, eng::Time::time());
+
   size_t visuals = 0;
-  if (LevelManager* level = engine.FindObjectOfType<LevelManager>())
+  if (LevelManager* level = level_.get())
     for (const auto& n : level->nodeControllers)
       if (NodeController* node = n.get())
         for (const auto& a : node->areas)
@@ -318,4 +323,5 @@ void EffectsDirector::Read(std::span<const LevelEvent> events) {
     if (PlayerController* player = player_.get())
       Sound(sounds.pickUp, 0.8f, 1.0f + 0.004f * static_cast<float>(player->GetMoney() % 50));
   if (upgraded) Sound(sounds.upgrade);
+  summary.Read(events, level_.get(), eng::Time::time());
 }

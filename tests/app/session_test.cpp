@@ -4,6 +4,7 @@
 // answer a payment with its "+$100".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -128,6 +129,42 @@ TEST_F(SessionTest, TheEffectsAnswerAPaymentWithItsLabelOverTheZone) {
   bool shown = false;
   for (eng::Text* text : engine->FindObjectsOfType<eng::Text>()) shown = shown || text->text == "+$100";
   EXPECT_TRUE(shown);
+}
+
+// The next-level screen sums the level up: the card's lines come from what the level's events
+// said and what stands at its end.
+TEST_F(SessionTest, TheNextLevelScreenShowsTheLevelsSummaryCard) {
+  session->AddEffects(nullptr);
+  int64_t paid = 0;
+  struct Paid : game::FrameReader {
+    explicit Paid(int64_t& n) : items(n) {}
+    void Read(const game::Frame& frame) override {
+      for (const LevelEvent& e : frame.events)
+        if (e.kind == LevelEventKind::ItemPaid) items += e.amount;
+    }
+    int64_t& items;
+  } counter(paid);
+  session->AddReader(&counter);
+  bot = std::make_unique<bot::Bot>(session->view());
+  session->SetInput(bot.get());
+  session->Start();
+  const auto card = [&]() -> eng::GameObject* { return engine->Find("SummaryCard"); };
+  for (int i = 0; i < 60 * 60 * 20 && !card(); ++i) session->Advance(kSessionFrame);
+  ASSERT_NE(card(), nullptr) << "the level did not end within 20 minutes";
+  std::vector<std::string> lines;
+  for (eng::Text* t : engine->FindObjectsOfType<eng::Text>())
+    if (t->gameObject().name() == "Line") lines.push_back(t->text);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("Time ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0], "Time 0:00");
+  const std::string prefix = "Money paid in $";
+  ASSERT_EQ(lines[1].rfind(prefix, 0), 0u) << lines[1];
+  std::string digits = lines[1].substr(prefix.size());
+  digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+  EXPECT_GT(paid, 0);
+  EXPECT_EQ(digits, std::to_string(paid * 100));
+  EXPECT_EQ(lines[2], "Buildings 7 of 7");
+  EXPECT_EQ(lines[3].rfind("Helpers ", 0), 0u) << lines[3];
 }
 
 }  // namespace

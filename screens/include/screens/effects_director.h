@@ -5,7 +5,8 @@
 //     a burst of coins, the unlock chime;
 //   - a paid item: "+100" rising and fading over the zone, a pay tick pitched up as the price fills;
 //   - an item joining the carrier's stack: the pick-up tick; a generator's new item pops in;
-//   - a node finished, the level finished: confetti (and the fanfare for the level);
+//   - a node finished, the level finished: confetti (and the fanfare for the level), and the
+//     level's summary card on the next-level screen;
 //   - an upgrade bought: the upgrade sweep; any button clicked: the click.
 // Sounds go to AudioMixer::main() when a front-end opened one; particles to the scene's
 // ParticleSystem. Its frame update only animates what is under way. Every list it keeps is sized
@@ -23,8 +24,10 @@
 #include "engine/text.h"
 #include "framework/level_event.h"
 #include "screens/game_sounds.h"
+#include "screens/level_summary_card.h"
 
 class AreaController;
+class LevelManager;
 class MoneyCreater;
 class PlayerController;
 
@@ -47,6 +50,7 @@ class EffectsDirector : public eng::Component {
   static constexpr int kPops = 48;
 
   GameSounds sounds;
+  LevelSummaryCard summary;
 
   // How far a building has grown back to its full size, 0 .. about 1.1 (the bounce) .. 1.
   static float RiseScale(float t);
@@ -109,6 +113,7 @@ class EffectsDirector : public eng::Component {
   std::array<Pulse, kPads> pulses_{};
   size_t nextPulse_ = 0;
   eng::Ref<PlayerController> player_;
+  eng::Ref<LevelManager> level_;
   eng::Ref<eng::ParticleSystem> particles_;
   bool gathered_ = false;
 };
