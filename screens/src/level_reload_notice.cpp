@@ -16,15 +16,10 @@ LevelReloadNotice* LevelReloadNotice::Find() { return eng::Engine::Get().FindObj
 void LevelReloadNotice::Show(const std::string& text, bool error) {
   LevelReloadNotice* notice = Find();
   if (!notice) {
-    eng::GameObject* root = eng::GameObject::Create("LevelReloadNotice");
-    root->AddComponent<eng::RectTransform>();
-    root->AddComponent<eng::Canvas>()->sortOrder = 96;
-    eng::Engine::Get().DontDestroyOnLoad(root);
-    eng::GameObject* plate = ui_build::Child(*root, "Plate");
-    ui_build::Widget(*plate, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -230.0f}, {480.0f, 150.0f});
+    eng::GameObject* plate = ui_build::TopNoticePlate("LevelReloadNotice", 96, 230.0f, {480.0f, 150.0f});
     eng::Image* fill = ui_build::Fill(*plate, Color(kDoneColor), /*takesPointer=*/false);
     eng::Text* label = ui_build::InnerLabel(*plate, "", 18.0f);
-    notice = root->AddComponent<LevelReloadNotice>();
+    notice = plate->transform().parent()->gameObject().AddComponent<LevelReloadNotice>();
     notice->plate = plate;
     notice->fill = fill;
     notice->label = label;

@@ -1,22 +1,14 @@
 #include "screens/save_notice.h"
 
-#include "engine/canvas.h"
-#include "engine/engine.h"
 #include "engine/time.h"
 #include "save/save_manager.h"
 #include "ui_build.h"
 
 SaveNotice* SaveNotice::Build() {
-  eng::GameObject* root = eng::GameObject::Create("SaveNotice");
-  root->AddComponent<eng::RectTransform>();
-  root->AddComponent<eng::Canvas>()->sortOrder = 95;
-  eng::Engine::Get().DontDestroyOnLoad(root);
-  eng::GameObject* plate = ui_build::Child(*root, "Plate");
-  ui_build::Widget(*plate, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -160.0f}, {460.0f, 56.0f});
+  eng::GameObject* plate = ui_build::TopNoticePlate("SaveNotice", 95, 160.0f, {460.0f, 56.0f});
   ui_build::Fill(*plate, {0.62f, 0.12f, 0.1f, 0.92f}, /*takesPointer=*/false);
   ui_build::InnerLabel(*plate, kText, 28.0f);
-  plate->SetActive(false);
-  auto* notice = root->AddComponent<SaveNotice>();
+  auto* notice = plate->transform().parent()->gameObject().AddComponent<SaveNotice>();
   notice->plate = plate;
   return notice;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "engine/button.h"
+#include "engine/canvas.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/image.h"
 #include "engine/rect_transform.h"
@@ -63,6 +65,19 @@ inline eng::Text* InnerLabel(eng::GameObject& parent, std::string_view text, flo
   eng::GameObject* go = Child(parent, "Text");
   Stretch(*go);
   return Label(*go, text, fontSize);
+}
+
+// A hidden plate hung from the top of the screen, on a persistent canvas of its own above the
+// game's UI: the notices that outlive a scene change.
+inline eng::GameObject* TopNoticePlate(std::string_view rootName, int sortOrder, float fromTop, glm::vec2 size) {
+  eng::GameObject* root = eng::GameObject::Create(rootName);
+  root->AddComponent<eng::RectTransform>();
+  root->AddComponent<eng::Canvas>()->sortOrder = sortOrder;
+  eng::Engine::Get().DontDestroyOnLoad(root);
+  eng::GameObject* plate = Child(*root, "Plate");
+  Widget(*plate, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -fromTop}, size);
+  plate->SetActive(false);
+  return plate;
 }
 
 inline eng::Button* ButtonOn(eng::GameObject& go, glm::vec4 color) {

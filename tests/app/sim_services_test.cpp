@@ -79,6 +79,17 @@ std::vector<std::string> Ids(const std::vector<json>& events) {
   return ids;
 }
 
+// Every sink of a run: stdout, stderr, the log file, the report and whatever it left in its folder.
+void ExpectNowhere(const ServicesRun& r, const std::string& secret) {
+  EXPECT_EQ(r.out.find(secret), std::string::npos);
+  EXPECT_EQ(r.err.find(secret), std::string::npos);
+  EXPECT_EQ(r.log.find(secret), std::string::npos);
+  for (const auto& e : fs::recursive_directory_iterator(r.dir))
+    if (e.is_regular_file()) {
+      EXPECT_EQ(Slurp(e.path()).find(secret), std::string::npos) << e.path();
+    }
+}
+
 TEST(SimServices, StartAndQuitMessagesAndAnalyticsEventsWithoutTheCredentials) {
   if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
   ServicesRun r = RunServicesSim("jvm", "");
@@ -105,16 +116,7 @@ TEST(SimServices, StartAndQuitMessagesAndAnalyticsEventsWithoutTheCredentials) {
   EXPECT_EQ(ids[ids.size() - 2], "design Playtime");
   EXPECT_EQ(ids.back(), "session_end ");
 
-  // Every sink: the output, the log file, the report and whatever the run left in its folder.
-  for (const char* secret : {kKey, kSecret}) {
-    EXPECT_EQ(r.out.find(secret), std::string::npos);
-    EXPECT_EQ(r.err.find(secret), std::string::npos);
-    EXPECT_EQ(r.log.find(secret), std::string::npos);
-    for (const auto& e : fs::recursive_directory_iterator(r.dir))
-      if (e.is_regular_file()) {
-        EXPECT_EQ(Slurp(e.path()).find(secret), std::string::npos) << e.path();
-      }
-  }
+  for (const char* secret : {kKey, kSecret}) ExpectNowhere(r, secret);
   EXPECT_NE(r.log.find("Vixo App Id: 2024"), std::string::npos) << r.log;
 }
 
@@ -157,17 +159,6 @@ TEST(SimServices, WithoutAJvmTheErrorIsLoggedAndTheGamePlaysOn) {
   EXPECT_NE(r.out.find("game time: 2.000 s"), std::string::npos) << r.out;
   EXPECT_TRUE(r.report["publisher"].is_null()) << r.report.dump(1);
   EXPECT_FALSE(AnalyticsEvents(r.dir / "data").empty());
-}
-
-// Every sink of a run: stdout, stderr, the log file, the report and whatever it left in its folder.
-void ExpectNowhere(const ServicesRun& r, const std::string& secret) {
-  EXPECT_EQ(r.out.find(secret), std::string::npos);
-  EXPECT_EQ(r.err.find(secret), std::string::npos);
-  EXPECT_EQ(r.log.find(secret), std::string::npos);
-  for (const auto& e : fs::recursive_directory_iterator(r.dir))
-    if (e.is_regular_file()) {
-      EXPECT_EQ(Slurp(e.path()).find(secret), std::string::npos) << e.path();
-    }
 }
 
 TEST(SimServices, TheAdsKeyFromTheEnvironmentStartsTheNetworkAndReachesNoOutput) {
