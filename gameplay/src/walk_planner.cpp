@@ -4,124 +4,157 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <typeinfo>
 
 #include "engine/character_controller.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 
-namespace {
-
-struct Box {
-  glm::vec2 lo, hi;
-};
-
-}  // namespace
-
 glm::ivec2 WalkPlanner::Cell(glm::vec2 p) const {
   return {std::clamp(static_cast<int>((p.x - origin_.x) / kCell), 0, std::max(w_ - 1, 0)),
           std::clamp(static_cast<int>((p.y - origin_.y) / kCell), 0, std::max(h_ - 1, 0))};
 }
 
-glm::vec2 WalkPlanner::Centre(int i) const { return origin_ + (glm::vec2(i % w_, i / w_) + 0.5f) * kCell; }
+glm::vec2 WalkPlanner::Centre(int i) const {
+  return origin_ + (glm::vec2(i % stride_ - 1, i / stride_ - 1) + 0.5f) * kCell;
+}
 
-std::vector<glm::vec3> WalkPlanner::Plan(const eng::Engine& engine, glm::vec3 from3, glm::vec3 to3) {
-  const glm::vec2 from(from3.x, from3.z), to(to3.x, to3.z);
-  std::vector<Box> solids;
-  glm::vec2 lo = glm::min(from, to), hi = glm::max(from, to);
+void WalkPlanner::GatherSolids(const eng::Engine& engine) {
+  solids_.clear();
   for (const eng::GameObject* go : engine.allObjects()) {
     if (!go->activeInHierarchy() || go->pendingDestroy()) continue;
     for (const auto& owned : go->components()) {
-      auto* c = dynamic_cast<eng::Collider*>(owned.get());
-      if (!c || !c->enabled() || c->isTrigger() || dynamic_cast<eng::CharacterController*>(c)) continue;
+      auto* c = eng::ComponentAs<eng::Collider>(owned.get());
+      if (!c || !c->enabled() || c->isTrigger() || eng::ComponentAs<eng::CharacterController>(c)) continue;
       const eng::Aabb b = c->bounds();
       // Flat marks lie on the ground; they stop nobody. A box with no finite place is skipped.
       if (b.max.y < 0.05f) continue;
       if (!std::isfinite(b.min.x) || !std::isfinite(b.min.z) || !std::isfinite(b.max.x) || !std::isfinite(b.max.z))
         continue;
-      solids.push_back({{b.min.x, b.min.z}, {b.max.x, b.max.z}});
+      solids_.push_back({{b.min.x, b.min.z}, {b.max.x, b.max.z}});
     }
   }
+}
+
+void WalkPlanner::LayGrid() {
+  ++gridsLaid_;
+  laid_ = true;
+  laidSolids_ = solids_;
+  stride_ = w_ + 2;
+  const size_t n = static_cast<size_t>(stride_) * static_cast<size_t>(h_ + 2);
+  cells_.assign(n, kOutside);
+  for (int y = 0; y < h_; ++y) std::fill_n(cells_.begin() + Index({0, y}), w_, kOpen);
+  for (const Box& b : solids_) {
+    const glm::ivec2 a = Cell(b.lo - glm::vec2(kClearance)), c = Cell(b.hi + glm::vec2(kClearance));
+    for (int y = a.y; y <= c.y; ++y) std::fill_n(cells_.begin() + Index({a.x, y}), c.x - a.x + 1, kBlocked);
+  }
+  seen_.assign(n, 0);
+  planNumber_ = 0;
+  came_.resize(n);
+}
+
+std::vector<glm::vec3> WalkPlanner::Plan(const eng::Engine& engine, glm::vec3 from3, glm::vec3 to3) {
+  const glm::vec2 from(from3.x, from3.z), to(to3.x, to3.z);
+  GatherSolids(engine);
+  glm::vec2 lo = glm::min(from, to), hi = glm::max(from, to);
   // The grid covers the walk and the obstacles near it: the fence round the yard bounds it.
-  for (const Box& b : solids) {
+  for (const Box& b : solids_) {
     lo = glm::min(lo, b.lo);
     hi = glm::max(hi, b.hi);
   }
   if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y)) return {};
-  origin_ = lo - glm::vec2(1.0f);
+  const glm::vec2 origin = lo - glm::vec2(1.0f);
   // Counted in doubles: a far-flung collider must not wrap the cell count round.
-  const double w = std::floor((static_cast<double>(hi.x) - origin_.x) / kCell) + 3.0;
-  const double h = std::floor((static_cast<double>(hi.y) - origin_.y) / kCell) + 3.0;
+  const double w = std::floor((static_cast<double>(hi.x) - origin.x) / kCell) + 3.0;
+  const double h = std::floor((static_cast<double>(hi.y) - origin.y) / kCell) + 3.0;
   if (!(w >= 1.0 && h >= 1.0 && w * h <= kMaxCells)) return {};
-  w_ = static_cast<int>(w);
-  h_ = static_cast<int>(h);
-  blocked_.assign(static_cast<size_t>(w_ * h_), false);
-  for (const Box& b : solids) {
-    const glm::ivec2 a = Cell(b.lo - glm::vec2(kClearance)), c = Cell(b.hi + glm::vec2(kClearance));
-    for (int y = a.y; y <= c.y; ++y)
-      for (int x = a.x; x <= c.x; ++x) blocked_[static_cast<size_t>(y * w_ + x)] = true;
+  if (!laid_ || origin != origin_ || static_cast<int>(w) != w_ || static_cast<int>(h) != h_ || solids_ != laidSolids_) {
+    origin_ = origin;
+    w_ = static_cast<int>(w);
+    h_ = static_cast<int>(h);
+    LayGrid();
+  }
+  if (++planNumber_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0u);
+    planNumber_ = 1;
   }
 
   const glm::ivec2 startCell = Cell(from);
   const int start = Index(startCell), goal = Index(Cell(to));
   // A walker standing against a wall starts inside its widened outline: the cells next to it
-  // are open to it.
-  auto closed = [&](glm::ivec2 c) {
-    return Blocked(c) && std::max(std::abs(c.x - startCell.x), std::abs(c.y - startCell.y)) > 2;
-  };
-  came_.assign(static_cast<size_t>(w_ * h_), -1);
+  // are open to it for this plan (put back before returning, as the grid is kept).
+  std::array<int, 25> opened{};
+  size_t openedCount = 0;
+  for (int y = std::max(startCell.y - 2, 0); y <= std::min(startCell.y + 2, h_ - 1); ++y)
+    for (int x = std::max(startCell.x - 2, 0); x <= std::min(startCell.x + 2, w_ - 1); ++x) {
+      const int i = Index({x, y});
+      if (cells_[static_cast<size_t>(i)] != kBlocked) continue;
+      cells_[static_cast<size_t>(i)] = kOpen;
+      opened[openedCount++] = i;
+    }
+  auto closed = [&](int i) { return cells_[static_cast<size_t>(i)] == kBlocked; };
+
   queue_.clear();
   queue_.push_back(start);
+  seen_[static_cast<size_t>(start)] = planNumber_;
   came_[static_cast<size_t>(start)] = start;
-  static constexpr std::array<glm::ivec2, 8> kSteps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}};
-  for (size_t q = 0; q < queue_.size() && came_[static_cast<size_t>(goal)] < 0; ++q) {
+  // Neighbour offsets in the ringed arrays, in the order the search tries them.
+  const int s = stride_;
+  const std::array<int, 8> kSteps{1, -1, s, -s, s + 1, s - 1, -s + 1, -s - 1};
+  const std::array<glm::ivec2, 8> kDirs{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}};
+  for (size_t q = 0; q < queue_.size() && !Seen(goal); ++q) {
     const int i = queue_[q];
-    const glm::ivec2 at(i % w_, i / w_);
-    for (const glm::ivec2 d : kSteps) {
-      const glm::ivec2 n = at + d;
-      if (n.x < 0 || n.y < 0 || n.x >= w_ || n.y >= h_) continue;
-      const int j = Index(n);
-      if (came_[static_cast<size_t>(j)] >= 0 || (closed(n) && j != goal)) continue;
-      if (d.x != 0 && d.y != 0 && (closed({n.x, at.y}) || closed({at.x, n.y}))) continue;
+    for (size_t k = 0; k < kSteps.size(); ++k) {
+      const int j = i + kSteps[k];
+      const uint8_t cell = cells_[static_cast<size_t>(j)];
+      if (cell == kOutside || Seen(j) || (cell == kBlocked && j != goal)) continue;
+      // Never across a blocked corner: both cells beside a diagonal step are open.
+      if (k >= 4 && (closed(i + kDirs[k].x) || closed(i + kDirs[k].y * s))) continue;
+      seen_[static_cast<size_t>(j)] = planNumber_;
       came_[static_cast<size_t>(j)] = i;
       queue_.push_back(j);
     }
   }
-  if (came_[static_cast<size_t>(goal)] < 0) return {};
-  std::vector<glm::vec3> path;
-  for (int i = goal; i != start; i = came_[static_cast<size_t>(i)]) {
-    const glm::vec2 c = Centre(i);
-    path.emplace_back(c.x, 0.0f, c.y);
-  }
-  std::reverse(path.begin(), path.end());
-  // The goal in the walker's own cell: straight there.
-  if (path.empty()) return {glm::vec3(to.x, 0.0f, to.y)};
-  path.back() = glm::vec3(to.x, 0.0f, to.y);
-  // Pulled taut: from each point kept, on to the farthest point of the path in plain sight, so
-  // that open ground is crossed in one straight leg, as a walker would.
-  auto clear = [&](glm::vec2 a, glm::vec2 b) {
-    const float length = glm::length(b - a);
-    const int n = static_cast<int>(length / (0.5f * kCell)) + 1;
-    for (int k = 1; k <= n; ++k) {
-      const glm::ivec2 c = Cell(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)));
-      if (Index(c) != goal && closed(c)) return false;
-    }
-    return true;
-  };
+
   std::vector<glm::vec3> legs;
-  glm::vec2 at = from;
-  size_t k = 0;
-  while (k < path.size()) {
-    size_t far = k;
-    for (size_t m = path.size(); m-- > k;)
-      if (clear(at, {path[m].x, path[m].z})) {
-        far = m;
-        break;
+  if (!Seen(goal)) {
+    legs.clear();
+  } else if (goal == start) {
+    // The goal in the walker's own cell: straight there.
+    legs.emplace_back(to.x, 0.0f, to.y);
+  } else {
+    std::vector<glm::vec3> path;
+    for (int i = goal; i != start; i = came_[static_cast<size_t>(i)]) {
+      const glm::vec2 c = Centre(i);
+      path.emplace_back(c.x, 0.0f, c.y);
+    }
+    std::reverse(path.begin(), path.end());
+    path.back() = glm::vec3(to.x, 0.0f, to.y);
+    // Pulled taut: from each point kept, on to the farthest point of the path in plain sight, so
+    // that open ground is crossed in one straight leg, as a walker would.
+    auto clear = [&](glm::vec2 a, glm::vec2 b) {
+      const float length = glm::length(b - a);
+      const int n = static_cast<int>(length / (0.5f * kCell)) + 1;
+      for (int k = 1; k <= n; ++k) {
+        const int c = Index(Cell(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n))));
+        if (c != goal && closed(c)) return false;
       }
-    legs.push_back(path[far]);
-    at = {path[far].x, path[far].z};
-    k = far + 1;
+      return true;
+    };
+    glm::vec2 at = from;
+    size_t k = 0;
+    while (k < path.size()) {
+      size_t far = k;
+      for (size_t m = path.size(); m-- > k;)
+        if (clear(at, {path[m].x, path[m].z})) {
+          far = m;
+          break;
+        }
+      legs.push_back(path[far]);
+      at = {path[far].x, path[far].z};
+      k = far + 1;
+    }
   }
+  for (size_t k = 0; k < openedCount; ++k) cells_[static_cast<size_t>(opened[k])] = kBlocked;
   return legs;
 }

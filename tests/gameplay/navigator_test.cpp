@@ -74,12 +74,13 @@ class WalkPlannerTest : public ::testing::Test {
     engine = std::make_unique<eng::Engine>(eng::EngineConfig{});
   }
   // A solid box standing on the ground, `size` x 2 x `depth`, centred on (x, z).
-  void Wall(float x, float z, float size, float depth) {
+  eng::GameObject* Wall(float x, float z, float size, float depth) {
     eng::GameObject* go = eng::GameObject::Create("Wall");
     go->transform().SetPosition({x, 0.0f, z});
     auto* box = go->AddComponent<eng::BoxCollider>();
     box->size = {size, 2.0f, depth};
     box->center = {0.0f, 1.0f, 0.0f};
+    return go;
   }
   static bool Crosses(glm::vec3 a, glm::vec3 b, float x0, float x1, float z) {
     if ((a.z - z) * (b.z - z) > 0.0f) return false;
@@ -119,4 +120,41 @@ TEST_F(WalkPlannerTest, AGoalInTheWalkersOwnCellOrWalledInGivesNoDetour) {
   Wall(7.0f, 10.0f, 0.5f, 4.5f);
   Wall(13.0f, 10.0f, 0.5f, 4.5f);
   EXPECT_TRUE(planner.Plan(*engine, {0.0f, 0, 0.0f}, {10.0f, 0, 10.0f}).empty());
+}
+
+TEST_F(WalkPlannerTest, TheKeptGridFollowsWallsThatAppearMoveOrGo) {
+  const glm::vec3 from{0.0f, 0.0f, -5.0f}, to{0.0f, 0.0f, 5.0f};
+  // A fence far round the walk fixes the grid's extent, so only the wall across the way changes.
+  Wall(0.0f, -20.0f, 40.0f, 0.5f);
+  Wall(0.0f, 20.0f, 40.0f, 0.5f);
+  const auto cutsThrough = [&](const std::vector<glm::vec3>& path, float x0, float x1) {
+    glm::vec3 at = from;
+    for (const glm::vec3& p : path) {
+      if (Crosses(at, p, x0, x1, 0.0f)) return true;
+      at = p;
+    }
+    return false;
+  };
+  ASSERT_EQ(planner.Plan(*engine, from, to).size(), 1u);
+  ASSERT_EQ(planner.Plan(*engine, from, to).size(), 1u);
+  EXPECT_EQ(planner.gridsLaid(), 1u) << "the same solids lay the grid once";
+
+  eng::GameObject* wall = Wall(0.0f, 0.0f, 8.0f, 0.5f);
+  std::vector<glm::vec3> path = planner.Plan(*engine, from, to);
+  EXPECT_GE(path.size(), 2u);
+  EXPECT_FALSE(cutsThrough(path, -4.5f, 4.5f));
+  // A walker standing in the wall's widened outline: the cells round it are open for that plan only.
+  ASSERT_FALSE(planner.Plan(*engine, {0.0f, 0.0f, 0.0f}, to).empty());
+  path = planner.Plan(*engine, from, to);
+  EXPECT_FALSE(cutsThrough(path, -4.5f, 4.5f)) << "the walker's opened cells were put back";
+
+  // Moved aside, the wall stands at x 6..14: the straight way is open again.
+  wall->transform().SetPosition({10.0f, 0.0f, 0.0f});
+  EXPECT_EQ(planner.Plan(*engine, from, to).size(), 1u);
+  // Back across the way, then switched off with its object: straight again.
+  wall->transform().SetPosition({0.0f, 0.0f, 0.0f});
+  EXPECT_GE(planner.Plan(*engine, from, to).size(), 2u);
+  wall->SetActive(false);
+  EXPECT_EQ(planner.Plan(*engine, from, to).size(), 1u);
+  EXPECT_EQ(planner.gridsLaid(), 5u);
 }

@@ -1,14 +1,20 @@
 #pragma once
 // A way round the level for walkers: a path on a grid of half-unit cells over the ground, round
 // every solid collider of the scene (widened by a walker's radius and a little more), found
-// breadth-first, eight ways, never cutting a blocked corner. The grid is laid afresh for each
-// path from the colliders active then (an area bought, a node opened add buildings), so nothing
-// is cached between two plans; laying it costs one pass over the scene's objects.
+// breadth-first, eight ways, never cutting a blocked corner.
+//
+// What is cached, and why. Each plan lists the solid colliders active then (an area bought, a
+// node opened add buildings; a building's scale tween grows it), which is one cheap pass over the
+// scene's objects. Laying the grid from that list is the costly part, so the blocked cells are
+// kept and laid again only when the list of boxes or the grid's extent differs from the last
+// plan's: the same boxes give the same cells. The search's visited marks are stamped with the
+// plan's number, so no per-plan clearing of the grid is needed either.
 //
 // Characters (character controllers) and triggers are not obstacles. The goal's own cell is
 // reached even when it touches a wall (a pay zone before a building).
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -26,16 +32,35 @@ class WalkPlanner {
   // no way was found (or the grid would be too large).
   std::vector<glm::vec3> Plan(const eng::Engine& engine, glm::vec3 from, glm::vec3 to);
 
- private:
-  glm::ivec2 Cell(glm::vec2 p) const;
-  int Index(glm::ivec2 c) const { return c.y * w_ + c.x; }
-  glm::vec2 Centre(int i) const;
-  bool Blocked(glm::ivec2 c) const { return blocked_[static_cast<size_t>(Index(c))]; }
+  // How often the blocked cells were laid: once per change of the scene's solids, not per plan.
+  uint64_t gridsLaid() const { return gridsLaid_; }
 
+ private:
+  struct Box {
+    glm::vec2 lo, hi;
+    bool operator==(const Box&) const = default;
+  };
+  // Cell states; the grid has a ring of Outside cells round it, so a step needs no bounds check.
+  enum : uint8_t { kOpen = 0, kBlocked = 1, kOutside = 2 };
+
+  void GatherSolids(const eng::Engine& engine);
+  void LayGrid();
+  // Clamped to the grid (without its ring).
+  glm::ivec2 Cell(glm::vec2 p) const;
+  // Index into the ringed arrays of a cell of the grid.
+  int Index(glm::ivec2 c) const { return (c.y + 1) * stride_ + c.x + 1; }
+  glm::vec2 Centre(int i) const;
+  bool Seen(int i) const { return seen_[static_cast<size_t>(i)] == planNumber_; }
+
+  std::vector<Box> solids_;      // this plan's
+  std::vector<Box> laidSolids_;  // the ones the cells were laid from
   glm::vec2 origin_{0.0f};
-  int w_ = 0, h_ = 0;
-  // Kept between plans only for their allocations.
-  std::vector<bool> blocked_;
+  int w_ = 0, h_ = 0, stride_ = 0;
+  bool laid_ = false;
+  uint64_t gridsLaid_ = 0;
+  std::vector<uint8_t> cells_;  // (w + 2) x (h + 2), ring included
+  std::vector<uint32_t> seen_;  // the plan number that reached the cell
+  uint32_t planNumber_ = 0;
   std::vector<int> came_;
   std::vector<int> queue_;
 };
