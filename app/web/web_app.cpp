@@ -13,11 +13,15 @@
 #include "bot/bot.h"
 #include "engine/app_info.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/text_file.h"
 #include "engine/ui.h"
 #include "frame_stats.h"
 #include "game/game.h"
 #include "render/renderer.h"
+#include "screens/boot_file.h"
+#include "sdk/ad_network.h"
+#include "web/web_settings.h"
 
 namespace app::web {
 namespace {
@@ -115,6 +119,12 @@ EM_JS(void, StartPageAudio, (int sampleRate), {
   resume();
 });
 
+void OnSettingsLoaded(void* data, void* bytes, int size) {
+  static_cast<WebApp*>(data)->SettingsFetched(std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(size)));
+}
+// A missing file (404) and a failed request alike: the page has no settings.
+void OnSettingsMissing(void* data) { static_cast<WebApp*>(data)->SettingsFetched(std::nullopt); }
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
   static_cast<WebApp*>(data)->PageHidden(e->hidden != 0);
   return EM_TRUE;
@@ -145,6 +155,24 @@ WebApp::WebApp(WebOptions options, std::string canvas)
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
   // Every save and preference write reaches the browser's storage.
   eng::SetFileWrittenHook([this](const std::string&) { storage_.Sync(); });
+  // Beside the page, relative to its address.
+  emscripten_async_wget_data(WebSettings::kFileName, this, OnSettingsLoaded, OnSettingsMissing);
+}
+
+void WebApp::SettingsFetched(std::optional<std::string_view> text) {
+  if (!text) {
+    settingsState_ = "none";
+    return;
+  }
+  std::string error;
+  std::optional<WebSettings> settings = WebSettings::Read(*text, &error);
+  if (!settings) {
+    settingsState_ = "refused";
+    eng::Log::Warning("{}; the game plays without ads", error);
+    return;
+  }
+  settingsState_ = "applied";
+  sdkKey_ = std::move(settings->adsSdkKey);
 }
 
 WebApp::~WebApp() {
@@ -188,7 +216,11 @@ bool WebApp::Start() {
   attrs.minorVersion = 0;
   attrs.depth = EM_TRUE;
   attrs.alpha = EM_FALSE;
-  attrs.antialias = EM_TRUE;
+  // Multisampling only below two device pixels per CSS pixel: at two and above the edges are
+  // already fine, and four samples a pixel cost a software renderer (SwiftShader, where a
+  // browser has no GPU) more than a third of its frame: 29 fps with them, 42 without, at
+  // 720x1280.
+  attrs.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas_.c_str(), &attrs);
   if (context <= 0) {
     Fail("this browser has no WebGL2");
@@ -198,6 +230,14 @@ bool WebApp::Start() {
   emscripten_webgl_make_context_current(context);
 
   ResizeCanvas();
+  // The settings' SDK key goes where the desktop game finds its own: the environment variable
+  // the boot scene names, read when the ads layer starts.
+  if (sdkKey_) {
+    std::string ignored;
+    const std::optional<BootDef> boot = LoadBootFile(BootFilePath(), &ignored);
+    WebSettings{*sdkKey_}.ApplyToEnvironment(boot ? boot->adsManager.sdkKeyEnv : AdsManagerSettings{}.sdkKeyEnv);
+    sdkKey_.reset();
+  }
   AppOptions app;
   app.dataDir = options_.benchItems > 0 ? kBenchDir : storage_.dir();
   if (options_.seed) app.seed = options_.seed;
@@ -236,7 +276,7 @@ bool WebApp::Start() {
 }
 
 void WebApp::Frame() {
-  if (!storage_.ready() || !error_.empty()) return;
+  if (!storage_.ready() || settingsState_ == "fetching" || !error_.empty()) return;
   if (!started_) {
     started_ = true;
     if (!Start()) return;
@@ -320,6 +360,7 @@ std::string WebApp::Status() const {
   j["firstFrameMs"] = firstFrameMs_;
   j["paused"] = input_ ? input_->paused() : false;
   j["audio"] = {{"rendered", audioRendered_}, {"heard", audioHeard_}};
+  j["settings"] = settingsState_;
   if (engine_ && session_) {
     game::LevelView& view = session_->view();
     j["time"] = engine_->time();
@@ -334,6 +375,12 @@ std::string WebApp::Status() const {
     // What keeps a finger from steering: a full-screen ad, or a player that may not move yet.
     const std::optional<game::AdOnScreen> ad = session_->status().ad;
     j["ad"] = ad ? nlohmann::ordered_json(ad->kind) : nlohmann::ordered_json(nullptr);
+    // The ad network up (it needs a valid SDK key), and the banner strip as drawn.
+    j["adNetwork"] = sdk::AdNetwork::Instance().IsInitialized();
+    if (const std::optional<game::BannerOnScreen> banner = session_->status().banner)
+      j["banner"] = {{"top", banner->top}, {"color", {banner->color.r, banner->color.g, banner->color.b, banner->color.a}}};
+    else
+      j["banner"] = nullptr;
     j["canMove"] = view.hasLevel() && view.canMove();
   }
   if (options_.benchItems > 0) {

@@ -4,10 +4,13 @@
 // (CSS pixels times the device pixel ratio, so a phone's screen is drawn at its own
 // resolution), steps the engine and draws. The pointer is the first touch on the canvas, or the
 // left mouse button; a hidden page (another tab, the phone's home screen) pauses the app, which
-// saves, and a visible one resumes it.
+// saves, and a visible one resumes it. The game starts once the browser's storage has loaded and
+// the page's deploy-time settings (web_settings.h) have been fetched or found missing.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio_mixer.h"
@@ -59,6 +62,8 @@ class WebApp {
   void PointerMove(bool held, double x, double y);
   void PointerUp(double x, double y);
   void PageHidden(bool hidden);
+  // The settings file's text as the page fetched it, or nothing when none is served.
+  void SettingsFetched(std::optional<std::string_view> text);
   // The page's audio node asks for `frames` samples of the game's sound: rendered by the mixer
   // into a buffer the page copies from (single-threaded: the node runs on the page's thread).
   float* RenderAudio(int frames);
@@ -73,6 +78,9 @@ class WebApp {
   WebOptions options_;
   std::string canvas_;
   WebStorage storage_;
+  // "fetching", then "none" (no file served), "applied" or "refused" (a bad file: no ads).
+  std::string settingsState_ = "fetching";
+  std::optional<std::string> sdkKey_;  // until Start puts it into the environment
   // The game's sounds and music, heard through the page's audio context; it outlives the engine.
   eng::AudioMixer mixer_;
   std::vector<float> audioBuffer_;

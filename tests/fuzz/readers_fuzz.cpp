@@ -18,7 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "../../app/launch_clock.h"
+#include "../../app/web/web_settings.h"
 #include "ads/ads_info_setting.h"
 #include "ads/remote_number.h"
 #include "engine/log.h"
@@ -139,6 +142,24 @@ bool Environment(std::string_view text, std::string* error) {
   return true;
 }
 
+// The browser's deploy-time settings: what is taken reads back the same from a file written of
+// it, and a refusal's message is one short line of the reader's own (never the file's text).
+bool WebSettings(std::string_view text, std::string* error) {
+  const std::optional<app::web::WebSettings> s = app::web::WebSettings::Read(text, error);
+  if (!s) {
+    if (error->rfind("stackyard-settings.json: ", 0) != 0 || error->size() > 120) {
+      std::fprintf(stderr, "settings refused with an unexpected message: %s\n", error->c_str());
+      abort();
+    }
+    return false;
+  }
+  const std::string written =
+      "{\"adsSdkKey\": " + nlohmann::json(s->adsSdkKey).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict) + "}";
+  const std::optional<app::web::WebSettings> again = app::web::WebSettings::Read(written, error);
+  if (!again || again->adsSdkKey != s->adsSdkKey) abort();
+  return true;
+}
+
 struct Reader {
   const char* name;
   ReadFn read;
@@ -147,7 +168,7 @@ constexpr Reader kReaders[] = {
     {"save_record", SaveRecord},   {"preferences", Preferences}, {"level_file", LevelFile},
     {"sample_level", SampleLevel}, {"ad_profile", AdProfile},    {"remote_config", RemoteConfig},
     {"settings_asset", SettingsAsset}, {"boot_file", BootFile},        {"remote_numbers", RemoteNumbers},
-    {"environment", Environment},
+    {"environment", Environment},  {"web_settings", WebSettings},
 };
 
 ReadFn chosen = nullptr;

@@ -1,11 +1,16 @@
 // The web build in headless Chromium, as a player meets it: the page loads and draws the yard
 // (its own loading line gone), a touch drag and a mouse drag walk the character, the page's
-// sound plays, and a reload finds the save in the browser's storage. Run by `make test-web` (node --test).
+// sound plays, and a reload finds the save in the browser's storage. With the deploy-time
+// settings file beside the page the ads show (the banner strip, the app-open card on a return to
+// the page); without it, or with a bad one, the game plays without ads. Run by `make test-web`
+// (node --test).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 
 import { decodePng } from "./png.mjs";
-import { launch, openGame, serve, status, waitFrames, waitPlayable } from "./web_page.mjs";
+import { launch, openGame, root, serve, status, waitFrames, waitPlayable } from "./web_page.mjs";
 
 let server, browser;
 before(async () => {
@@ -140,4 +145,104 @@ test("a reload keeps the save: what the bot bought is bought again", async () =>
   assert.equal(loaded.storageLoadFailed, false);
   assert.equal(loaded.bought, saved.bought, "the purchases came back from the browser's storage");
   await again.close();
+});
+
+// The tests' own key, never a real one (tests/support/fake_ads_sdk_key.txt).
+const fakeKey = fs.readFileSync(path.join(root, "tests/support/fake_ads_sdk_key.txt"), "utf8").trim();
+
+// The page going to the background and back, as a switch to another tab does.
+async function leaveAndReturn(page) {
+  const set = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await set(true);
+  await page.waitForFunction(() => Module.status().paused, null, { timeout: 10000, polling: 50 });
+  await new Promise((r) => setTimeout(r, 1000));
+  await set(false);
+}
+
+// Opens the game with the console's lines kept.
+async function openLogged(url) {
+  const page = await browser.context.newPage();
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  await openGame(page, url);
+  return { page, lines };
+}
+
+const near = (want, tolerance) => (c) =>
+  Math.abs(c.r - want[0]) <= tolerance && Math.abs(c.g - want[1]) <= tolerance && Math.abs(c.b - want[2]) <= tolerance;
+
+test("with the settings file the ads show: the banner strip, then the app-open card; the key is never logged or shown", async () => {
+  const keyed = await serve({ settings: { _: "written by the deploy step", adsSdkKey: fakeKey } });
+  try {
+    const { page, lines } = await openLogged(keyed.url);
+    assert.equal((await status(page)).settings, "applied");
+    await waitPlayable(page);
+    // The banner comes a few seconds into the level: a strip across the bottom, a sixth of the
+    // width high, in the colour the network gives it, with its words.
+    await page.waitForFunction(() => Module.status().banner, null, { timeout: 30000, polling: 100 });
+    let s = await status(page);
+    assert.equal(s.adNetwork, true);
+    assert.equal(s.banner.top, false);
+    await waitFrames(page, 3);
+    let shot = decodePng(await page.locator("#canvas").screenshot());
+    const strip = Math.trunc(720 / 6.4);
+    const bannerColour = near(s.banner.color.slice(0, 3).map((v) => Math.round(v * 255)), 12);
+    const inStrip = shot.count(bannerColour, 0, 1280 - strip + 2, 720, 1280);
+    assert.ok(inStrip > 0.8 * 720 * (strip - 2), `the banner strip fills the bottom (${inStrip} pixels)`);
+    assert.ok(shot.count((c) => c.r > 150 && c.g > 150 && c.b > 150, 0, 1280 - strip, 720, 1280) > 100,
+      "the banner's words show");
+    assert.ok(shot.count(bannerColour, 0, 1280 - 2 * strip, 720, 1280 - strip - 2) < 0.2 * 720 * strip,
+      "above the strip the game shows");
+
+    // Back from another tab: the app-open ad covers the game, a light card on a dark screen.
+    await leaveAndReturn(page);
+    await page.waitForFunction(() => Module.status().ad === "appOpen", null, { timeout: 20000, polling: 50 });
+    await waitFrames(page, 3);
+    shot = decodePng(await page.locator("#canvas").screenshot());
+    const card = (c) => c.r > 225 && c.g > 225 && c.b > 235;
+    const dim = (c) => c.r < 50 && c.g < 55 && c.b < 65;
+    const cardArea = 0.8 * 720 * 0.4 * 1280;
+    assert.ok(shot.count(card, 72, 384, 648, 896) > 0.85 * cardArea, "the ad's card fills the middle");
+    assert.ok(shot.count(dim, 0, 450, 60, 830) > 0.9 * 60 * 380, "the game is covered on its left");
+    assert.ok(shot.count(dim, 0, 960, 720, 1160) > 0.9 * 720 * 200, "the game is covered below the card");
+
+    s = await status(page);
+    const shown = JSON.stringify(s) + (await page.evaluate(() => document.body.innerText));
+    assert.ok(!shown.includes(fakeKey.slice(0, 16)), "the page never shows the key");
+    assert.ok(!lines.some((l) => l.includes(fakeKey.slice(0, 16))), "the console never gets the key");
+    await page.close();
+  } finally {
+    keyed.stop();
+  }
+});
+
+test("without the settings file, or with a bad one, the game plays without ads and says why", async () => {
+  const bad = await serve({ settings: `{"adsSdkKey": "${fakeKey}",}` });
+  try {
+    for (const [url, settings, why] of [
+      [server.url, "none", "ads: no SDK key in the environment variable STACKYARD_ADS_SDK_KEY; the game plays without ads"],
+      [bad.url, "refused", "stackyard-settings.json: not valid JSON (at byte 104); the game plays without ads"],
+    ]) {
+      const { page, lines } = await openLogged(url);
+      await waitPlayable(page);
+      // Past the banner's moment, and back from another tab: no banner, no card.
+      await page.waitForFunction(() => Module.status().time > 7, null, { timeout: 60000, polling: 100 });
+      await leaveAndReturn(page);
+      await waitFrames(page, 60);
+      const s = await status(page);
+      assert.equal(s.settings, settings);
+      assert.equal(s.adNetwork, false);
+      assert.equal(s.ad, null);
+      assert.equal(s.banner, null);
+      assert.ok(lines.some((l) => l.includes(why)), `the console says "${why}"`);
+      assert.ok(!lines.some((l) => l.includes(fakeKey.slice(0, 16))), "a refused file's key is not logged either");
+      await page.close();
+    }
+  } finally {
+    bad.stop();
+  }
 });

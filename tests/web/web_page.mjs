@@ -35,20 +35,37 @@ export function findChromium() {
   throw new Error("no Chromium on PATH (bash scripts/bootstrap web installs its headless shell, or set STACKYARD_CHROMIUM)");
 }
 
-// Serves the site on a free port of 127.0.0.1; resolves to { url, stop }.
-export function serve(dir = path.join(root, "build/web/site")) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(root, "scripts/serve_web.mjs"), "--port", "0", "--dir", dir],
-      { stdio: ["ignore", "pipe", "inherit"] });
-    let out = "";
-    child.stdout.on("data", (d) => {
-      out += d;
-      const m = out.match(/at (http:\/\/\S+\/)/);
-      if (m) resolve({ url: m[1], stop: () => child.kill() });
+// Serves the site on a free port of 127.0.0.1; resolves to { url, stop }. The page is served
+// from a folder of the run's own (links to the build's files, removed by stop), with the
+// deploy-time settings file written there when `settings` is given (an object, or text as it
+// is), and with none otherwise, whatever the build folder holds.
+export async function serve({ settings, dir = path.join(root, "build/web/site") } = {}) {
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), "stackyard-site-"));
+  for (const name of fs.readdirSync(dir))
+    if (name !== settingsFile) fs.symlinkSync(path.join(dir, name), path.join(site, name));
+  if (settings !== undefined)
+    fs.writeFileSync(path.join(site, settingsFile), typeof settings === "string" ? settings : JSON.stringify(settings));
+  const remove = () => fs.rmSync(site, { recursive: true, force: true });
+  try {
+    return await new Promise((resolve, reject) => {
+      const child = spawn(process.execPath, [path.join(root, "scripts/serve_web.mjs"), "--port", "0", "--dir", site],
+        { stdio: ["ignore", "pipe", "inherit"] });
+      let out = "";
+      child.stdout.on("data", (d) => {
+        out += d;
+        const m = out.match(/at (http:\/\/\S+\/)/);
+        if (m) resolve({ url: m[1], stop: () => { child.kill(); remove(); } });
+      });
+      child.on("exit", (code) => reject(new Error(`the server stopped (${code}): ${out}`)));
     });
-    child.on("exit", (code) => reject(new Error(`the server stopped (${code}): ${out}`)));
-  });
+  } catch (e) {
+    remove();
+    throw e;
+  }
 }
+
+// The name the page fetches its deploy-time settings from (app/web/web_settings.h).
+export const settingsFile = "stackyard-settings.json";
 
 export async function launch() {
   const { chromium } = loadPlaywright();
