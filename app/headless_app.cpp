@@ -242,6 +242,7 @@ std::string SimReport::Json() const {
     ordered_json money = ordered_json::array();
     for (const bot::MoneySample& m : level.money) money.push_back({m.time, m.playerPaid, m.staffPaid});
     l["money"] = {{"columns", {"time", "paidByPlayer", "paidByStaff"}}, {"samples", std::move(money)}};
+    l["recordBytes"] = level.bytes();
     list.push_back(std::move(l));
   }
   j["levels"] = std::move(list);
@@ -428,7 +429,7 @@ SimReport HeadlessApp::Run() {
 
   report.gameTime = engine.time();
   recorder.Finish(report.gameTime);
-  report.levels = recorder.levels();
+  report.levels = recorder.TakeLevels();
   report.scene = engine.activeScene().name();
   report.digest = world.Digest();
   if (player) {

@@ -2,6 +2,20 @@
 
 namespace bot {
 
+size_t LevelRecord::bytes() const {
+  auto text = [](const std::string& s) { return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0; };
+  size_t n = sizeof(LevelRecord) + text(scene) + purchases.capacity() * sizeof(PurchaseRecord) +
+             staffHires.capacity() * sizeof(StaffHireRecord) + money.capacity() * sizeof(MoneySample);
+  for (const PurchaseRecord& p : purchases) n += text(p.name);
+  return n;
+}
+
+void LevelRecorder::Compact(LevelRecord& level) {
+  level.purchases.shrink_to_fit();
+  level.staffHires.shrink_to_fit();
+  level.money.shrink_to_fit();
+}
+
 const LevelRecord* LevelRecorder::current() const { return inLevel_ ? &levels_.back() : nullptr; }
 
 void LevelRecorder::StartLevel() {
@@ -44,6 +58,7 @@ void LevelRecorder::Read(const game::Frame& frame) {
   if (world_.sceneSerial() != scene_) {
     scene_ = world_.sceneSerial();
     if (inLevel_ && !levels_.back().complete) levels_.back().totalTime = now - levels_.back().startTime;
+    if (inLevel_) Compact(levels_.back());
     inLevel_ = false;
     // A scene loads at the end of a frame; its level start (the replay of the save) runs in its
     // first frame, the next one. What was bought before is read after that.

@@ -64,6 +64,9 @@ struct LevelRecord {
     return all > 0 ? static_cast<double>(staffPaid) / static_cast<double>(all) : 0.0;
   }
   int bought() const { return static_cast<int>(purchases.size()); }
+  // The memory the record holds, itself included: a long run keeps one per level for its
+  // report, and a check of the game's memory over many levels takes it out of the count.
+  size_t bytes() const;
 };
 
 class LevelRecorder : public game::FrameReader {
@@ -76,6 +79,8 @@ class LevelRecorder : public game::FrameReader {
   void Finish(double now);
 
   const std::vector<LevelRecord>& levels() const { return levels_; }
+  // Hands the records over at the end of the run (the recorder is left without them).
+  std::vector<LevelRecord> TakeLevels() { return std::move(levels_); }
   // Levels completed during the run.
   int completed() const { return completed_; }
   // The level being played, if any.
@@ -93,6 +98,8 @@ class LevelRecorder : public game::FrameReader {
   // level ends, not every frame.
   void CountHelperTime(LevelRecord& level);
   void Bought(const LevelEvent& event, Purchasable::Kind kind, double now);
+  // A level left keeps its record to the end of the run: without the room its lists grew.
+  static void Compact(LevelRecord& level);
 
   std::vector<LevelRecord> levels_;
   std::vector<Purchasable> details_;  // what the level sells, read at its start

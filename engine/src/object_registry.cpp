@@ -167,11 +167,13 @@ void ObjectRegistry::Free(const std::vector<GameObject*>& subtree) {
 }
 
 void ObjectRegistry::KeepBuffers(GameObject& g) {
-  if (auto& v = g.components_; v.capacity() > 0 && spareComponentLists_.size() < kSpareBuffers)
+  auto keep = [](size_t room, size_t spares) { return room > 0 && room <= kSpareRoom && spares < kSpareBuffers; };
+  if (auto& v = g.components_; keep(v.capacity(), spareComponentLists_.size()))
     spareComponentLists_.push_back(std::move(v));
-  if (auto& v = g.transform_.children_; v.capacity() > 0 && spareChildLists_.size() < kSpareBuffers)
+  if (auto& v = g.transform_.children_; keep(v.capacity(), spareChildLists_.size()))
     spareChildLists_.push_back(std::move(v));
-  if (std::string& n = g.name_; n.capacity() > std::string().capacity() && spareNames_.size() < kSpareBuffers) {
+  if (std::string& n = g.name_; n.capacity() > std::string().capacity() && n.capacity() <= kSpareNameRoom &&
+                                spareNames_.size() < kSpareBuffers) {
     n.clear();
     spareNames_.push_back(std::move(n));
   }

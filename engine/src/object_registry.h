@@ -69,7 +69,14 @@ class ObjectRegistry {
   bool flushing_ = false;
   std::vector<GameObject*> markStack_;
   // Empty buffers of destroyed objects, each with room (see above); at most kSpareBuffers each.
+  // Only small ones are kept. A spare goes to whichever object needs one next, not to one of
+  // its size, so a long list kept (a pile's) would be lent to an object that needs a short one
+  // while the next pile grows a long one anew: level after level, every spare would end up as
+  // long as the longest list ever seen. A list longer than kSpareRoom belongs to an object that
+  // lives long (a pile, a stack, a scene's holder), and is sized when that object is.
   static constexpr size_t kSpareBuffers = 4096;
+  static constexpr size_t kSpareRoom = 8;       // entries of a component or child list
+  static constexpr size_t kSpareNameRoom = 64;  // characters of a name
   std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
   std::vector<std::vector<Transform*>> spareChildLists_;
   std::vector<std::string> spareNames_;

@@ -106,6 +106,24 @@ TEST(ObjectStorage, SteadySpawningAndDestroyingTakesNoNewBlocks) {
   EXPECT_TRUE(e.allObjects().empty());
 }
 
+// A long child list (a pile's) is not kept for the objects to come. Spares go to whichever
+// object asks first: a long one kept would serve a one-child item while the next pile grows its
+// own, and level after level every spare would grow to the longest list ever seen.
+TEST(ObjectStorage, APilesLongChildListIsNotLentToTheNextItem) {
+  Engine e(coretest::Config("storage"));
+  for (int level = 0; level < 3; ++level) {
+    GameObject* pile = GameObject::Create("Pile");
+    for (int i = 0; i < 500; ++i) MakeItem("Item")->transform().SetParent(&pile->transform(), false);
+    e.Step(coretest::kFrameDt);
+    Object::Destroy(pile);
+    e.Step(coretest::kFrameDt);
+    GameObject* item = MakeItem("Item");
+    EXPECT_LE(item->transform().children().capacity(), 8u) << "level " << level;
+    Object::Destroy(item);
+    e.Step(coretest::kFrameDt);
+  }
+}
+
 // Storage reserved at load: the items made afterwards, up to the number reserved, take nothing
 // from the heap; what was free already counts toward the reservation.
 TEST(ObjectStorage, ReservedStorageServesTheItemsToComeWithoutTheHeap) {

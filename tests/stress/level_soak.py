@@ -9,8 +9,13 @@ Fails when the last block's CPU time per level is more than TIME_BOUND above the
 or when memory grows by more than MEMORY_BOUND of the first block's end (or by more than
 SLOPE_BOUND kB a level over the second half of the run).
 
+The run's report keeps a record of every level played (its purchases, hires and money taken
+every ten seconds), a few kB each, on purpose: the memory is counted without them, from the
+size of each record the report gives ("recordBytes"), and both figures are printed.
+
   level_soak.py STACKYARD_BINARY [LEVELS]
 """
+import json
 import os
 import re
 import subprocess
@@ -62,7 +67,7 @@ def main():
         proc = subprocess.Popen(
             [binary, "sim", "--bot", "--until", "level-complete", "--levels", str(levels), "--seconds", "10000000",
              "--stall-seconds", "0",
-             "--progress", "--data-dir", data],
+             "--progress", "--data-dir", data, "--report", os.path.join(data, "report.json")],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         done = re.compile(rb"levels (\d+)/")
         cpu, rss = [cpu_seconds(proc.pid)], [rss_kb(proc.pid)]  # index: levels done
@@ -91,9 +96,22 @@ def main():
         if len(cpu) == levels:
             cpu.append(usage.ru_utime + usage.ru_stime)
             rss.append(rss[-1])
+        try:
+            with open(os.path.join(data, "report.json")) as f:
+                record_bytes = [level.get("recordBytes", 0) for level in json.load(f)["levels"]]
+        except (OSError, ValueError, KeyError):
+            record_bytes = []
     if rc != 0 or len(cpu) <= levels:
         print(f"level_soak: the run ended with exit {rc} after {len(cpu) - 1} of {levels} levels", file=sys.stderr)
         return 1
+    # The records held once i levels are done: those of the levels finished (the one being
+    # played holds little more than its start).
+    held_kb = [0.0]
+    for b in record_bytes[:levels]:
+        held_kb.append(held_kb[-1] + b / 1024)
+    held_kb += [held_kb[-1]] * (levels + 1 - len(held_kb))
+    raw = rss
+    rss = [r - h for r, h in zip(raw, held_kb)]
     per_level = [cpu[i] - cpu[i - 1] for i in range(1, levels + 1)]
     first = per_level[WARMUP:WARMUP + BLOCK]
     last = per_level[levels - BLOCK:]
@@ -104,9 +122,16 @@ def main():
     print(f"level_soak: {levels} levels in {wall:.1f} s wall, {cpu[levels]:.1f} s CPU")
     print(f"level_soak: CPU per level, levels {WARMUP + 1}-{WARMUP + BLOCK}: {first_cpu * 1000:.1f} ms, "
           f"levels {levels - BLOCK + 1}-{levels}: {last_cpu * 1000:.1f} ms ({(last_cpu / first_cpu - 1) * 100:+.1f} %)")
-    print(f"level_soak: resident memory after level {WARMUP + BLOCK}: {first_rss} kB, after level {levels}: "
-          f"{last_rss} kB ({(last_rss / first_rss - 1) * 100:+.1f} %), {kb_per_level:+.2f} kB a level over "
-          f"levels {levels // 2}-{levels}")
+    raw_slope = slope(half, [raw[i] for i in half])
+    print(f"level_soak: resident memory after level {WARMUP + BLOCK}: {raw[WARMUP + BLOCK]} kB, after level "
+          f"{levels}: {raw[levels]} kB ({(raw[levels] / raw[WARMUP + BLOCK] - 1) * 100:+.1f} %), {raw_slope:+.2f} kB "
+          f"a level over levels {levels // 2}-{levels}; of it the report's level records {held_kb[WARMUP + BLOCK]:.0f} "
+          f"and {held_kb[levels]:.0f} kB")
+    print(f"level_soak: without the records: {first_rss:.0f} kB, {last_rss:.0f} kB "
+          f"({(last_rss / first_rss - 1) * 100:+.1f} %), {kb_per_level:+.2f} kB a level")
+    if len(record_bytes) < levels:
+        print(f"level_soak: the report lists {len(record_bytes)} level records of {levels}", file=sys.stderr)
+        return 1
     failed = False
     if last_cpu > first_cpu * (1 + TIME_BOUND):
         print(f"level_soak: a level costs {(last_cpu / first_cpu - 1) * 100:.1f} % more CPU at the end "
