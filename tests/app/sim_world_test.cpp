@@ -18,14 +18,16 @@ using app::SimReport;
 
 class SimWorld : public ::testing::Test {
  protected:
-  SimWorld() {
-    options.dataDir = stackyard_test::UniqueDirForTest("sim-world");
+  // The data folder and the profiles a test writes share one scratch folder, removed with it.
+  SimWorld() : scratch(stackyard_test::UniqueDirForTest("sim-world")) {
+    options.dataDir = (scratch / "data").string();
     options.seed = 11;
     sim.bot = true;
     sim.progress = false;  // the game's own build list: Boot, World 0, World 1
   }
   SimReport Run() { return app::HeadlessApp(options, sim).Run(); }
 
+  const std::filesystem::path scratch;
   app::AppOptions options;
   SimOptions sim;
 };
@@ -148,7 +150,7 @@ TEST_F(SimWorld, WithAdsOnTheSameSeedGivesTheSameReport) {
 // after it, seconds later across a level change) while the main thread plays on; the suite runs
 // under the thread sanitizer too (make test-tsan), where any state both threads touch is a failure.
 TEST_F(SimWorld, WithRewardsDeliveredAtAnyMomentTheBotPlaysOnAndEachShowPaysOnce) {
-  const std::filesystem::path profile = std::filesystem::path(options.dataDir).concat("-profile.json");
+  const std::filesystem::path profile = scratch / "profile.json";
   {
     std::ofstream out(profile);
     out << R"({"initLatency": 0.8, "rewardDelivery": "any-moment", "rewardLateBy": 8,
@@ -165,7 +167,6 @@ TEST_F(SimWorld, WithRewardsDeliveredAtAnyMomentTheBotPlaysOnAndEachShowPaysOnce
   sim.seconds = 3000.0;
   sim.secondsGiven = true;
   SimReport r = Run();
-  std::filesystem::remove(profile);
   ASSERT_EQ(r.outcome, SimReport::Outcome::LevelsComplete) << r.Format();
   EXPECT_GE(r.rewarded.shows, 5u) << r.Format();
   // A reward still on its way at the end is not counted; every other show paid once.
@@ -189,7 +190,7 @@ TEST_F(SimWorld, TheStartsAppOpenAdShowsOnlyWhenItLoadsWithinTheBootScreensWindo
       {R"({"loadLatency": 6.5, "adLength": 2})", "[]", 0, 0},  // loaded at 7 s: the game has the screen
       {R"({"loadLatency": 1, "adLength": 2})", R"([{"kind": "appOpen", "fault": "load-fail"}])", 0, 1},
   };
-  const std::filesystem::path profile = std::filesystem::path(options.dataDir).concat("-appopen.json");
+  const std::filesystem::path profile = scratch / "appopen.json";
   for (const auto& c : cases) {
     std::filesystem::remove_all(options.dataDir);
     std::ofstream(profile) << R"({"initLatency": 0.5, "appOpen": )" << c.appOpen << R"(, "script": )" << c.script
@@ -207,13 +208,12 @@ TEST_F(SimWorld, TheStartsAppOpenAdShowsOnlyWhenItLoadsWithinTheBootScreensWindo
     ASSERT_TRUE(r.boot.gameScene) << r.Format();
     EXPECT_NEAR(*r.boot.gameScene, 5.0, 0.1) << r.Format();  // game time: it stood still under the ad
   }
-  std::filesystem::remove(profile);
 }
 
 // The level change's interstitial through the real manager's loop gate: let through when more
 // than INTER_ADS seconds have passed since the last ad, held back when INTER_ADS is longer.
 TEST_F(SimWorld, TheLevelChangesInterstitialPassesTheRealGateOnlyAfterInterAds) {
-  const std::filesystem::path remote = std::filesystem::path(options.dataDir).concat("-remote.json");
+  const std::filesystem::path remote = scratch / "remote.json";
   const struct {
     const char* interAds;
     int shown;
@@ -230,7 +230,6 @@ TEST_F(SimWorld, TheLevelChangesInterstitialPassesTheRealGateOnlyAfterInterAds) 
     EXPECT_EQ(r.levelChangeInterstitials.shown, c.shown) << c.interAds << "\n" << r.Format();
     EXPECT_EQ(r.adKinds[0].shows, static_cast<uint64_t>(c.shown)) << r.Format();
   }
-  std::filesystem::remove(remote);
 }
 
 }  // namespace
