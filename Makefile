@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Both work on a fresh clone: they install
 # missing packages (scripts/bootstrap), configure through CMakePresets.json, build, then act.
-.PHONY: all run test package test-package install test-asan test-tsan test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm test-arm-all web serve test-web bench-web fuzz test-kill soak
+.PHONY: all run test package test-package install test-install test-asan test-tsan test-tsan-queue bench clean bootstrap configure-dev configure-release build-dev build-release test-arm test-arm-all web serve test-web bench-web fuzz test-kill soak
 
 RUN_PRESET := release
 TEST_PRESET := dev
@@ -70,6 +70,12 @@ test-package: package
 install: configure-release
 	cmake --build --preset $(RUN_PRESET) --target stackyard
 	DESTDIR=$(DESTDIR) cmake --install build/$(RUN_PRESET) --prefix $(PREFIX)
+
+# The README's install lines into a temporary root, each tree run from / (the bot's two minutes),
+# then `xvfb-run -a build/release/stackyard play --bot` for five seconds (CI runs this).
+test-install: configure-release
+	cmake --build --preset $(RUN_PRESET) --target stackyard
+	bash tests/package/run_make_install.sh
 
 # The aarch64 build (cmake/aarch64-linux-gnu.cmake) and its tests under qemu, with a check that
 # the bot's fixed-seed runs give the host's digest (the dev build's binary). Installs what it
