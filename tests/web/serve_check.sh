@@ -8,7 +8,10 @@ cd "$(dirname "$0")/../.."
 out=$(mktemp -d "${TMPDIR:-/tmp}/stackyard-serve-XXXXXX")
 server=
 stop() {
-  [ -n "$server" ] && kill -- -"$server" 2>/dev/null && wait "$server" 2>/dev/null
+  if [ -n "$server" ]; then
+    kill -- -"$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
   rm -rf "$out"
 }
 trap stop EXIT
