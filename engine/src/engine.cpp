@@ -190,6 +190,7 @@ void Engine::Insert(HookList& list, Component* c) {
   // Behind the walk: it was passed already this frame. Ahead: the walk reaches it.
   if (at <= list.at) ++list.at;
   ++list.end;
+  ++list.inserts;
 }
 
 void Engine::Compact(HookList& list) {
@@ -212,15 +213,29 @@ void Engine::UnhookDestroyed() {
 }
 
 void Engine::RunHookList(HookList& list) {
+  if (list.items.empty()) return;  // nothing to call, nothing emptied to drop
   if (list.stale) Compact(list);
   list.walking = true;
   list.end = list.items.size();
-  for (list.at = 0; list.at < list.end; ++list.at) {
-    // A copy: a hook may insert into the list and move it.
-    const HookEntry e = list.items[list.at];
-    if (e.c == nullptr) continue;
-    assert(CanRun(e.c) && "a component that cannot run is still on a hook list: Unlist it where it stops");
-    e.call(e.c);
+  // The walk keeps its place, its end and the entries' storage in registers: the one change a
+  // hook can make that moves entries is an insert, which bumps `inserts` (and moves `at` and
+  // `end` as it must), and the walk then takes all three up again. Emptied entries stay where
+  // they are, and each entry is read after the hooks before it ran.
+  const HookEntry* items = list.items.data();
+  size_t end = list.end;
+  uint32_t inserts = list.inserts;
+  for (size_t i = 0; i < end; ++i) {
+    Component* c = items[i].c;
+    if (c == nullptr) continue;
+    assert(CanRun(c) && "a component that cannot run is still on a hook list: Unlist it where it stops");
+    list.at = i;
+    items[i].call(c);
+    if (list.inserts != inserts) {
+      inserts = list.inserts;
+      items = list.items.data();
+      i = list.at;
+      end = list.end;
+    }
   }
   list.walking = false;
   if (list.stale) Compact(list);  // what the hooks emptied goes now, not a frame later

@@ -185,8 +185,14 @@ bool Overlap(const WorldShape& x, const WorldShape& y) {
   if (xBox || yBox) {
     const WorldShape& box = xBox ? x : y;
     const WorldShape& round = xBox ? y : x;
+    // The segment's ends are among the points the full search measures, in the same sums: an
+    // end within reach of the box settles the answer without it.
+    const float r2 = round.radius * round.radius;
+    const glm::vec3 la = ToBoxLocal(box, round.a);
+    if (PointBoxLocalDistanceSq(la, box.half) <= r2) return true;
+    if (PointBoxLocalDistanceSq(la + ToBoxLocalDir(box, round.b - round.a) * 1.0f, box.half) <= r2) return true;
     glm::vec3 ps, pb;
-    return SegmentBoxDistanceSq(round.a, round.b, box, ps, pb) <= round.radius * round.radius;
+    return SegmentBoxDistanceSq(round.a, round.b, box, ps, pb) <= r2;
   }
   glm::vec3 c1, c2;
   ClosestSegmentSegment(x.a, x.b, y.a, y.b, c1, c2);

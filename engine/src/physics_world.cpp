@@ -25,18 +25,21 @@ bool HasBody(const GameObject& go) {
 
 // Calls the trigger hook on every component of `self`'s object that overrides it, with `other`
 // as the argument. Stops as soon as the contact no longer holds (a hook deactivated a side).
+// Components without the hook are passed over before anything else is looked at: nothing runs
+// between them, so the contact is checked where it matters, right before each call.
 void Deliver(Collider& self, Collider& other, bool stay) {
   GameObject& go = self.gameObject();
   const uint32_t bit = stay ? kHookTriggerStay : kHookTriggerExit;
   if (!(go.hookUnion() & bit)) return;
   const Handle hs = self.handle(), ho = other.handle();
-  const size_t n = go.components().size();
-  for (size_t k = 0; k < n && k < go.components().size(); ++k) {
+  const auto& components = go.components();
+  for (size_t k = 0; k < components.size(); ++k) {
+    Component* c = components[k].get();
+    if (!(c->hookMask() & bit)) continue;
     if (!HandleTable::Alive(hs) || !HandleTable::Alive(ho)) return;
     if (go.pendingDestroy() || !go.activeInHierarchy()) return;
     if (stay && !(self.participating() && other.participating())) return;
-    Component* c = go.components()[k].get();
-    if (!(c->hookMask() & bit) || !c->awoken() || !c->isActiveAndEnabled()) continue;
+    if (!c->awoken() || !c->isActiveAndEnabled()) continue;
     if (stay) {
       c->OnTriggerStay(other);
     } else {
@@ -51,21 +54,25 @@ struct CellRange {
   int64_t count() const { return int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1); }
 };
 
+// The cell of a coordinate: floor(v / cell), or not finite beyond 1e8 cells (or NaN). In double,
+// where v / cell is exact for the power-of-two cell size, and floored by hand (a library call
+// otherwise, where the build may not use the processor's rounding instruction).
+bool CellOf(float v, float cell, int& out) {
+  const double c = static_cast<double>(v) / cell;
+  if (!(c >= -1e8 && c <= 1e8)) {
+    out = 0;
+    return false;
+  }
+  int i = static_cast<int>(c);
+  if (static_cast<double>(i) > c) --i;
+  out = i;
+  return true;
+}
+
 CellRange CellsOf(const Aabb& b, float cell) {
   CellRange r;
-  auto cellOf = [&](float v, int& out) {
-    double c = std::floor(static_cast<double>(v) / cell);
-    if (!std::isfinite(c) || std::abs(c) > 1e8) {
-      r.finite = false;
-      out = 0;
-      return;
-    }
-    out = static_cast<int>(c);
-  };
-  cellOf(b.min.x, r.x0);
-  cellOf(b.min.z, r.z0);
-  cellOf(b.max.x, r.x1);
-  cellOf(b.max.z, r.z1);
+  r.finite = CellOf(b.min.x, cell, r.x0) & CellOf(b.min.z, cell, r.z0) & CellOf(b.max.x, cell, r.x1) &
+             CellOf(b.max.z, cell, r.z1);
   return r;
 }
 
@@ -388,8 +395,9 @@ void PhysicsWorld::Step() {
       if (t->moved_) GridUpdate(triggerGrid_, t);  // seen where it was listed: list it where it is
       TestPair(t, d);
     }
+    // Two moving solids make no trigger contact: only pairs with a trigger are tested.
     for (size_t j = i + 1; j < dyn.size(); ++j)
-      if (dyn[j]->participating()) TestPair(d, dyn[j]);
+      if ((d->isTrigger_ || dyn[j]->isTrigger_) && dyn[j]->participating()) TestPair(d, dyn[j]);
   }
   std::sort(next_.begin(), next_.end());
 

@@ -3,6 +3,7 @@
 // merely skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -97,6 +98,32 @@ TEST_F(HookLists, ComingBackDuringAWalkRunsThisFrameOnlyWhenItsPlaceIsAhead) {
   EXPECT_EQ(Frame(), "b.f,d.f,b.u,c.u,a.l,b.l,c.l");
   rows[1].ticker->onUpdate = nullptr;
   EXPECT_EQ(Frame(), "a.f,b.f,c.f,a.u,b.u,c.u,a.l,b.l,c.l");
+}
+
+TEST_F(HookLists, InsertsThatOutgrowTheListDuringAWalkKeepTheWalkInPlace) {
+  // More sleepers than the list has room for, all woken by b: the list's storage moves under
+  // the walk, which still reaches each of them (they started after b) exactly once.
+  std::vector<Ticker*> late;
+  for (int i = 0; i < 1500; ++i) {
+    auto* t = GameObject::Create("late")->AddComponent<Ticker>();
+    t->rec = &rec;
+    t->id = "z";
+    late.push_back(t);
+  }
+  Frame();
+  for (Ticker* t : late) t->Sleep();
+  rows[1].ticker->onUpdate = [&late] {
+    for (Ticker* t : late) t->Wake();
+  };
+  Frame();
+  rows[1].ticker->onUpdate = nullptr;
+  std::vector<std::string> updates;
+  for (const std::string& c : rec.calls)
+    if (c.ends_with(".u")) updates.push_back(c);
+  ASSERT_EQ(updates.size(), 1504u);
+  EXPECT_EQ(updates[3], "d.u");
+  EXPECT_EQ(std::count(updates.begin(), updates.end(), "z.u"), 1500);
+  EXPECT_EQ(e.updateListSize(), 1504u);
 }
 
 TEST_F(HookLists, ASleeperLeavingAndComingBackInOneWalkIsVisitedOnce) {

@@ -188,6 +188,7 @@ class Engine {
     bool stale = false;                 // some entry is empty
     bool walking = false;
     size_t at = 0, end = 0;             // the walk's place and end, moved by inserts
+    uint32_t inserts = 0;               // inserts made during walks: the walk reloads on a change
   };
   static bool CanRun(const Component* c);
   // Puts the component on, or marks it off, each frame hook list of its hooks as it now can or
