@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "engine/character_controller.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
@@ -44,14 +46,40 @@ const WorldShape& Collider::worldShape() {
   return shape_;
 }
 
+Collider::Params Collider::params() const {
+  switch (kind_) {
+    case ColliderShape::Box:
+      return {center, static_cast<const BoxCollider*>(this)->size, 0.0f, 0.0f, 1};
+    case ColliderShape::Sphere:
+      return {center, glm::vec3(0.0f), static_cast<const SphereCollider*>(this)->radius, 0.0f, 1};
+    case ColliderShape::Capsule:
+      break;
+  }
+  if (isController_) {
+    const auto* cc = static_cast<const CharacterController*>(this);
+    return {center, glm::vec3(0.0f), cc->radius, cc->height, 1};
+  }
+  const auto* capsule = static_cast<const CapsuleCollider*>(this);
+  return {center, glm::vec3(0.0f), capsule->radius, capsule->height, capsule->direction};
+}
+
+namespace {
+// The fields compared as stored: a field set to what it held is no change, and the compare is a
+// few wide loads instead of nine float compares.
+bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+}  // namespace
+
 bool Collider::Refresh() {
   const Params p = params();
-  const Transform& self = transform();
-  const uint64_t stamp = self.worldStamp();
-  if (cacheValid_ && stamp == cachedStamp_ && p == cachedParams_) return false;
+  const uint64_t stamp = transform().worldStamp();
+  if (cacheValid_ && stamp == cachedStamp_ && SameBits(&p, &cachedParams_, sizeof p)) return false;
+  return Rebuild(stamp, p);
+}
+
+bool Collider::Rebuild(uint64_t stamp, const Params& p) {
   cachedStamp_ = stamp;
   cachedParams_ = p;
-  BuildWorldShape(self.localToWorldMatrix(), p, shape_);
+  BuildWorldShape(transform().localToWorldMatrix(), p, shape_);
   shape_.bounds = geom::BoundsOf(shape_);
   cacheValid_ = true;
   moved_ = true;

@@ -135,7 +135,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
   pairs_.reserve(64);
   next_.reserve(64);
   dispatch_.reserve(64);
-  candidates_.reserve(64);
   solidCandidates_.reserve(64);
   solidScratch_.reserve(32);
 }
@@ -259,6 +258,7 @@ size_t PhysicsWorld::Bucket(int x, int z) {
 }
 
 void PhysicsWorld::GridInsert(Grid& g, Collider* c) {
+  ++gridVersion_;
   CellRange r = CellsOf(c->shape_.bounds, kCellSize);
   c->inGrid_ = true;
   if (!r.finite || r.count() > kMaxCellsPerCollider) {
@@ -282,6 +282,7 @@ void PhysicsWorld::GridRemove(Grid& g, Collider* c) {
     *it = v.back();
     v.pop_back();
   };
+  ++gridVersion_;
   if (c->inLargeList_) {
     removeOne(g.large);
   } else {
@@ -332,6 +333,23 @@ void PhysicsWorld::GridQuery(Grid& g, const Aabb& box, const std::vector<Collide
 // ---------------------------------------------------------------------------------------------
 // The step
 // ---------------------------------------------------------------------------------------------
+
+const std::vector<Collider*>& PhysicsWorld::TriggersNear(Collider* d) {
+  const CellRange r = CellsOf(d->shape_.bounds, kCellSize);
+  if (d->nearVersion_ == gridVersion_ && r.finite && r.x0 == d->nearX0_ && r.z0 == d->nearZ0_ &&
+      r.x1 == d->nearX1_ && r.z1 == d->nearZ1_)
+    return d->near_;
+  d->near_.clear();
+  GridQuery(triggerGrid_, d->shape_.bounds, lists_[kStaticTriggers], d->near_);
+  // A query over everything (far-reaching bounds) is not kept: its cells say nothing.
+  const bool keep = r.finite && r.count() <= 4 * kMaxCellsPerCollider;
+  d->nearVersion_ = keep ? gridVersion_ : 0;
+  d->nearX0_ = r.x0;
+  d->nearZ0_ = r.z0;
+  d->nearX1_ = r.x1;
+  d->nearZ1_ = r.z1;
+  return d->near_;
+}
 
 void PhysicsWorld::TestPair(Collider* x, Collider* y) {
   if (&x->gameObject() == &y->gameObject()) return;
@@ -387,9 +405,7 @@ void PhysicsWorld::Step() {
   for (size_t i = 0; i < dyn.size(); ++i) {
     Collider* d = dyn[i];
     if (!d->participating()) continue;
-    candidates_.clear();
-    GridQuery(triggerGrid_, d->shape_.bounds, lists_[kStaticTriggers], candidates_);
-    for (Collider* t : candidates_) {
+    for (Collider* t : TriggersNear(d)) {
       if (!t->participating()) continue;
       t->Refresh();
       if (t->moved_) GridUpdate(triggerGrid_, t);  // seen where it was listed: list it where it is

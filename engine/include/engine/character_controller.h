@@ -38,7 +38,6 @@ class CharacterController : public Collider {
   bool isGrounded() const { return Any(flags_ & CollisionFlags::Below); }
 
  protected:
-  Params params() const override { return {center, glm::vec3(0.0f), radius, height, 1}; }
   void BuildWorldShape(const glm::mat4& localToWorld, const Params& p, WorldShape& out) const override;
 
  private:

@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/component.h"
 
@@ -78,7 +79,9 @@ class Collider : public Component {
     int direction = 1;
     bool operator==(const Params&) const = default;
   };
-  virtual Params params() const = 0;
+  static_assert(sizeof(Params) == 9 * sizeof(float), "Params is compared as stored: no padding");
+  // Read straight from the shape's own fields (the shapes are a closed set, see ColliderShape).
+  Params params() const;
   // Builds the world form from the object's local-to-world matrix and the fields.
   virtual void BuildWorldShape(const glm::mat4& localToWorld, const Params& p, WorldShape& out) const;
 
@@ -88,6 +91,7 @@ class Collider : public Component {
 
   // Updates the cached world form when the transform chain or the fields changed; true if so.
   bool Refresh();
+  bool Rebuild(uint64_t stamp, const Params& p);
 
   ColliderShape kind_;
   bool isTrigger_ = false;
@@ -106,6 +110,11 @@ class Collider : public Component {
   int list_ = -1;        // which of the world's lists holds it
   size_t listIndex_ = 0;
   uint64_t queryStamp_ = 0;
+  // A dynamic collider's static triggers near it, as the grid gave them for the cells it last
+  // covered (inclusive ranges) while the grid stood at gridVersion (0: none kept).
+  std::vector<Collider*> near_;
+  uint64_t nearVersion_ = 0;
+  int nearX0_ = 0, nearZ0_ = 0, nearX1_ = -1, nearZ1_ = -1;
   // Grid cells covered (static triggers only); inclusive ranges.
   bool inGrid_ = false;
   bool inLargeList_ = false;
@@ -121,8 +130,6 @@ class BoxCollider : public Collider {
   BoxCollider() : Collider(ColliderShape::Box) {}
   glm::vec3 size{1.0f};  // full extents, local units
 
- protected:
-  Params params() const override { return {center, size, 0.0f, 0.0f, 1}; }
 };
 
 // ------------------------------------------------------------------------------------------
@@ -134,8 +141,6 @@ class SphereCollider : public Collider {
   SphereCollider() : Collider(ColliderShape::Sphere) {}
   float radius = 0.5f;  // scaled by the largest axis of the object's scale
 
- protected:
-  Params params() const override { return {center, glm::vec3(0.0f), radius, 0.0f, 1}; }
 };
 
 // ------------------------------------------------------------------------------------------
@@ -149,8 +154,6 @@ class CapsuleCollider : public Collider {
   float height = 2.0f;  // end to end, caps included
   int direction = 1;    // the local axis it lies along: 0 = x, 1 = y, 2 = z
 
- protected:
-  Params params() const override { return {center, glm::vec3(0.0f), radius, height, direction}; }
 };
 
 // ------------------------------------------------------------------------------------------

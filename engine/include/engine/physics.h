@@ -132,6 +132,9 @@ class PhysicsWorld {
   static size_t Bucket(int x, int z);
   // Appends the colliders whose cells meet `box`; `all` is scanned instead when `box` is huge.
   void GridQuery(Grid& g, const Aabb& box, const std::vector<Collider*>& all, std::vector<Collider*>& out);
+  // The static triggers whose cells meet the dynamic collider's bounds, in the grid's order:
+  // kept with the collider while it covers the same cells and the grid is unchanged.
+  const std::vector<Collider*>& TriggersNear(Collider* d);
   void TestPair(Collider* x, Collider* y);
 
   // The solid colliders whose bounds meet `box` (static ones and those on bodies, controllers
@@ -155,6 +158,7 @@ class PhysicsWorld {
   static constexpr size_t kBucketCount = 1024;  // a power of two
   static constexpr int kMaxCellsPerCollider = 64;
   Grid triggerGrid_, solidGrid_;
+  uint64_t gridVersion_ = 1;  // changes whenever a grid files or drops a collider
   // Registered, not yet in their grid.
   std::vector<Collider*> pendingTriggers_, pendingSolids_;
   struct MovedTransform {
@@ -167,7 +171,6 @@ class PhysicsWorld {
   std::vector<Pair> pairs_;     // overlapping at the last step, sorted
   std::vector<Pair> next_;      // being found this step
   std::vector<Pair> dispatch_;  // what a dispatch walks over, so hooks cannot disturb it
-  std::vector<Collider*> candidates_;
   std::vector<Collider*> solidCandidates_;
   std::vector<Collider*> solidScratch_;  // the character controller's candidates
 };
