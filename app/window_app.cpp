@@ -31,6 +31,7 @@
 #include "engine/ui.h"
 #include "game/game.h"
 #include "launch_clock.h"
+#include "start_up_times.h"
 #include "render/renderer.h"
 #include "render/screenshot_writer.h"
 
@@ -79,15 +80,29 @@ WindowSize WindowApp::drawableSize() const {
   return s;
 }
 
-bool WindowApp::Open() {
+bool WindowApp::StartVideo() {
   SDL_SetMainReady();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // SDL opens the X input method as it starts, and Xlib then reads the locale's compose table,
+  // five thousand lines and a twentieth of the time to the first frame. The game has no text
+  // entry, so nothing would ever compose a character: Xlib is pointed at an empty table for
+  // that moment, unless the player names a table of their own. Called while the process has no
+  // other thread yet, which might read the environment as it changes (or the locale, which SDL
+  // switches to the player's and back around the input method).
+  const char* composeFile = std::getenv("XCOMPOSEFILE");
+  const bool skipCompose = composeFile == nullptr || *composeFile == '\0';
+  if (skipCompose) ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (skipCompose) ::unsetenv("XCOMPOSEFILE");
+  if (started != 0) {
     fmt::print(stderr, "play: cannot start the video system: {}\n", SDL_GetError());
     fmt::print(stderr, "play: without a display, run `stackyard sim` instead\n");
     return false;
   }
   sdlStarted_ = true;
+  return true;
+}
 
+bool WindowApp::Open(StartUpTimes& times) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -103,11 +118,15 @@ bool WindowApp::Open() {
     fmt::print(stderr, "play: cannot open a window: {}\n", SDL_GetError());
     return false;
   }
+  times.Mark("window");
+  // No text entry is open: keys are keys, and the input method stays out of their way.
+  SDL_StopTextInput();
   glContext_ = SDL_GL_CreateContext(sdlWindow_);
   if (!glContext_) {
     fmt::print(stderr, "play: cannot create an OpenGL 3.3 core context: {}\n", SDL_GetError());
     return false;
   }
+  times.Mark("GL context");
   // A benchmark measures the frames themselves, not the display's refresh.
   bool vsync = window_.benchFrames > 0 ? (SDL_GL_SetSwapInterval(0), false) : SDL_GL_SetSwapInterval(1) == 0;
 
@@ -253,13 +272,15 @@ bool WindowApp::InstallScenes(game::Session& session) {
 }
 
 int WindowApp::Run() {
-  // The JVM starts while the window and the renderer are made.
-  game::PrepareServices(options_.ToEngineConfig(/*headless=*/false).packageIdentifier);
-  if (!Open()) {
+  StartUpTimes times;
+  times.Begin(StartUpTimes::Thread::Main);
+  if (!StartVideo()) {
     Close();
     return 1;
   }
-  WindowSize d = drawableSize();
+  times.Mark("video");
+  // The JVM starts while the window and the renderer are made.
+  game::PrepareServices(options_.ToEngineConfig(/*headless=*/false).packageIdentifier);
   eng::EngineConfig config = options_.ToEngineConfig(/*headless=*/false);
   // Filling the piles buys the level's areas: keep that out of the player's own save.
   std::string scratch;
@@ -269,44 +290,71 @@ int WindowApp::Run() {
     scratch = (std::filesystem::temp_directory_path() / fmt::format("stackyard-bench-{}", ::getpid())).string();
     config.dataDir = scratch;
   }
-  config.screenWidth = d.width;
-  config.screenHeight = d.height;
-  auto engine = std::make_unique<eng::Engine>(config);
-  ApplyScreenSize(*engine, d);
-  auto session = std::make_unique<game::Session>(*engine);
-  if (!InstallScenes(*session)) {
-    session.reset();
-    engine.reset();
-    Close();
-    return 1;
-  }
+  // The size asked for; the drawable's own, once the window has one, is applied before the
+  // first step.
+  const WindowSize asked{window_.width, window_.height};
+  config.screenWidth = asked.width;
+  config.screenHeight = asked.height;
 
-  auto renderer = std::make_unique<render::Renderer>();
-  std::string error;
-  if (!renderer->Init(&error)) {
-    fmt::print(stderr, "play: cannot set up drawing: {}\n", error);
+  // The engine, the boot scene and the font atlas need no window, and making the window and its
+  // GL context is most of the start-up: they are built on a thread beside it. That thread calls
+  // neither SDL nor GL, and this one touches nothing it builds until the join (the future's
+  // destructor joins too, on every way out).
+  std::unique_ptr<eng::Engine> engine;
+  std::unique_ptr<game::Session> session;
+  std::unique_ptr<render::Renderer> renderer;
+  std::unique_ptr<bot::Bot> player;
+  // Sound: synthesised while the boot scene is built, played on the audio device's thread once
+  // it is open (below); a machine without sound output plays silent.
+  eng::AudioMixer mixer;
+  std::future<bool> built = std::async(std::launch::async, [&] {
+    constexpr auto beside = StartUpTimes::Thread::Beside;
+    times.Begin(beside);
+    engine = std::make_unique<eng::Engine>(config);
+    ApplyScreenSize(*engine, asked);
+    session = std::make_unique<game::Session>(*engine);
+    if (!InstallScenes(*session)) return false;
+    times.Mark("engine", beside);
+    // The bot reads the level from the scene and plays through the same pointer as the mouse.
+    if (window_.bot) player = std::make_unique<bot::Bot>(session->view());
+    session->SetInput(player.get());
+    session->AddEffects(&mixer);
+    session->Start();
+    times.Mark("boot scene", beside);
+    renderer = std::make_unique<render::Renderer>();
+    renderer->PrepareFonts();
+    times.Mark("font atlas", beside);
+    return true;
+  });
+  const bool opened = Open(times);
+  const bool ready = built.get();
+  times.Mark("joined");
+  auto fail = [&] {
+    player.reset();
     renderer.reset();
     session.reset();
     engine.reset();
     Close();
     return 1;
+  };
+  if (!opened || !ready) return fail();
+  WindowSize d = drawableSize();
+  ApplyScreenSize(*engine, d);
+
+  std::string error;
+  if (!renderer->Init(&error)) {
+    fmt::print(stderr, "play: cannot set up drawing: {}\n", error);
+    return fail();
   }
+  times.Mark("shaders");
   if (renderer->usingBuiltInFont())
     fmt::print(stderr, "play: {} is missing; texts use the built-in font\n", render::OverlayDrawer::kDefaultFontPath);
   renderer->SetWidgetFilter(game::ShowWidget);
 
-  // The bot reads the level from the scene and plays through the same pointer as the mouse.
-  std::unique_ptr<bot::Bot> player;
-  if (window_.bot) player = std::make_unique<bot::Bot>(session->view());
-  session->SetInput(player.get());
-
-  // Sound: synthesised now, played on the audio device's thread; a machine without sound output
-  // plays silent. Finding and opening the device takes a tenth of a second or more (the sound
-  // server is asked, drivers are tried in turn), so it is done beside the first frames; the game
-  // is heard from the frame after it is open.
-  eng::AudioMixer mixer;
+  // Finding and opening the sound device takes a tenth of a second or more (the sound server is
+  // asked, drivers are tried in turn), so it is done beside the first frames; the game is heard
+  // from the frame after it is open.
   eng::AudioDevice audio;
-  session->AddEffects(&mixer);
   std::string audioWhy;
   std::future<bool> audioOpened = std::async(std::launch::async, [&] {
     const bool opened = audio.Open(mixer, &audioWhy);
@@ -326,7 +374,6 @@ int WindowApp::Run() {
     std::fflush(stdout);
   };
 
-  session->Start();
   WindowInput input(*engine);
   if (window_.benchItems > 0) {
     const int laid = session->FillPiles(window_.benchItems);
@@ -398,6 +445,7 @@ int WindowApp::Run() {
   };
 
   bool prepared = advance();
+  times.Mark("first step");
   bool firstShown = false;
   while (prepared) {
     const auto frameStart = Clock::now();
@@ -433,7 +481,10 @@ int WindowApp::Run() {
     prepared = more;
     if (!firstShown) {
       firstShown = true;
-      fmt::print("play: first frame shown {:.1f} ms after launch\n", LaunchClock::MillisecondsSinceLaunch());
+      const double shownMs = LaunchClock::MillisecondsSinceLaunch();
+      times.Mark("first frame", StartUpTimes::Thread::Main, shownMs);
+      fmt::print("play: first frame shown {:.1f} ms after launch\n", shownMs);
+      fmt::print("{}\n", times.Format());
       std::fflush(stdout);
     }
 

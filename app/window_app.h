@@ -32,6 +32,8 @@ class Session;
 
 namespace app {
 
+class StartUpTimes;
+
 struct WindowOptions {
   int width = 540;
   int height = 960;
@@ -79,7 +81,8 @@ class WindowApp {
   static glm::vec2 ToEnginePointer(float x, float y, WindowSize window, WindowSize drawable);
 
  private:
-  bool Open();
+  bool StartVideo();
+  bool Open(StartUpTimes& times);
   void Close();
   bool InstallScenes(game::Session& session);
   void HandleEvent(const SDL_Event& event, WindowInput& input);

@@ -42,6 +42,11 @@ glm::vec3 Linear(glm::vec3 c) { return c * c; }
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
+void Renderer::PrepareFonts(const std::string& fontPath) {
+  overlay_.LoadFonts(fontPath);
+  fontsPrepared_ = true;
+}
+
 bool Renderer::Init(std::string* error, const std::string& fontPath) {
   meshes_ = std::make_unique<MeshCache>();
   batches_ = std::make_unique<ItemBatches>();
@@ -56,7 +61,7 @@ bool Renderer::Init(std::string* error, const std::string& fontPath) {
   if (!markProgram_->Build("mark", shaders::kMeshVertex, shaders::kMarkFragment, error)) return false;
   if (!overlayRenderer_->Init(error)) return false;
 
-  overlay_.LoadFonts(fontPath);
+  if (!fontsPrepared_) PrepareFonts(fontPath);
   const unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   overlay_.FontAtlas(&pixels, &w, &h);

@@ -43,7 +43,11 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Compiles the shaders and loads the font; on failure *error says what went wrong.
+  // Builds the font atlas (CPU work only, no GL): on any thread, before Init and while nothing
+  // else uses the renderer, so that a window can have it built while its GL context is made.
+  void PrepareFonts(const std::string& fontPath = OverlayDrawer::kDefaultFontPath);
+  // Compiles the shaders and uploads the font atlas, building it first unless PrepareFonts did;
+  // on failure *error says what went wrong. Needs the GL context current.
   bool Init(std::string* error, const std::string& fontPath = OverlayDrawer::kDefaultFontPath);
   void SetWidgetFilter(OverlayDrawer::WidgetFilter filter) { overlay_.SetWidgetFilter(std::move(filter)); }
 
@@ -72,6 +76,7 @@ class Renderer {
   int width_ = 0;
   int height_ = 0;
   OverlayDrawer overlay_;
+  bool fontsPrepared_ = false;
   RenderStats stats_;
 
   std::unique_ptr<MeshCache> meshes_;

@@ -135,6 +135,18 @@ TEST(StackyardWindow, PlayOpensAWindowAndClosesCleanly) {
   const double ms = std::stod(first[1]);
   EXPECT_GT(ms, 0.0);
   EXPECT_LT(ms, 60000.0);
+  // Where that time went: the window and its GL context on the main thread, the boot scene and
+  // the font atlas beside them, joined before the shaders and the first frame.
+  std::smatch line;
+  ASSERT_TRUE(std::regex_search(
+      r.output, line,
+      std::regex(R"(play: start-up \(ms after launch\): video [0-9.]+ \(\+[0-9.]+\), window [0-9.]+ \(\+[0-9.]+\), )"
+                 R"(GL context [0-9.]+ \(\+[0-9.]+\), joined ([0-9.]+) \(\+[0-9.]+\), shaders [0-9.]+ \(\+[0-9.]+\), )"
+                 R"(first step [0-9.]+ \(\+[0-9.]+\), first frame ([0-9.]+) \(\+[0-9.]+\); )"
+                 R"(beside: engine [0-9.]+ \(\+[0-9.]+\), boot scene [0-9.]+ \(\+[0-9.]+\), font atlas ([0-9.]+) \(\+[0-9.]+\)\n)")))
+      << r.output;
+  EXPECT_EQ(line[2], first[1]) << "the same first frame";
+  EXPECT_GE(std::stod(line[1]), std::stod(line[3])) << "joined once the font atlas was built";
 }
 
 }  // namespace
