@@ -9,6 +9,7 @@
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/physics.h"
 
 glm::ivec2 WalkPlanner::Cell(glm::vec2 p) const {
   return {std::clamp(static_cast<int>((p.x - origin_.x) / kCell), 0, std::max(w_ - 1, 0)),
@@ -19,20 +20,37 @@ glm::vec2 WalkPlanner::Centre(int i) const {
   return origin_ + (glm::vec2(i % stride_ - 1, i / stride_ - 1) + 0.5f) * kCell;
 }
 
-void WalkPlanner::GatherSolids(const eng::Engine& engine) {
-  solids_.clear();
-  for (const eng::GameObject* go : engine.allObjects()) {
-    if (!go->activeInHierarchy() || go->pendingDestroy()) continue;
+void WalkPlanner::ListColliders(eng::Engine& engine) {
+  colliders_.clear();
+  for (eng::GameObject* go : engine.allObjects())
     for (const auto& owned : go->components()) {
       auto* c = eng::ComponentAs<eng::Collider>(owned.get());
-      if (!c || !c->enabled() || c->isTrigger() || eng::ComponentAs<eng::CharacterController>(c)) continue;
-      const eng::Aabb b = c->bounds();
-      // Flat marks lie on the ground; they stop nobody. A box with no finite place is skipped.
-      if (b.max.y < 0.05f) continue;
-      if (!std::isfinite(b.min.x) || !std::isfinite(b.min.z) || !std::isfinite(b.max.x) || !std::isfinite(b.max.z))
-        continue;
-      solids_.push_back({{b.min.x, b.min.z}, {b.max.x, b.max.z}});
+      if (c && !eng::ComponentAs<eng::CharacterController>(c)) colliders_.emplace_back(c);
     }
+  listedIn_ = &engine;
+  listedCount_ = engine.physics().colliderCount();
+}
+
+void WalkPlanner::GatherSolids(eng::Engine& engine) {
+  if (listedIn_ != &engine || engine.physics().colliderCount() != listedCount_) ListColliders(engine);
+  solids_.clear();
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    eng::Collider* c = colliders_[i].get();
+    if (c == nullptr) {
+      // One was destroyed: list again (only live ones are listed) and read them from the start.
+      ListColliders(engine);
+      solids_.clear();
+      i = static_cast<size_t>(-1);
+      continue;
+    }
+    const eng::GameObject& go = c->gameObject();
+    if (!go.activeInHierarchy() || go.pendingDestroy() || !c->enabled() || c->isTrigger()) continue;
+    const eng::Aabb b = c->bounds();
+    // Flat marks lie on the ground; they stop nobody. A box with no finite place is skipped.
+    if (b.max.y < 0.05f) continue;
+    if (!std::isfinite(b.min.x) || !std::isfinite(b.min.z) || !std::isfinite(b.max.x) || !std::isfinite(b.max.z))
+      continue;
+    solids_.push_back({{b.min.x, b.min.z}, {b.max.x, b.max.z}});
   }
 }
 
@@ -53,7 +71,7 @@ void WalkPlanner::LayGrid() {
   came_.resize(n);
 }
 
-std::vector<glm::vec3> WalkPlanner::Plan(const eng::Engine& engine, glm::vec3 from3, glm::vec3 to3) {
+std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, glm::vec3 to3) {
   const glm::vec2 from(from3.x, from3.z), to(to3.x, to3.z);
   GatherSolids(engine);
   glm::vec2 lo = glm::min(from, to), hi = glm::max(from, to);

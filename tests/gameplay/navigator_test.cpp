@@ -157,4 +157,12 @@ TEST_F(WalkPlannerTest, TheKeptGridFollowsWallsThatAppearMoveOrGo) {
   wall->SetActive(false);
   EXPECT_EQ(planner.Plan(*engine, from, to).size(), 1u);
   EXPECT_EQ(planner.gridsLaid(), 5u);
+  // Destroyed, and another built in its place: the scene holds as many colliders as before, yet
+  // the new wall is in the way.
+  engine->Destroy(wall);
+  engine->Step(1.0f / 60.0f);
+  Wall(0.0f, 0.0f, 8.0f, 0.5f);
+  path = planner.Plan(*engine, from, to);
+  EXPECT_GE(path.size(), 2u);
+  EXPECT_FALSE(cutsThrough(path, -4.5f, 4.5f));
 }

@@ -3,10 +3,13 @@
 // every solid collider of the scene (widened by a walker's radius and a little more), found
 // breadth-first, eight ways, never cutting a blocked corner.
 //
-// What is cached, and why. Each plan lists the solid colliders active then (an area bought, a
-// node opened add buildings; a building's scale tween grows it), which is one cheap pass over the
-// scene's objects. Laying the grid from that list is the costly part, so the blocked cells are
-// kept and laid again only when the list of boxes or the grid's extent differs from the last
+// What is cached, and why. Each plan reads the boxes of the solid colliders active then (an area
+// bought, a node opened add buildings; a building's scale tween grows it). The colliders that
+// may be solid are listed once and listed again only when the physics world's collider count
+// changes or one of them is destroyed (a collider registers when its object first wakes, so a
+// new one always changes the count); each plan then reads a hundred colliders instead of every
+// component of every object. Laying the grid from the boxes is the costly part, so the blocked
+// cells are kept and laid again only when the boxes or the grid's extent differ from the last
 // plan's: the same boxes give the same cells. The search's visited marks are stamped with the
 // plan's number, so no per-plan clearing of the grid is needed either.
 //
@@ -16,6 +19,9 @@
 
 #include <cstdint>
 #include <vector>
+
+#include "engine/collider.h"
+#include "engine/ref.h"
 
 namespace eng {
 class Engine;
@@ -30,7 +36,7 @@ class WalkPlanner {
 
   // The ground points (y 0) to walk through from `from` to `to`, the last one `to`; empty when
   // no way was found (or the grid would be too large).
-  std::vector<glm::vec3> Plan(const eng::Engine& engine, glm::vec3 from, glm::vec3 to);
+  std::vector<glm::vec3> Plan(eng::Engine& engine, glm::vec3 from, glm::vec3 to);
 
   // How often the blocked cells were laid: once per change of the scene's solids, not per plan.
   uint64_t gridsLaid() const { return gridsLaid_; }
@@ -43,7 +49,8 @@ class WalkPlanner {
   // Cell states; the grid has a ring of Outside cells round it, so a step needs no bounds check.
   enum : uint8_t { kOpen = 0, kBlocked = 1, kOutside = 2 };
 
-  void GatherSolids(const eng::Engine& engine);
+  void GatherSolids(eng::Engine& engine);
+  void ListColliders(eng::Engine& engine);
   void LayGrid();
   // Clamped to the grid (without its ring).
   glm::ivec2 Cell(glm::vec2 p) const;
@@ -52,6 +59,11 @@ class WalkPlanner {
   glm::vec2 Centre(int i) const;
   bool Seen(int i) const { return seen_[static_cast<size_t>(i)] == planNumber_; }
 
+  // Every collider of the scene that is not a character's, active or not, trigger or not (either
+  // may change), with the engine and collider count they were listed at.
+  std::vector<eng::Ref<eng::Collider>> colliders_;
+  const eng::Engine* listedIn_ = nullptr;
+  size_t listedCount_ = 0;
   std::vector<Box> solids_;      // this plan's
   std::vector<Box> laidSolids_;  // the ones the cells were laid from
   glm::vec2 origin_{0.0f};
