@@ -29,6 +29,15 @@ class Tag : public Component, public Named {
  public:
   std::string label() const override { return "tag"; }
 };
+// The interface further from the Component part than in Tag.
+class Padded : public Component {
+ public:
+  double pad[5] = {};
+};
+class WideTag : public Padded, public Named {
+ public:
+  std::string label() const override { return "wide"; }
+};
 
 template <class T>
 std::vector<bool> Matches(const std::vector<Component*>& all) {
@@ -50,6 +59,7 @@ TEST(ComponentLookup, EveryPairOfClassesAnswersAsTheRuntimeTypeSystemDoes) {
     all.push_back(go->AddComponent<Loner>());
     all.push_back(go->AddComponent<Tag>());
     all.push_back(go->AddComponent<BoxCollider>());
+    all.push_back(go->AddComponent<WideTag>());
   }
   auto truth = [&](auto* probe) {
     using T = std::remove_pointer_t<decltype(probe)>;
@@ -67,7 +77,11 @@ TEST(ComponentLookup, EveryPairOfClassesAnswersAsTheRuntimeTypeSystemDoes) {
     EXPECT_EQ(Matches<Named>(all), truth(static_cast<Named*>(nullptr)));
     EXPECT_EQ(Matches<const Round>(all), truth(static_cast<const Round*>(nullptr)));
   }
+  // The interface part itself, not only a yes: each class keeps its own distance to it.
+  for (int ask = 0; ask < 2; ++ask)
+    for (Component* c : all) EXPECT_EQ(ComponentAs<Named>(c), dynamic_cast<Named*>(c));
   EXPECT_EQ(ComponentAs<Named>(all[5])->label(), "tag");
+  EXPECT_EQ(ComponentAs<const Named>(all[7])->label(), "wide");
   EXPECT_EQ(ComponentAs<Component>(all[4]), all[4]);
 }
 

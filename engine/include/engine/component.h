@@ -157,6 +157,27 @@ struct ComponentKinship {
     return answer;
   }
 };
+// For an interface T beside Component: per component class (by number), whether it is a T and,
+// if so, how far its T part lies from its Component part. Both are fixed for the class made, so
+// the runtime is asked once per class.
+template <class T>
+struct CrossKinship {
+  struct Answer {
+    uint8_t known = 0;  // 0 not asked yet, 1 yes, 2 no
+    std::ptrdiff_t offset = 0;
+  };
+  static inline std::vector<Answer> known;
+  static T* Of(Component* c) {
+    const uint32_t id = c->componentTypeId();
+    if (id != 0 && id < known.size() && known[id].known != 0)
+      return known[id].known == 1 ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + known[id].offset) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    if (id == 0) return t;
+    if (id >= known.size()) known.resize(id + 1);
+    known[id] = t ? Answer{1, reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)} : Answer{2, 0};
+    return t;
+  }
+};
 }  // namespace detail
 
 // The component as a T, or nullptr: what dynamic_cast<T*> gives. The component's own class is a
@@ -167,7 +188,7 @@ T* ComponentAs(Component* c) {
   if constexpr (std::is_same_v<U, Component>) {
     return c;
   } else if constexpr (!std::is_base_of_v<Component, U>) {
-    return dynamic_cast<T*>(c);  // an interface beside Component: cross-casts stay with the runtime
+    return detail::CrossKinship<U>::Of(c);  // an interface beside Component
   } else {
     const uint32_t id = c->componentTypeId();
     if (id == ComponentTypeId<U>()) return static_cast<U*>(c);
