@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/animator.h"
 #include "engine/image.h"
@@ -296,6 +297,92 @@ TEST_F(SceneCollectorTest, EveryOtherItemOfAStackIsAShadeDarker) {
   EXPECT_FLOAT_EQ(greens[1], kGreen.g * SceneCollector::kStackShade);
   EXPECT_FLOAT_EQ(greens[2], kGreen.g);
   EXPECT_FLOAT_EQ(greens[3], kGreen.g * SceneCollector::kStackShade);
+}
+
+TEST_F(SceneCollectorTest, AWalkingHelpersStackLeansTheSameLittleWayWhicheverWayItFaces) {
+  eng::GameObject* npc = eng::GameObject::Create("Staff");
+  npc->transform().SetLocalPosition({-3.0f, 0.0f, 5.0f});
+  npc->AddComponent<eng::Animator>()->SetFloat("InputMagnitude", 1.0f);
+  Visual(*npc, MeshShape::Capsule, {0.8f, 1.8f, 0.8f}, kCyan, {0, 0.9f, 0});
+  eng::GameObject* anchor = Child(*npc, "carryMoney", {0, 1.0f, -0.45f});
+  constexpr int kItems = 25;
+  for (int i = 0; i < kItems; ++i)
+    Visual(*Child(*Child(*anchor, "item", {0, 0.15f * static_cast<float>(i), 0}), "Money"), MeshShape::Box,
+           {0.8f, 0.12f, 0.35f}, kGreen);
+  // The stack's axis as drawn: from its bottom item's centre to its top one's, and the top
+  // item's own up.
+  struct Drawn {
+    float axisDegrees, upDegrees;
+  };
+  auto drawn = [&] {
+    Collect();
+    const MeshBatch& boxes = *std::find_if(scene.opaque.begin(), scene.opaque.end(),
+                                           [](const MeshBatch& b) { return b.key.shape == MeshShape::Box; });
+    EXPECT_EQ(boxes.instances.size(), static_cast<size_t>(kItems));
+    const glm::mat4& bottom = boxes.instances.front().model;
+    const glm::mat4& top = boxes.instances.back().model;
+    const glm::vec3 axis = glm::normalize(Apply(top, glm::vec3(0.0f)) - Apply(bottom, glm::vec3(0.0f)));
+    const glm::vec3 up = glm::normalize(glm::vec3(top * glm::vec4(0, 1, 0, 0)));
+    return Drawn{glm::degrees(std::acos(axis.y)), glm::degrees(std::acos(up.y))};
+  };
+  const Drawn ahead = drawn();
+  // Leaning into the walk and trailing a little, never more.
+  EXPECT_GT(ahead.axisDegrees, 1.0f);
+  EXPECT_LT(ahead.axisDegrees, SceneCollector::kLeanDegrees + 5.0f);
+  EXPECT_LT(ahead.upDegrees, SceneCollector::kLeanDegrees + 5.0f);
+  for (const float yaw : {45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f}) {
+    npc->transform().SetLocalRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+    const Drawn turned = drawn();
+    EXPECT_NEAR(turned.axisDegrees, ahead.axisDegrees, 0.5f) << "facing " << yaw;
+    EXPECT_NEAR(turned.upDegrees, ahead.upDegrees, 0.5f) << "facing " << yaw;
+  }
+}
+
+TEST_F(SceneCollectorTest, OnlyABuildingBetweenTheCameraAndThePlayerIsSeeThrough) {
+  eng::GameObject* player = eng::GameObject::Create("Player");
+  player->set_tag("Player");
+  Visual(*player, MeshShape::Capsule, {0.8f, 1.8f, 0.8f}, {0.25f, 0.45f, 0.9f, 1.0f}, {0, 0.9f, 0});
+  // Two houses of a body and a roof, one on the line from the camera down to the player, one
+  // beside it; and a solid thing that is not a building on that line too.
+  constexpr glm::vec4 kWall{0.9f, 0.6f, 0.4f, 1.0f}, kRoof{0.7f, 0.2f, 0.2f, 1.0f}, kCrate{0.5f, 0.4f, 0.3f, 1.0f};
+  auto house = [&](const char* name, glm::vec3 at) {
+    eng::GameObject* go = eng::GameObject::Create(name);
+    go->set_tag("Building");
+    go->transform().SetLocalPosition(at);
+    Visual(*go, MeshShape::Box, {4.0f, 3.0f, 3.0f}, kWall, {0, 1.5f, 0});
+    Visual(*go, MeshShape::Cylinder, {4.4f, 1.5f, 3.4f}, kRoof, {0, 3.75f, 0});
+    return go;
+  };
+  house("in front", {0.0f, 0.0f, -5.0f});
+  house("beside", {9.0f, 0.0f, -5.0f});
+  Visual(*Child(*eng::GameObject::Create("yard"), "crate", {0.0f, 0.0f, -8.0f}), MeshShape::Box, glm::vec3(2.0f), kCrate,
+         {0, 1.0f, 0});
+  const glm::vec3 eye{0.0f, 12.0f, -16.0f};
+
+  // The colours drawn of each part, see-through or not.
+  auto alphas = [&](glm::vec4 color) {
+    std::vector<float> out;
+    for (const auto* list : {&scene.opaque, &scene.transparent})
+      for (const MeshBatch& b : *list)
+        for (const auto& inst : b.instances)
+          if (glm::vec3(inst.color) == glm::vec3(color)) out.push_back(inst.color.a);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  collector.Collect(engine, scene, eye);
+  const float faded = SceneCollector::kSeeThroughAlpha;
+  EXPECT_EQ(alphas(kWall), (std::vector<float>{faded, 1.0f}));
+  EXPECT_EQ(alphas(kRoof), (std::vector<float>{faded, 1.0f}));
+  EXPECT_EQ(alphas(kCrate), std::vector<float>{1.0f}) << "only buildings turn see-through";
+
+  // The player walks out from behind it: every house is solid again.
+  player->transform().SetLocalPosition({-8.0f, 0.0f, 0.0f});
+  collector.Collect(engine, scene, eye);
+  EXPECT_EQ(alphas(kWall), (std::vector<float>{1.0f, 1.0f}));
+  // Without a camera position nothing fades.
+  player->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+  Collect();
+  EXPECT_EQ(alphas(kWall), (std::vector<float>{1.0f, 1.0f}));
 }
 
 }  // namespace

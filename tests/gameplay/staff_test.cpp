@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/collider.h"
@@ -221,6 +222,29 @@ TEST_F(StaffTest, HelpersStandStillWhileTimeIsStopped) {
   eng::Time::SetTimeScale(1.0f);
   Step(10);
   EXPECT_NE(staff->transform().position(), at);
+}
+
+TEST_F(StaffTest, AHelpersStackStaysUprightThroughItsTurns) {
+  Start();
+  PayAt(ZoneOf(Area(0, 0)), 1);
+  StaffController* staff = Hire(0);
+  // Turned by walking between the pile and the zones, carrying all the way.
+  float turned = 0.0f, lowestUp = 1.0f;
+  int carriedFrames = 0;
+  glm::vec3 facing = staff->transform().forward();
+  ASSERT_GT(StepUntil([&] {
+    const glm::vec3 f = staff->transform().forward();
+    turned += std::acos(std::clamp(glm::dot(f, facing), -1.0f, 1.0f));
+    facing = f;
+    for (eng::Transform* item : staff->carryMoney->children()) {
+      lowestUp = std::min(lowestUp, item->up().y);
+      ++carriedFrames;
+    }
+    return Bought(0, 1);
+  }, 60 * 60), 0);
+  EXPECT_GT(turned, glm::radians(360.0f)) << "the helper hardly turned";
+  EXPECT_GT(carriedFrames, 100);
+  EXPECT_GT(lowestUp, std::cos(glm::radians(1.0f))) << "a carried item leaned over";
 }
 
 }  // namespace
