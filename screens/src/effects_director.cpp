@@ -50,7 +50,12 @@ void EffectsDirector::Gather() {
 
   level_ = engine.FindObjectOfType<LevelManager>();
   if (const UIManager* ui = engine.FindObjectOfType<UIManager>())
-    if (eng::GameObject* screen = ui->nextLevelUI.get()) summary.Build(*screen, eng::Time::time());
+    if (eng::GameObject* screen = ui->nextLevelUI.get()) {
+      summary.Build(*screen, eng::Time::time());
+      // Laid after the card, so that it falls over it too.
+      confetti.Build(*screen);
+      nextLevelScreen_ = screen;
+    }
 
   size_t visuals = 0;
   if (LevelManager* level = level_.get())
@@ -271,6 +276,11 @@ void EffectsDirector::Animate(float dt) {
 void EffectsDirector::Update() {
   if (!gathered_) Gather();
   Animate(eng::Time::deltaTime());
+  const eng::GameObject* screen = nextLevelScreen_.get();
+  const bool open = screen != nullptr && screen->activeInHierarchy();
+  if (open && !screenOpen_) confetti.Start();
+  screenOpen_ = open;
+  confetti.Update(eng::Time::unscaledDeltaTime());
 }
 
 void EffectsDirector::Read(std::span<const LevelEvent> events) {
@@ -306,8 +316,12 @@ void EffectsDirector::Read(std::span<const LevelEvent> events) {
         break;
       }
       case LevelEventKind::LevelFinished: {
-        const glm::vec3 at = player_ ? player_->transform().position() : glm::vec3(0.0f);
-        for (int i = 0; i < 3; ++i) Burst(at + glm::vec3(2.5f * static_cast<float>(i - 1), 1.0f, 1.5f), true, 70);
+        // With a next-level screen its own rain celebrates, above the dimming; confetti in the
+        // scene would only fall muddied under it.
+        if (!confetti.built()) {
+          const glm::vec3 at = player_ ? player_->transform().position() : glm::vec3(0.0f);
+          for (int i = 0; i < 3; ++i) Burst(at + glm::vec3(2.5f * static_cast<float>(i - 1), 1.0f, 1.5f), true, 70);
+        }
         Sound(sounds.fanfare);
         break;
       }

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "engine/mesh_visual.h"
+#include "engine/particle_system.h"
+#include "engine/ui.h"
 #include "engine/text.h"
+#include "gameplay/ui_manager.h"
 #include "screens/effects_director.h"
 #include "screens_fixture.h"
 
@@ -76,6 +79,86 @@ TEST_F(EffectsDirectorTest, ThePadPulsesOnceAsAPayBeginsAndComesBackToItsSize) {
   EXPECT_GT(widest, size.x * 1.1f);
   EXPECT_EQ(pads[0]->size, size);  // 20 frames later: the pulse is over, though the pay goes on
   EXPECT_EQ(pads[1]->size, size);  // no pay there
+}
+
+// The level's end: the next-level screen dims the yard and shows the summary card, and the
+// confetti falls over both, not under the dimming.
+class LevelEndTest : public sctest::ScreensTest {
+ protected:
+  void SetUp() override {
+    hud = prefabs::BuildHud({});
+    eng::GameObject* go = eng::GameObject::Create("Effects");
+    particles = go->AddComponent<eng::ParticleSystem>();
+    director = go->AddComponent<EffectsDirector>();
+    Step();
+  }
+  // Where each widget of the next-level screen comes in the overlay's draw order.
+  int DrawnAt(const eng::GameObject* object) {
+    const std::vector<eng::Widget>& widgets = engine->overlay().Widgets();
+    for (size_t i = 0; i < widgets.size(); ++i)
+      if (widgets[i].object == object) return static_cast<int>(i);
+    return -1;
+  }
+  prefabs::HudParts hud;
+  eng::ParticleSystem* particles = nullptr;
+  EffectsDirector* director = nullptr;
+};
+
+TEST_F(LevelEndTest, ConfettiFallsOverTheDimmingAndTheCardAndLetsTheButtonBePressed) {
+  ASSERT_TRUE(director->confetti.built());
+  EXPECT_EQ(director->confetti.shown(), 0) << "no confetti while the level is played";
+  hud.ui->OpenNextLevelUI();
+  LevelEvent finished;
+  finished.kind = LevelEventKind::LevelFinished;
+  director->Read(std::span<const LevelEvent>(&finished, 1));
+  Step();
+  ASSERT_TRUE(director->confetti.raining());
+  EXPECT_EQ(particles->count(), 0u) << "no confetti in the scene, under the dimming";
+
+  const eng::Transform* card = hud.nextLevelUI->transform().Find("SummaryCard");
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->gameObject().activeSelf());
+  const int dimming = DrawnAt(hud.nextLevelUI), cardAt = DrawnAt(&card->gameObject());
+  ASSERT_GE(dimming, 0);
+  EXPECT_GT(cardAt, dimming);
+  const eng::Transform* layer = hud.nextLevelUI->transform().Find("Confetti");
+  ASSERT_NE(layer, nullptr);
+
+  // Pieces shower over the upper half and come in from above, falling down the screen, every
+  // one drawn after the dimming and the card, none taking the pointer.
+  const glm::vec2 screen = engine->overlay().screenSize();
+  auto pieces = [&] {
+    std::vector<eng::Rect> out;
+    for (const eng::Transform* t : layer->children())
+      if (t->gameObject().activeSelf()) {
+        EXPECT_GT(DrawnAt(&t->gameObject()), cardAt);
+        EXPECT_FALSE(t->gameObject().GetComponent<eng::Image>()->raycastTarget);
+        out.push_back(t->gameObject().GetComponent<eng::RectTransform>()->screenRect());
+      }
+    return out;
+  };
+  const std::vector<eng::Rect> first = pieces();
+  ASSERT_FALSE(first.empty());
+  Step(90);
+  const std::vector<eng::Rect> later = pieces();
+  int onScreen = 0;
+  float lowest = screen.y;
+  for (const eng::Rect& r : later) {
+    EXPECT_GE(r.center().x, 0.0f);
+    EXPECT_LE(r.center().x, screen.x);
+    if (r.center().y < screen.y) ++onScreen;
+    lowest = std::min(lowest, r.center().y);
+  }
+  EXPECT_GT(onScreen, ConfettiRain::kPieces / 4);
+  EXPECT_LT(lowest, 0.75f * screen.y) << "the confetti does not fall";
+  const eng::Button* button = hud.nextLevelButton;
+  EXPECT_EQ(engine->overlay().ButtonAt(button->gameObject().GetComponent<eng::RectTransform>()->screenRect().center()),
+            button);
+
+  // The rain ends with every piece gone from the screen.
+  Step(static_cast<int>(ConfettiRain::kSeconds * 60.0f));
+  EXPECT_FALSE(director->confetti.raining());
+  EXPECT_EQ(director->confetti.shown(), 0);
 }
 
 TEST(PayText, WritesDollarsWithThousandsSeparators) {

@@ -5,8 +5,8 @@
 //     a burst of coins, the unlock chime;
 //   - a paid item: "+100" rising and fading over the zone, a pay tick pitched up as the price fills;
 //   - an item joining the carrier's stack: the pick-up tick; a generator's new item pops in;
-//   - a node finished, the level finished: confetti (and the fanfare for the level), and the
-//     level's summary card on the next-level screen;
+//   - a node finished: confetti over the player; the level finished: the fanfare, the level's
+//     summary card and a rain of confetti on the next-level screen, above its dimming;
 //   - an upgrade bought: the upgrade sweep; any button clicked: the click.
 // Sounds go to AudioMixer::main() when a front-end opened one; particles to the scene's
 // ParticleSystem. Its frame update only animates what is under way. Every list it keeps is sized
@@ -23,6 +23,7 @@
 #include "engine/ref.h"
 #include "engine/text.h"
 #include "framework/level_event.h"
+#include "screens/confetti_rain.h"
 #include "screens/game_sounds.h"
 #include "screens/level_summary_card.h"
 
@@ -51,6 +52,7 @@ class EffectsDirector : public eng::Component {
 
   GameSounds sounds;
   LevelSummaryCard summary;
+  ConfettiRain confetti;  // starts as the next-level screen opens
 
   // How far a building has grown back to its full size, 0 .. about 1.1 (the bounce) .. 1.
   static float RiseScale(float t);
@@ -115,5 +117,7 @@ class EffectsDirector : public eng::Component {
   eng::Ref<PlayerController> player_;
   eng::Ref<LevelManager> level_;
   eng::Ref<eng::ParticleSystem> particles_;
+  eng::Ref<eng::GameObject> nextLevelScreen_;
+  bool screenOpen_ = false;
   bool gathered_ = false;
 };
