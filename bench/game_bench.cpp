@@ -4,7 +4,8 @@
 // front-end advances it (the step, then the frame's readers). Reports heap allocations per frame as
 // "allocs/frame". BM_World0EffectsFrame is the same frame with what a window adds: the effects
 // director watching the level, a coin burst in flight every half second and a sound started
-// every tenth of a second, the music loop, and the mixer rendering the frame's 1/60 s of sound into a buffer
+// every tenth of a second, the level end's confetti raining over the screen (started again every
+// five seconds), the music loop, and the mixer rendering the frame's 1/60 s of sound into a buffer
 // (the audio thread's work, done here on the one thread so its cost is counted).
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "engine/log.h"
 #include "engine/particle_system.h"
 #include "game/game.h"
+#include "screens/effects_director.h"
 
 namespace {
 
@@ -86,6 +88,12 @@ void BM_World0EffectsFrame(benchmark::State& state) {
       eng::AudioMixer::SetMain(nullptr);
       return;
     }
+    EffectsDirector* director = session.engine().FindObjectOfType<EffectsDirector>();
+    if (director == nullptr || !director->confetti.built()) {
+      state.SkipWithError("no effects director with a next-level screen in the scene");
+      eng::AudioMixer::SetMain(nullptr);
+      return;
+    }
     std::vector<float> sound(static_cast<size_t>(eng::AudioMixer::kSampleRate / 60));
     eng::ParticleBurst coins;
     coins.origin = {0.0f, 0.5f, 6.0f};
@@ -98,6 +106,7 @@ void BM_World0EffectsFrame(benchmark::State& state) {
     size_t peakParticles = 0;
     CountedLoop(state, "allocs/frame", [&] {
       if (frame % 30 == 0) particles->Emit(coins);
+      if (frame % 300 == 0) director->confetti.Start();
       // The effects' clips in turn; the music loop plays on its own channel, not as a voice.
       if (frame % 6 == 0 && clips > 0)
         if (const int clip = static_cast<int>(frame / 6 % clips); clip != mixer.music()) mixer.Play(clip, 0.8f, 1.0f);
@@ -108,6 +117,7 @@ void BM_World0EffectsFrame(benchmark::State& state) {
     });
     ReportWorld(state, session.engine(), triggers);
     state.counters["particles"] = static_cast<double>(peakParticles);
+    state.counters["confetti"] = static_cast<double>(director->confetti.shown());
     state.counters["voices"] = static_cast<double>(mixer.activeVoices());
     eng::AudioMixer::SetMain(nullptr);
   });
