@@ -66,7 +66,8 @@ void WalkPlanner::LayGrid() {
     const glm::ivec2 a = Cell(b.lo - glm::vec2(kClearance)), c = Cell(b.hi + glm::vec2(kClearance));
     for (int y = a.y; y <= c.y; ++y) std::fill_n(cells_.begin() + Index({a.x, y}), c.x - a.x + 1, kBlocked);
   }
-  seen_.assign(n, 0);
+  marks_.resize(n);
+  for (size_t i = 0; i < n; ++i) marks_[i] = cells_[i] == kOpen ? 0u : kNoEntry;
   planNumber_ = 0;
   came_.resize(n);
 }
@@ -92,8 +93,9 @@ std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, g
     h_ = static_cast<int>(h);
     LayGrid();
   }
-  if (++planNumber_ == 0) {
-    std::fill(seen_.begin(), seen_.end(), 0u);
+  if (++planNumber_ == kNoEntry) {
+    for (uint32_t& m : marks_)
+      if (m != kNoEntry) m = 0;
     planNumber_ = 1;
   }
 
@@ -108,13 +110,18 @@ std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, g
       const int i = Index({x, y});
       if (cells_[static_cast<size_t>(i)] != kBlocked) continue;
       cells_[static_cast<size_t>(i)] = kOpen;
+      marks_[static_cast<size_t>(i)] = 0;
       opened[openedCount++] = i;
     }
+  // The goal's own cell may be stepped into even when blocked (a pay zone before a building); it
+  // still counts as blocked for the corners beside it.
+  const bool goalOpened = cells_[static_cast<size_t>(goal)] == kBlocked;
+  if (goalOpened) marks_[static_cast<size_t>(goal)] = 0;
   auto closed = [&](int i) { return cells_[static_cast<size_t>(i)] == kBlocked; };
 
   queue_.clear();
   queue_.push_back(start);
-  seen_[static_cast<size_t>(start)] = planNumber_;
+  marks_[static_cast<size_t>(start)] = planNumber_;
   came_[static_cast<size_t>(start)] = start;
   // Neighbour offsets in the ringed arrays, in the order the search tries them.
   const int s = stride_;
@@ -124,11 +131,10 @@ std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, g
     const int i = queue_[q];
     for (size_t k = 0; k < kSteps.size(); ++k) {
       const int j = i + kSteps[k];
-      const uint8_t cell = cells_[static_cast<size_t>(j)];
-      if (cell == kOutside || Seen(j) || (cell == kBlocked && j != goal)) continue;
+      if (marks_[static_cast<size_t>(j)] >= planNumber_) continue;
       // Never across a blocked corner: both cells beside a diagonal step are open.
       if (k >= 4 && (closed(i + kDirs[k].x) || closed(i + kDirs[k].y * s))) continue;
-      seen_[static_cast<size_t>(j)] = planNumber_;
+      marks_[static_cast<size_t>(j)] = planNumber_;
       came_[static_cast<size_t>(j)] = i;
       queue_.push_back(j);
     }
@@ -173,6 +179,10 @@ std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, g
       k = far + 1;
     }
   }
-  for (size_t k = 0; k < openedCount; ++k) cells_[static_cast<size_t>(opened[k])] = kBlocked;
+  if (goalOpened) marks_[static_cast<size_t>(goal)] = kNoEntry;
+  for (size_t k = 0; k < openedCount; ++k) {
+    cells_[static_cast<size_t>(opened[k])] = kBlocked;
+    marks_[static_cast<size_t>(opened[k])] = kNoEntry;
+  }
   return legs;
 }

@@ -11,7 +11,8 @@
 // component of every object. Laying the grid from the boxes is the costly part, so the blocked
 // cells are kept and laid again only when the boxes or the grid's extent differ from the last
 // plan's: the same boxes give the same cells. The search's visited marks are stamped with the
-// plan's number, so no per-plan clearing of the grid is needed either.
+// plan's number, so no per-plan clearing of the grid is needed either; the few cells a plan opens
+// (round the walker, the goal) are put back before it returns.
 //
 // Characters (character controllers) and triggers are not obstacles. The goal's own cell is
 // reached even when it touches a wall (a pay zone before a building).
@@ -57,7 +58,7 @@ class WalkPlanner {
   // Index into the ringed arrays of a cell of the grid.
   int Index(glm::ivec2 c) const { return (c.y + 1) * stride_ + c.x + 1; }
   glm::vec2 Centre(int i) const;
-  bool Seen(int i) const { return seen_[static_cast<size_t>(i)] == planNumber_; }
+  bool Seen(int i) const { return marks_[static_cast<size_t>(i)] == planNumber_; }
 
   // Every collider of the scene that is not a character's, active or not, trigger or not (either
   // may change), with the engine and collider count they were listed at.
@@ -71,7 +72,10 @@ class WalkPlanner {
   bool laid_ = false;
   uint64_t gridsLaid_ = 0;
   std::vector<uint8_t> cells_;  // (w + 2) x (h + 2), ring included
-  std::vector<uint32_t> seen_;  // the plan number that reached the cell
+  // Per cell, what the search asks first: kNoEntry for a blocked or outside cell, else the
+  // number of the last plan that reached it; so one compare tells a cell it may step into.
+  static constexpr uint32_t kNoEntry = 0xffffffffu;
+  std::vector<uint32_t> marks_;
   uint32_t planNumber_ = 0;
   std::vector<int> came_;
   std::vector<int> queue_;
