@@ -20,8 +20,12 @@ void CarryLimitTag::Update() {
   const size_t drawn = std::min(static_cast<size_t>(std::max<int64_t>(carried, 0)), carrying::kDrawnStackItems);
   const glm::vec3 top = (player->carryMoney ? player->carryMoney->localPosition() : glm::vec3(0.0f)) +
                         glm::vec3(0.0f, static_cast<float>(drawn) * PlayerController::kStackSpacing + kClearance, 0.0f);
+  eng::Text* counter = count.get();
+  const Shown now{carried, full, top, text, counter};
+  if (shown_ == now) return;
+  shown_ = now;
   float above = 0.0f;
-  if (eng::Text* n = count.get()) {
+  if (eng::Text* n = counter) {
     // An empty text is not drawn.
     n->text = CountText(carried);
     if (!n->text.empty()) {

@@ -3,7 +3,10 @@
 // why the piles stop jumping onto the stack, and the count ("×80") once the stack holds more
 // than it draws (carrying::kDrawnStackItems). Both stay pinned just over the drawn stack's top.
 // Presentation only: it reads the carrier, never changes it.
+#include <glm/glm.hpp>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
@@ -28,4 +31,17 @@ class CarryLimitTag : public eng::Component {
   static std::string CountText(int64_t carried);
 
   void Update() override;
+
+ private:
+  // What the tags were last set from: they change only when this does, so a steady stack costs
+  // a compare a frame instead of a formatted text.
+  struct Shown {
+    int64_t carried = 0;
+    bool full = false;
+    glm::vec3 top{0.0f};
+    const eng::Text* label = nullptr;
+    const eng::Text* count = nullptr;
+    bool operator==(const Shown&) const = default;
+  };
+  std::optional<Shown> shown_;
 };
