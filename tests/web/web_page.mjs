@@ -50,6 +50,11 @@ export async function serve({ settings, dir = path.join(root, "build/web/site") 
     return await new Promise((resolve, reject) => {
       const child = spawn(process.execPath, [path.join(root, "scripts/serve_web.mjs"), "--port", "0", "--dir", site],
         { stdio: ["ignore", "pipe", "inherit"] });
+      // A test that ends the process (a failed import calls process.exit) runs no after()
+      // hook; the server would outlive it, hold its stderr open and hang `node --test`.
+      const orphaned = () => { child.kill(); remove(); };
+      process.on("exit", orphaned);
+      child.on("exit", () => process.off("exit", orphaned));
       let out = "";
       child.stdout.on("data", (d) => {
         out += d;
