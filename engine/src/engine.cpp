@@ -71,8 +71,10 @@ bool Engine::Exists() { return g_current != nullptr; }
 
 void Engine::Step(float unscaledDeltaTime) {
   ++frame_;
-  // Work that waited for the JVM started beside the game, once it is up (or known to be absent).
-  if (JavaBridge::AfterStartQueued()) JavaBridge::RunAfterStart(/*wait=*/false);
+  // Work that waited for the JVM started beside the game, once it is up (or known to be absent),
+  // from the second frame on: the first frame is shown before it however the start races it
+  // (in a window the JVM tends to be up just before the first frame, which it then held up).
+  if (frame_ > 1 && JavaBridge::AfterStartQueued()) JavaBridge::RunAfterStart(/*wait=*/false);
   float dt = std::clamp(unscaledDeltaTime, 0.0f, kMaxFrameTime);
   unscaledDeltaTime_ = dt;
   deltaTime_ = dt * timeScale_;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/java_bridge.h"
 #include "sdk/java_classes.h"
 #include "support/jni_checks.h"
@@ -198,6 +200,25 @@ TEST(JavaBridgeStart, WorkThatNeedsTheJvmWaitsForAStartBesideTheGameInItsOrder) 
   JavaBridge::AfterStart([&] { ran.push_back(4); });
   EXPECT_EQ(ran.size(), 4u);
   JavaBridge::CallStatic(JavaBridge::FindClass(kVixo), "resetRecord");
+}
+
+// Kept work runs from the engine's second frame on: the first frame is shown before it, even
+// when the start has ended by then.
+TEST(JavaBridgeStart, KeptWorkWaitsForTheSecondFrame) {
+  if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
+  sdk::ConfigureJavaClasses("com.stackyard.test");
+  stackyard_test::ConfigureJniChecks();
+  JavaBridge::StartInBackground();
+  bool ran = false;
+  JavaBridge::AfterStart([&] { ran = true; });
+  ASSERT_TRUE(JavaBridge::AfterStartQueued());
+  while (JavaBridge::Starting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(JavaBridge::Started()) << JavaBridge::unavailableReason();
+  eng::Engine engine{eng::EngineConfig{}};
+  engine.Step(1.0f / 60.0f);
+  EXPECT_FALSE(ran) << "the first frame goes out first";
+  engine.Step(1.0f / 60.0f);
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace
