@@ -70,6 +70,31 @@ void WalkPlanner::LayGrid() {
   for (size_t i = 0; i < n; ++i) marks_[i] = cells_[i] == kOpen ? 0u : kNoEntry;
   planNumber_ = 0;
   came_.resize(n);
+  for (Route& r : routes_) r.used = false;
+}
+
+void WalkPlanner::Search(int start, int goal) {
+  auto closed = [&](int i) { return cells_[static_cast<size_t>(i)] == kBlocked; };
+  queue_.clear();
+  queue_.push_back(start);
+  marks_[static_cast<size_t>(start)] = planNumber_;
+  came_[static_cast<size_t>(start)] = start;
+  // Neighbour offsets in the ringed arrays, in the order the search tries them.
+  const int s = stride_;
+  const std::array<int, 8> kSteps{1, -1, s, -s, s + 1, s - 1, -s + 1, -s - 1};
+  const std::array<glm::ivec2, 8> kDirs{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}};
+  for (size_t q = 0; q < queue_.size() && !Seen(goal); ++q) {
+    const int i = queue_[q];
+    for (size_t k = 0; k < kSteps.size(); ++k) {
+      const int j = i + kSteps[k];
+      if (marks_[static_cast<size_t>(j)] >= planNumber_) continue;
+      // Never across a blocked corner: both cells beside a diagonal step are open.
+      if (k >= 4 && (closed(i + kDirs[k].x) || closed(i + kDirs[k].y * s))) continue;
+      marks_[static_cast<size_t>(j)] = planNumber_;
+      came_[static_cast<size_t>(j)] = i;
+      queue_.push_back(j);
+    }
+  }
 }
 
 std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, glm::vec3 to3) {
@@ -119,36 +144,33 @@ std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, g
   if (goalOpened) marks_[static_cast<size_t>(goal)] = 0;
   auto closed = [&](int i) { return cells_[static_cast<size_t>(i)] == kBlocked; };
 
-  queue_.clear();
-  queue_.push_back(start);
-  marks_[static_cast<size_t>(start)] = planNumber_;
-  came_[static_cast<size_t>(start)] = start;
-  // Neighbour offsets in the ringed arrays, in the order the search tries them.
-  const int s = stride_;
-  const std::array<int, 8> kSteps{1, -1, s, -s, s + 1, s - 1, -s + 1, -s - 1};
-  const std::array<glm::ivec2, 8> kDirs{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}};
-  for (size_t q = 0; q < queue_.size() && !Seen(goal); ++q) {
-    const int i = queue_[q];
-    for (size_t k = 0; k < kSteps.size(); ++k) {
-      const int j = i + kSteps[k];
-      if (marks_[static_cast<size_t>(j)] >= planNumber_) continue;
-      // Never across a blocked corner: both cells beside a diagonal step are open.
-      if (k >= 4 && (closed(i + kDirs[k].x) || closed(i + kDirs[k].y * s))) continue;
-      marks_[static_cast<size_t>(j)] = planNumber_;
-      came_[static_cast<size_t>(j)] = i;
-      queue_.push_back(j);
-    }
+  // A walker going again from the same cell to the same cell over the same grid finds the same
+  // cells: the search is kept for a few such routes.
+  Route* route = nullptr;
+  for (Route& r : routes_)
+    if (r.used && r.start == start && r.goal == goal) route = &r;
+  if (route == nullptr) {
+    route = &routes_[nextRoute_];
+    nextRoute_ = (nextRoute_ + 1) % routes_.size();
+    Search(start, goal);
+    route->used = true;
+    route->start = start;
+    route->goal = goal;
+    route->found = Seen(goal);
+    route->cells.clear();
+    if (route->found)
+      for (int i = goal; i != start; i = came_[static_cast<size_t>(i)]) route->cells.push_back(i);
   }
 
   std::vector<glm::vec3> legs;
-  if (!Seen(goal)) {
+  if (!route->found) {
     legs.clear();
   } else if (goal == start) {
     // The goal in the walker's own cell: straight there.
     legs.emplace_back(to.x, 0.0f, to.y);
   } else {
     std::vector<glm::vec3> path;
-    for (int i = goal; i != start; i = came_[static_cast<size_t>(i)]) {
+    for (const int i : route->cells) {
       const glm::vec2 c = Centre(i);
       path.emplace_back(c.x, 0.0f, c.y);
     }

@@ -12,12 +12,16 @@
 // cells are kept and laid again only when the boxes or the grid's extent differ from the last
 // plan's: the same boxes give the same cells. The search's visited marks are stamped with the
 // plan's number, so no per-plan clearing of the grid is needed either; the few cells a plan opens
-// (round the walker, the goal) are put back before it returns.
+// (round the walker, the goal) are put back before it returns. Helpers walk the same trips over
+// and over: the cells found for the last few (start cell, goal cell) pairs are kept until the
+// grid is laid again, and only the pulling taut (which starts from the walker's exact place) is
+// done afresh.
 //
 // Characters (character controllers) and triggers are not obstacles. The goal's own cell is
 // reached even when it touches a wall (a pay zone before a building).
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +55,9 @@ class WalkPlanner {
   enum : uint8_t { kOpen = 0, kBlocked = 1, kOutside = 2 };
 
   void GatherSolids(eng::Engine& engine);
+  // Breadth-first from `start` until `goal` is reached (or every reachable cell is); leaves the
+  // way back in came_.
+  void Search(int start, int goal);
   void ListColliders(eng::Engine& engine);
   void LayGrid();
   // Clamped to the grid (without its ring).
@@ -79,4 +86,12 @@ class WalkPlanner {
   uint32_t planNumber_ = 0;
   std::vector<int> came_;
   std::vector<int> queue_;
+  // The last few searches over the grid as laid: the cells from the goal back to the start.
+  struct Route {
+    bool used = false, found = false;
+    int start = 0, goal = 0;
+    std::vector<int> cells;
+  };
+  std::array<Route, 8> routes_;
+  size_t nextRoute_ = 0;
 };
