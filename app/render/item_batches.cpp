@@ -1,11 +1,82 @@
 #include "render/item_batches.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace app::render {
 
 ItemBatches::~ItemBatches() {
   if (buffer_) glDeleteBuffers(1, &buffer_);
+  if (mergedVertices_) glDeleteBuffers(1, &mergedVertices_);
+  if (mergedIndices_) glDeleteBuffers(1, &mergedIndices_);
+  if (mergedVao_) glDeleteVertexArrays(1, &mergedVao_);
+}
+
+void ItemBatches::Merge(const GpuMesh& mesh, const MeshInstance& instance) {
+  const glm::mat4& m = instance.model;
+  // As the mesh shader does it per vertex: the cofactor matrix carries normals through
+  // non-uniform scales.
+  const glm::vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+  const glm::mat3 cofactor(glm::cross(c1, c2), glm::cross(c2, c0), glm::cross(c0, c1));
+  const auto base = static_cast<uint32_t>(mergedStaging_.size());
+  for (const MeshVertex& v : mesh.data.vertices) {
+    const glm::vec3 p(m * glm::vec4(v.position[0], v.position[1], v.position[2], 1.0f));
+    const glm::vec3 n = cofactor * glm::vec3(v.normal[0], v.normal[1], v.normal[2]);
+    const glm::vec4& c = instance.color;
+    mergedStaging_.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}});
+  }
+  for (uint16_t i : mesh.data.indices) mergedIndexStaging_.push_back(base + i);
+}
+
+void ItemBatches::UploadMerged() {
+  if (mergedStaging_.empty()) return;
+  if (!mergedVao_) {
+    glGenVertexArrays(1, &mergedVao_);
+    glGenBuffers(1, &mergedVertices_);
+    glGenBuffers(1, &mergedIndices_);
+    glBindVertexArray(mergedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergedVertices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIndices_);
+    constexpr GLsizei kStride = sizeof(MergedVertex);
+    glEnableVertexAttribArray(MeshCache::kPositionSlot);
+    glVertexAttribPointer(MeshCache::kPositionSlot, 3, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offsetof(MergedVertex, position)));
+    glEnableVertexAttribArray(MeshCache::kNormalSlot);
+    glVertexAttribPointer(MeshCache::kNormalSlot, 3, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offsetof(MergedVertex, normal)));
+    glEnableVertexAttribArray(kColorSlot);
+    glVertexAttribPointer(kColorSlot, 4, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offsetof(MergedVertex, color)));
+    // The rows' slots stay without arrays: they read the constant values DrawMerged sets.
+    for (GLuint k = 0; k < 3; ++k) glDisableVertexAttribArray(kRowSlot + k);
+    glBindVertexArray(0);
+  }
+  // Whole stores re-specified each frame, as for the instances (orphaning), grown with room.
+  const size_t vertexBytes = mergedStaging_.size() * sizeof(MergedVertex);
+  const size_t indexBytes = mergedIndexStaging_.size() * sizeof(uint32_t);
+  if (vertexBytes > mergedVertexBytes_) mergedVertexBytes_ = vertexBytes + vertexBytes / 4;
+  if (indexBytes > mergedIndexBytes_) mergedIndexBytes_ = indexBytes + indexBytes / 4;
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, mergedVertices_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVertexBytes_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), mergedStaging_.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // The element buffer is bound through the VAO, which holds that binding.
+  glBindVertexArray(mergedVao_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIndexBytes_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), mergedIndexStaging_.data());
+  glBindVertexArray(0);
+}
+
+void ItemBatches::DrawMerged(const Slice& s) {
+  glBindVertexArray(mergedVao_);
+  // The identity's rows: the vertices are already in world space.
+  glVertexAttrib4f(kRowSlot + 0, 1.0f, 0.0f, 0.0f, 0.0f);
+  glVertexAttrib4f(kRowSlot + 1, 0.0f, 1.0f, 0.0f, 0.0f);
+  glVertexAttrib4f(kRowSlot + 2, 0.0f, 0.0f, 1.0f, 0.0f);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.count), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(s.first * sizeof(uint32_t)));
+  ++drawCalls_;
 }
 
 void ItemBatches::Pack(const MeshInstance& instance, glm::vec4* out) {
@@ -39,11 +110,26 @@ void ItemBatches::Upload(MeshCache& meshes, const std::vector<const std::vector<
   ViewPlanes(viewProjection, planes);
   slices_.clear();
   staging_.clear();
-  size_t instances = 0;
+  mergedStaging_.clear();
+  mergedIndexStaging_.clear();
+  size_t instances = 0, merged = 0;
   for (size_t l = 0; l < lists.size(); ++l) {
     for (const MeshBatch& batch : *lists[l]) {
       if (batch.instances.empty()) continue;
-      const float radius = meshes.Get(batch.key).radius;
+      const GpuMesh& mesh = meshes.Get(batch.key);
+      const float radius = mesh.radius;
+      if (mergeFrom_ > 0 && batch.instances.size() >= mergeFrom_ && (mergeShapes_ & Bit(batch.key.shape)) &&
+          mesh.data.vertices.size() <= kMergedMeshVertices) {
+        const size_t firstIndex = mergedIndexStaging_.size();
+        for (const MeshInstance& instance : batch.instances) {
+          if (!MayBeVisible(instance.model, radius, planes)) continue;
+          Merge(mesh, instance);
+          ++merged;
+        }
+        const size_t count = mergedIndexStaging_.size() - firstIndex;
+        if (count > 0) slices_.push_back({l, batch.key, firstIndex, count, /*merged=*/true});
+        continue;
+      }
       const size_t first = instances;
       for (const MeshInstance& instance : batch.instances) {
         if (!MayBeVisible(instance.model, radius, planes)) continue;
@@ -54,7 +140,7 @@ void ItemBatches::Upload(MeshCache& meshes, const std::vector<const std::vector<
       if (instances > first) slices_.push_back({l, batch.key, first, instances - first});
     }
   }
-  uploaded_ = instances;
+  uploaded_ = instances + merged;
 
   if (!buffer_) glGenBuffers(1, &buffer_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
@@ -65,12 +151,17 @@ void ItemBatches::Upload(MeshCache& meshes, const std::vector<const std::vector<
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  UploadMerged();
 }
 
 void ItemBatches::Draw(MeshCache& meshes, size_t list, unsigned shapes) {
   constexpr GLsizei kStride = 4 * sizeof(glm::vec4);
   for (const Slice& s : slices_) {
     if (s.list != list || !(shapes & Bit(s.key.shape))) continue;
+    if (s.merged) {
+      DrawMerged(s);
+      continue;
+    }
     GpuMesh& mesh = meshes.Get(s.key);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);

@@ -185,6 +185,7 @@ std::unique_ptr<GpuMesh> MeshCache::Upload(const MeshKey& key, const MeshData& d
   glVertexAttribPointer(kNormalSlot, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
   glBindVertexArray(0);
+  mesh->data = data;
   return mesh;
 }
 

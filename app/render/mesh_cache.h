@@ -32,6 +32,7 @@ struct GpuMesh {
   GLuint indexBuffer = 0;
   GLsizei indexCount = 0;
   float radius = 0;  // of the unit mesh's bounding sphere about its origin
+  MeshData data;     // kept for batches merged on the CPU (ItemBatches::SetMergeFrom)
 };
 
 class MeshCache {

@@ -134,6 +134,11 @@ void Renderer::Prepare(eng::Engine& engine, int width, int height, float deltaTi
   stats_.widgets = widgets.size();
 }
 
+void Renderer::SetMergeInstancesFrom(size_t instances) {
+  // Not the quads: the marks' and the shadows' shaders draw from the quad's own coordinates.
+  batches_->SetMergeFrom(instances, ~ItemBatches::Bit(eng::MeshShape::Quad));
+}
+
 void Renderer::Submit() {
   batches_->ResetCounters();
   batches_->Upload(*meshes_, {&scene_.opaque, &scene_.transparent, &shadowBatch_, &scene_.silhouette, &scene_.figure},

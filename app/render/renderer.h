@@ -58,6 +58,10 @@ class Renderer {
   void Prepare(eng::Engine& engine, int width, int height, float deltaTime);
   // Draws the prepared frame and flushes it to the GPU.
   void Submit();
+  // Batches of at least `instances` small meshes are drawn merged instead of instanced (see
+  // ItemBatches); 0, the default, instances every batch. For GL drivers whose instancing costs
+  // a draw per instance.
+  void SetMergeInstancesFrom(size_t instances);
 
   const SceneView& lastView() const { return view_; }
   const RenderStats& stats() const { return stats_; }

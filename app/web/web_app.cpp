@@ -30,6 +30,8 @@ namespace {
 // stays in memory.
 constexpr const char* kDataDir = "/stackyard";
 constexpr const char* kBenchDir = "/tmp/stackyard-bench";
+// Batches of this many instances or more are drawn merged (Renderer::SetMergeInstancesFrom).
+constexpr size_t kMergeInstancesFrom = 8;
 
 // "bench-items=1000" -> 1000 when the key matches; `fallback` otherwise.
 int QueryInt(const std::string& query, const std::string& key, int fallback) {
@@ -136,6 +138,7 @@ WebOptions WebOptions::FromQuery(const std::string& query) {
   WebOptions o;
   o.seed = static_cast<uint64_t>(std::max(0, QueryInt(query, "seed", 0)));
   o.bot = QueryFlag(query, "bot");
+  o.instanced = QueryFlag(query, "instanced");
   o.benchItems = std::clamp(QueryInt(query, "bench-items", 0), 0, 100000);  // the command line's bound
   o.benchFrames = std::clamp(QueryInt(query, "bench-frames", 600), 1, 100000);
   return o;
@@ -258,6 +261,10 @@ bool WebApp::Start() {
     return false;
   }
   renderer_->SetWidgetFilter(game::ShowWidget);
+  // Without a GPU the browser draws through SwiftShader, which runs an instanced draw as one
+  // draw per instance: the piles' thousand items then cost some 25 ms a frame. Merged on the
+  // CPU they are one draw (a GPU does either in no time).
+  renderer_->SetMergeInstancesFrom(options_.instanced ? 0 : kMergeInstancesFrom);
   // The same sounds and music as the window, from the first scene on.
   session_->AddEffects(&mixer_);
   eng::AudioMixer::SetMain(&mixer_);
@@ -393,7 +400,10 @@ std::string WebApp::Status() const {
                   {"workP99Ms", work.p99Ms},
                   {"frameMeanMs", interval.meanMs},
                   {"frameP99Ms", interval.p99Ms},
-                  {"fps", interval.fps}};
+                  {"fps", interval.fps},
+                  {"instances", renderer_ ? renderer_->stats().instances : 0},
+                  {"drawn", renderer_ ? renderer_->stats().drawn : 0},
+                  {"drawCalls", renderer_ ? renderer_->stats().drawCalls : 0}};
   }
   return j.dump();
 }

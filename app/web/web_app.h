@@ -39,8 +39,11 @@ struct WebOptions {
   // player's save), then `benchFrames` frames are timed and reported in the status.
   int benchItems = 0;
   int benchFrames = 600;
+  // Every batch drawn instanced, as on the desktop, rather than the large ones merged (for
+  // comparing the two).
+  bool instanced = false;
 
-  // From the page address: "?bot&seed=7&bench-items=1000&bench-frames=600".
+  // From the page address: "?bot&seed=7&bench-items=1000&bench-frames=600&instanced".
   static WebOptions FromQuery(const std::string& query);
 };
 

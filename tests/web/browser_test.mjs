@@ -74,6 +74,28 @@ test("the page loads and draws the yard in a portrait canvas at the device pixel
   await page.close();
 });
 
+test("the piles drawn merged, as the page draws them, look as drawn instanced, as the desktop does", async () => {
+  // Every area bought and a thousand items on the piles: boxes merged into one draw, the marks'
+  // and shadows' quads still instanced. Compared above the helpers' row, which moves.
+  const shots = [];
+  for (const query of ["", "&instanced"]) {
+    const page = await browser.context.newPage();
+    await openGame(page, server.url + "?bench-items=1000&bench-frames=100000" + query);
+    await waitFrames(page, 30);
+    shots.push(decodePng(await page.locator("#canvas").screenshot()));
+    await page.close();
+  }
+  const [merged, instanced] = shots;
+  let differ = 0;
+  for (let y = 0; y < 540; ++y)
+    for (let x = 0; x < 720; ++x) {
+      const a = merged.at(x, y), b = instanced.at(x, y);
+      if (Math.max(Math.abs(a.r - b.r), Math.abs(a.g - b.g), Math.abs(a.b - b.b)) > 8) ++differ;
+    }
+  assert.ok(differ < 0.001 * 720 * 540, `${differ} pixels differ`);
+  assert.ok(merged.count(moneyGreen, 0, 0, 720, 540) > 0.15 * 720 * 540, "the piles show");
+});
+
 test("a touch drag walks the character, and only the first touch steers", async () => {
   const page = await browser.context.newPage();
   await openGame(page, server.url);
