@@ -20,6 +20,7 @@
 #include "engine/log.h"
 #include "engine/particle_system.h"
 #include "game/game.h"
+#include "gameplay/walk_planner.h"
 #include "screens/effects_director.h"
 
 namespace {
@@ -123,6 +124,42 @@ void BM_World0EffectsFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_World0EffectsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// One walker's plan across World 0 with every building standing, between the level's zones (the
+// trips helpers and the bot make). Arg 0: a different trip each time, more than the planner keeps,
+// so every plan searches; arg 1: the same trip again, as a helper shuttling between two zones.
+void BM_World0WalkPlan(benchmark::State& state) {
+  WithEngine("stackyard-game-bench-walk", [&](game::Session& session) {
+    PrepareWorld(session, 0);
+    eng::Engine& e = session.engine();
+    std::vector<glm::vec3> zones;
+    for (auto* c : e.FindObjectsOfType<eng::Collider>())
+      if (c->isTrigger() && c->enabled()) {
+        const eng::Aabb b = c->bounds();
+        zones.push_back({0.5f * (b.min.x + b.max.x), 0.0f, 0.5f * (b.min.z + b.max.z)});
+      }
+    if (zones.size() < 4) {
+      state.SkipWithError("World 0 has fewer than 4 zones to walk between");
+      return;
+    }
+    WalkPlanner planner;
+    const bool repeat = state.range(0) == 1;
+    size_t trip = 0, legs = 0, plans = 0;
+    for (auto _ : state) {
+      const size_t from = repeat ? 0 : trip % zones.size();
+      const size_t to = (from + zones.size() / 2) % zones.size();
+      const std::vector<glm::vec3> path = planner.Plan(e, zones[from], zones[to]);
+      benchmark::DoNotOptimize(path.data());
+      legs += path.size();
+      ++plans;
+      ++trip;
+    }
+    state.counters["zones"] = static_cast<double>(zones.size());
+    state.counters["legs/plan"] = plans ? static_cast<double>(legs) / static_cast<double>(plans) : 0.0;
+    state.counters["grids laid"] = static_cast<double>(planner.gridsLaid());
+  });
+}
+BENCHMARK(BM_World0WalkPlan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
