@@ -27,6 +27,7 @@
 #include "engine/audio_device.h"
 #include "engine/audio_mixer.h"
 #include "engine/engine.h"
+#include "engine/java_bridge.h"
 #include "engine/services.h"
 #include "engine/ui.h"
 #include "game/game.h"
@@ -279,8 +280,9 @@ int WindowApp::Run() {
     return 1;
   }
   times.Mark("video");
-  // The JVM starts while the window and the renderer are made.
-  game::PrepareServices(options_.ToEngineConfig(/*headless=*/false).packageIdentifier);
+  // The JVM is started beside the game, held until the first frame is shown: its start would
+  // share the machine with the window's. The boot scene's work for it is kept meanwhile.
+  game::PrepareServices(options_.ToEngineConfig(/*headless=*/false).packageIdentifier, /*holdJvm=*/true);
   eng::EngineConfig config = options_.ToEngineConfig(/*headless=*/false);
   // Filling the piles buys the level's areas: keep that out of the player's own save.
   std::string scratch;
@@ -352,15 +354,19 @@ int WindowApp::Run() {
   renderer->SetWidgetFilter(game::ShowWidget);
 
   // Finding and opening the sound device takes a tenth of a second or more (the sound server is
-  // asked, drivers are tried in turn), so it is done beside the first frames; the game is heard
-  // from the frame after it is open.
+  // asked, drivers are tried in turn, their libraries loaded), so it is begun beside the frames
+  // once the first is shown, which it would otherwise slow; the game is heard from the frame
+  // after it is open.
   eng::AudioDevice audio;
   std::string audioWhy;
-  std::future<bool> audioOpened = std::async(std::launch::async, [&] {
-    const bool opened = audio.Open(mixer, &audioWhy);
-    SDL_TLSCleanup();  // SDL frees its per-thread data by itself only on threads it made
-    return opened;
-  });
+  std::future<bool> audioOpened;
+  auto openSound = [&] {
+    audioOpened = std::async(std::launch::async, [&] {
+      const bool opened = audio.Open(mixer, &audioWhy);
+      SDL_TLSCleanup();  // SDL frees its per-thread data by itself only on threads it made
+      return opened;
+    });
+  };
   auto soundReady = [&](bool wait) {
     if (!audioOpened.valid()) return;
     if (!wait && audioOpened.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
@@ -486,6 +492,9 @@ int WindowApp::Run() {
       fmt::print("play: first frame shown {:.1f} ms after launch\n", shownMs);
       fmt::print("{}\n", times.Format());
       std::fflush(stdout);
+      // What was kept off the first frame's way starts now: the JVM, then the sound device.
+      eng::JavaBridge::ReleaseStart();
+      openSound();
     }
 
     if (bench) {

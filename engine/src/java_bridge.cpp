@@ -30,6 +30,8 @@ namespace {
 struct BridgeState {
   std::mutex mutex;
   std::condition_variable ended;  // the start has ended, with a JVM or without
+  std::condition_variable released;  // a held start may begin
+  bool held = false;                 // the background start waits for ReleaseStart
   JavaBridgeConfig config;
   bool tried = false;   // a start has begun (later configuration changes nothing)
   bool done = false;    // and has ended
@@ -53,6 +55,13 @@ BridgeState& State() {
 void Append(std::vector<std::string>& to, const std::vector<std::string>& from) {
   for (const std::string& s : from)
     if (!s.empty() && std::find(to.begin(), to.end(), s) == to.end()) to.push_back(s);
+}
+
+// Lets a held background start begin (the caller holds the mutex): someone needs the JVM now.
+void Release(BridgeState& s) {
+  if (!s.held) return;
+  s.held = false;
+  s.released.notify_all();
 }
 
 }  // namespace
@@ -104,6 +113,7 @@ void JavaBridge::RunAfterStart(bool wait) {
       if (s.afterStart.empty()) return;
       if (!s.done) {
         if (!wait) return;
+        Release(s);
         s.ended.wait(lock, [&s] { return s.done; });
       }
       // One at a time: a task may keep further ones, which go behind the rest.
@@ -163,7 +173,8 @@ bool JavaBridge::Available() {
   return false;
 }
 bool JavaBridge::Started() { return false; }
-void JavaBridge::StartInBackground() {}
+void JavaBridge::StartInBackground(bool) {}
+void JavaBridge::ReleaseStart() {}
 JavaClass JavaBridge::FindClass(std::string_view) { NoBridge(); }
 void JavaBridge::SetStatic(const JavaClass&, std::string_view, const JavaArg&) { NoBridge(); }
 std::string JavaBridge::ToString(const JavaObject&) { NoBridge(); }
@@ -453,10 +464,12 @@ JNIEnv* CurrentEnv(std::string* why) {
   bool failedNow = false;
   {
     std::unique_lock lock(s.mutex);
-    if (!s.tried)
+    if (!s.tried) {
       failedNow = !Start(s, lock);
-    else
+    } else {
+      Release(s);
       s.ended.wait(lock, [&s] { return s.done; });
+    }
     vm = s.vm;
     if (!vm) *why = s.failure;
   }
@@ -714,16 +727,18 @@ bool JavaBridge::Available() {
   return CurrentEnv(&why) != nullptr;
 }
 
-void JavaBridge::StartInBackground() {
+void JavaBridge::StartInBackground(bool held) {
   BridgeState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.tried) return;
   // Under way from now on, before the thread runs: Starting() and AfterStart see it at once.
   s.tried = true;
+  s.held = held;
   // Kept in the never-destroyed state: a run that ends at once leaves it running, not aborted.
   s.starter = std::thread([] {
     BridgeState& state = State();
     std::unique_lock starting(state.mutex);
+    state.released.wait(starting, [&state] { return !state.held; });
     JavaVM* vm = Start(state, starting) ? state.vm : nullptr;
     const std::string why = state.failure;
     starting.unlock();
@@ -734,6 +749,12 @@ void JavaBridge::StartInBackground() {
     // The thread that created the JVM was attached to it as its main thread; it ends here.
     vm->DetachCurrentThread();
   });
+}
+
+void JavaBridge::ReleaseStart() {
+  BridgeState& s = State();
+  std::lock_guard lock(s.mutex);
+  Release(s);
 }
 
 bool JavaBridge::Started() {

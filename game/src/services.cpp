@@ -19,9 +19,9 @@
 
 namespace game {
 
-void PrepareServices(const std::string& packageIdentifier) {
+void PrepareServices(const std::string& packageIdentifier, bool holdJvm) {
   sdk::ConfigureJavaClasses(packageIdentifier);
-  eng::JavaBridge::StartInBackground();
+  eng::JavaBridge::StartInBackground(holdJvm);
 }
 
 DebugManager* StartServices(const BootDef& def, bool debugPanel) {

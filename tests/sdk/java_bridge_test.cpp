@@ -221,6 +221,36 @@ TEST(JavaBridgeStart, KeptWorkWaitsForTheSecondFrame) {
   EXPECT_TRUE(ran);
 }
 
+// Held, a start beside the game waits: work for the JVM is kept meanwhile, and the first wait for
+// the JVM (here the quit's wait for the kept work) lets the start begin.
+TEST(JavaBridgeStart, AHeldStartWaitsUntilTheJvmIsNeeded) {
+  if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
+  sdk::ConfigureJavaClasses("com.stackyard.test");
+  stackyard_test::ConfigureJniChecks();
+  JavaBridge::StartInBackground(/*held=*/true);
+  bool ran = false;
+  JavaBridge::AfterStart([&] { ran = true; });
+  // Unheld, the JVM is up in tens of milliseconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(JavaBridge::Starting());
+  EXPECT_FALSE(JavaBridge::Started());
+  EXPECT_FALSE(ran);
+  JavaBridge::RunAfterStart(/*wait=*/true);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(JavaBridge::Started()) << JavaBridge::unavailableReason();
+}
+
+// Released (a window's first frame is shown), the held start goes ahead by itself.
+TEST(JavaBridgeStart, AReleasedStartGoesAhead) {
+  if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
+  sdk::ConfigureJavaClasses("com.stackyard.test");
+  stackyard_test::ConfigureJniChecks();
+  JavaBridge::StartInBackground(/*held=*/true);
+  JavaBridge::ReleaseStart();
+  while (JavaBridge::Starting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(JavaBridge::Started()) << JavaBridge::unavailableReason();
+}
+
 }  // namespace
 
 namespace {

@@ -86,7 +86,11 @@ class JavaBridge {
   static bool Available();
   // Starts the JVM on a thread of its own, so that the front-end's own start-up (window, levels)
   // runs meanwhile; the first call that needs the JVM waits for it. Configure first.
-  static void StartInBackground();
+  // Held, the thread waits before it starts the JVM until ReleaseStart, or until a call or
+  // RunAfterStart(wait) needs the JVM, so that a window's first frame does not share the machine
+  // with the JVM's start; it counts as under way meanwhile (Starting, AfterStart keeps tasks).
+  static void StartInBackground(bool held = false);
+  static void ReleaseStart();
   // The JVM runs (this never starts it, and never waits for a start under way).
   static bool Started();
   // A start begun by StartInBackground is under way.

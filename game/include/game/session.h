@@ -135,8 +135,9 @@ bool ShowWidget(const eng::Widget& widget);
 
 // Sets the Java bridge up for the app (the Java stand-ins, the package identifier) and starts
 // the JVM in the background, so that it is up by the time the services need it. Call first
-// thing, before the engine and the window are made.
-void PrepareServices(const std::string& packageIdentifier);
+// thing, before the engine and the window are made. With holdJvm the JVM's start waits for
+// eng::JavaBridge::ReleaseStart (a window's first frame shown) or the first call that needs it.
+void PrepareServices(const std::string& packageIdentifier, bool holdJvm = false);
 
 // The service layers' persistent objects, which the first scene holds (Install puts them there):
 // the analytics manager (SDK session, start reports; play time at pause and quit), the
