@@ -4,6 +4,9 @@
 // as app quit. Each frame: window events -> engine step -> the renderer reads the scene ->
 // draw and flush -> (the next frame's events, step and reading, while this one is drawn) ->
 // optional screenshot -> swap.
+// Start-up: the window and its GL context are made on the main thread while the engine, the
+// boot scene and the font atlas are built on a thread beside it (StartUpTimes prints where the
+// time went); the JVM's start and the sound device wait for the first frame to be shown.
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
