@@ -335,23 +335,33 @@ void PhysicsWorld::GridQuery(Grid& g, const Aabb& box, const std::vector<Collide
 // ---------------------------------------------------------------------------------------------
 
 const std::vector<Collider*>& PhysicsWorld::TriggersNear(Collider* d) {
-  const CellRange r = CellsOf(d->shape_.bounds, kCellSize);
-  if (d->nearVersion_ == gridVersion_ && r.finite && r.x0 == d->nearX0_ && r.z0 == d->nearZ0_ &&
-      r.x1 == d->nearX1_ && r.z1 == d->nearZ1_)
+  const Aabb& b = d->shape_.bounds;
+  // v / cell is exact in double, so v is in the cell whose low edge is e exactly when
+  // e <= v < e + cell; NaN is in none.
+  auto inCell = [](float v, double edge) { return edge <= v && static_cast<double>(v) < edge + kCellSize; };
+  if (d->nearVersion_ == gridVersion_ && inCell(b.min.x, d->nearEdge_[0]) && inCell(b.min.z, d->nearEdge_[1]) &&
+      inCell(b.max.x, d->nearEdge_[2]) && inCell(b.max.z, d->nearEdge_[3]))
     return d->near_;
   d->near_.clear();
-  GridQuery(triggerGrid_, d->shape_.bounds, lists_[kStaticTriggers], d->near_);
+  GridQuery(triggerGrid_, b, lists_[kStaticTriggers], d->near_);
   // A query over everything (far-reaching bounds) is not kept: its cells say nothing.
+  const CellRange r = CellsOf(b, kCellSize);
   const bool keep = r.finite && r.count() <= 4 * kMaxCellsPerCollider;
   d->nearVersion_ = keep ? gridVersion_ : 0;
-  d->nearX0_ = r.x0;
-  d->nearZ0_ = r.z0;
-  d->nearX1_ = r.x1;
-  d->nearZ1_ = r.z1;
+  d->nearEdge_[0] = double(r.x0) * kCellSize;
+  d->nearEdge_[1] = double(r.z0) * kCellSize;
+  d->nearEdge_[2] = double(r.x1) * kCellSize;
+  d->nearEdge_[3] = double(r.z1) * kCellSize;
   return d->near_;
 }
 
+bool PhysicsWorld::Participates(const Collider* c) {
+  return c->world_ && c->enabled_ && !c->pendingDestroy_ && c->gameObject_->activeInHierarchy() &&
+         !c->gameObject_->pendingDestroy();
+}
+
 void PhysicsWorld::TestPair(Collider* x, Collider* y) {
+  if (!x->shape_.bounds.Overlaps(y->shape_.bounds)) return;  // most candidates end here
   if (&x->gameObject() == &y->gameObject()) return;
   if (!((x->isTrigger_ && y->dynamic_) || (y->isTrigger_ && x->dynamic_))) return;
   if (!geom::Overlap(x->shape_, y->shape_)) return;
@@ -399,21 +409,21 @@ void PhysicsWorld::Step() {
   ApplyStaticMoves();
   auto& dyn = lists_[kDynamics];
   for (Collider* c : dyn)
-    if (c->participating()) c->Refresh();
+    if (Participates(c)) c->Refresh();
 
   next_.clear();
   for (size_t i = 0; i < dyn.size(); ++i) {
     Collider* d = dyn[i];
-    if (!d->participating()) continue;
+    if (!Participates(d)) continue;
     for (Collider* t : TriggersNear(d)) {
-      if (!t->participating()) continue;
+      if (!Participates(t)) continue;
       t->Refresh();
       if (t->moved_) GridUpdate(triggerGrid_, t);  // seen where it was listed: list it where it is
       TestPair(t, d);
     }
     // Two moving solids make no trigger contact: only pairs with a trigger are tested.
     for (size_t j = i + 1; j < dyn.size(); ++j)
-      if ((d->isTrigger_ || dyn[j]->isTrigger_) && dyn[j]->participating()) TestPair(d, dyn[j]);
+      if ((d->isTrigger_ || dyn[j]->isTrigger_) && Participates(dyn[j])) TestPair(d, dyn[j]);
   }
   std::sort(next_.begin(), next_.end());
 

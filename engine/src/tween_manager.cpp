@@ -258,6 +258,7 @@ void TweenManager::KillAll() {
 // Walks a snapshot of the active list: callbacks may create tweens (they wait for the next
 // call), kill others (their slots no longer match the snapshot's generation) or destroy targets.
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
+  if (active_.empty()) return;
   snapshot_.assign(active_.begin(), active_.end());
   for (const SlotId& e : snapshot_) {
     if (!slots_.Contains(e)) continue;

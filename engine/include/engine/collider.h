@@ -114,7 +114,9 @@ class Collider : public Component {
   // covered (inclusive ranges) while the grid stood at gridVersion (0: none kept).
   std::vector<Collider*> near_;
   uint64_t nearVersion_ = 0;
-  int nearX0_ = 0, nearZ0_ = 0, nearX1_ = -1, nearZ1_ = -1;
+  // The low edges of the cells its bounds' corners were in (min x, min z, max x, max z): a corner
+  // still in its cell leaves the range as it was, without working the cells out again.
+  double nearEdge_[4] = {0, 0, 0, 0};
   // Grid cells covered (static triggers only); inclusive ranges.
   bool inGrid_ = false;
   bool inLargeList_ = false;

@@ -111,6 +111,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend class ObjectRegistry;
+  friend class PhysicsWorld;  // asks whether colliders take part, many times a step
   GameObject* gameObject_ = nullptr;
   const HookCalls* calls_ = nullptr;  // set when attached
   uint32_t hooks_ = 0;

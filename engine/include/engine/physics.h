@@ -143,6 +143,8 @@ class PhysicsWorld {
   // Re-files the static colliders on and below every transform that told of a change.
   void ApplyStaticMoves();
   static bool IsStaticList(int list) { return list == kStaticTriggers || list == kSolids; }
+  // Collider::participating, inline for the step's loops.
+  static bool Participates(const Collider* c);
 
   void DispatchExit(const Pair& p);
   void DispatchStay(const Pair& p);
