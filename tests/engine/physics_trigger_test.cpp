@@ -394,6 +394,32 @@ TEST_F(PhysicsTrigger, TriggersMovedFromAfarAreSeenAtTheNextStep) {
   EXPECT_EQ(rec.Joined(), "r.stay:player,a.stay:player");
 }
 
+TEST_F(PhysicsTrigger, TriggersMadeAndDestroyedBesideAMoverThatKeepsToItsCells) {
+  // The mover shifts a little each step, never leaving the grid cells it covers, while triggers
+  // come and go around it: each is met from the step after it is made until it goes.
+  auto* player = Walker("player", {1, 0, 1});
+  e.Step(1 / 50.f);
+  auto* first = Zone("first", {1.5f, 0, 1}, glm::vec3(1.0f));
+  Listen(first, &rec, "f");
+  player->transform().SetLocalPosition({1.2f, 0, 1});
+  e.Step(1 / 50.f);
+  EXPECT_EQ(rec.Joined(), "f.stay:player");
+  rec.calls.clear();
+  Object::Destroy(first);
+  Listen(Zone("second", {1, 0, 1.5f}, glm::vec3(1.0f)), &rec, "s");
+  player->transform().SetLocalPosition({1.1f, 0, 1.1f});
+  e.Step(1 / 50.f);
+  EXPECT_EQ(rec.Joined(), "s.stay:player");
+  rec.calls.clear();
+  auto* third = Zone("third", {0.6f, 0, 0.6f}, glm::vec3(1.0f));
+  Listen(third, &rec, "t");
+  third->transform().SetLocalPosition({0.6f, 0, 3.9f});  // moved off before any step saw it
+  player->transform().SetLocalPosition({1.0f, 0, 1.0f});
+  e.Step(1 / 50.f);
+  e.Step(1 / 50.f);
+  EXPECT_EQ(rec.Joined(), "s.stay:player,s.stay:player");
+}
+
 TEST_F(PhysicsTrigger, ColliderOnInactiveObjectJoinsWhenActivated) {
   auto* zone = GameObject::Create("zone");
   zone->SetActive(false);
