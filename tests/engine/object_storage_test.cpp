@@ -137,7 +137,11 @@ TEST(ObjectStorage, ReservedStorageServesTheItemsToComeWithoutTheHeap) {
   e.Step(coretest::kFrameDt);
   EXPECT_EQ(GetObjectStorageStats().heapBlocks, reserved.heapBlocks);
   EXPECT_EQ(GetObjectStorageStats().liveBlocks, reserved.liveBlocks + 300);
-  items.push_back(MakeItem("Item"));  // one more than reserved comes from the heap
+  // Past what is free, the heap serves again. The pool outlives an engine, so when the tests
+  // share one process (the browser build's) an earlier test's blocks may still be free here:
+  // the first item to come from the heap may be later than the 101st.
+  for (int i = 0; i < 10000 && GetObjectStorageStats().heapBlocks == reserved.heapBlocks; ++i)
+    items.push_back(MakeItem("Item"));
   EXPECT_GT(GetObjectStorageStats().heapBlocks, reserved.heapBlocks);
 }
 
