@@ -40,12 +40,15 @@
 // valgrind is on the PATH: the frame loop alone is run again under callgrind, whose count does
 // not depend on how busy the machine is), peak RSS, and heap allocations per frame and per
 // spawned item, both counted over the second half of the run (the first half warms the pools
-// and buffers up), and heap allocations per spawned item over the whole frame loop.
+// and buffers up), and heap allocations over the whole frame loop (run_allocs), also per
+// spawned item: the world reserves its storage when it is built, so from the first frame up to
+// N = 64 a new item allocates nothing.
 //
 // Usage: idle_world [n=<N>] [rules=game|reference] [--no-callgrind]. Without n= every size of the table runs, each in a
 // process of its own, and a table closes the output. Each run ends with one line scripts can read:
 //   RESULT rules=<rules> n=<N> frames=36000 fps=.. us_per_frame=.. allocs_per_frame=.. allocs_per_item=..
-//          spawned=.. handed=.. paid=.. destroyed=.. rss_mb=.. run_allocs_per_item=.. [instr_per_frame=..]
+//          spawned=.. handed=.. paid=.. destroyed=.. rss_mb=.. run_allocs_per_item=.. run_allocs=..
+//          [instr_per_frame=..]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -230,10 +233,6 @@ struct Player {
 Player BuildWorld(int n) {
   const float radius = RingRadius(n);
   BuildScope scope;
-  // Sized at load, as a game sizes its pools from its level: every generator full (an item is
-  // two objects and one look), and the piles, the back and the pay zones with room for theirs.
-  Engine::Get().ReserveObjects(static_cast<size_t>(n) * 40 * 2 + 64, static_cast<size_t>(n) * 40 + 64,
-                               sizeof(MeshVisual));
   for (int i = 0; i < n; ++i) {
     const float t = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
     GameObject* gen = GameObject::Create("Generator");
@@ -274,6 +273,11 @@ Player BuildWorld(int n) {
   anchor->transform().ReserveChildren(50);
   p.carrier->carried.reserve(50);
   p.carrier->anchor = &anchor->transform();
+  // Sized at load, as a game sizes its pools from its level: the items of every generator full,
+  // of a full back and of the pay zones' flights (16 each), taken once the world stands.
+  const Resources::InstanceCount items{Resources::FindTemplate(kItemTemplate),
+                                       static_cast<size_t>(n) * 40 + 50 + static_cast<size_t>(pays) * 16};
+  Resources::ReserveInstances({&items, 1});
   return p;
 }
 
@@ -297,6 +301,7 @@ struct Result {
   double seconds = 0;
   double allocsPerFrame = 0, allocsPerItem = 0;
   double runAllocsPerItem = 0;  // over the whole frame loop, warm-up included
+  std::size_t runAllocs = 0;
   Counters count;
   long onGenerators = 0, carried = 0, inFlight = 0;
   double rssMb = 0;
@@ -325,6 +330,7 @@ Result Run(int n) {
     r.allocsPerFrame = static_cast<double>(allocs) / (kFrames / 2);
     r.allocsPerItem = spawnedLate > 0 ? static_cast<double>(allocs) / static_cast<double>(spawnedLate) : 0.0;
     const std::size_t runAllocs = g_benchAllocations.load() - allocsAtStart;
+    r.runAllocs = runAllocs;
     r.runAllocsPerItem =
         g_count.spawned > 0 ? static_cast<double>(runAllocs) / static_cast<double>(g_count.spawned) : 0.0;
     r.count = g_count;
@@ -382,9 +388,9 @@ void Print(const Result& r, std::optional<double> instr) {
   std::printf("n=%d: spawned %ld, handed over %ld, paid %ld, destroyed %ld; on generators %ld, carried %ld, in flight %ld\n",
               r.n, r.count.spawned, r.count.handed, r.count.paid, r.count.destroyed, r.onGenerators, r.carried, r.inFlight);
   std::printf("RESULT rules=%s n=%d frames=%d fps=%.0f us_per_frame=%.3f allocs_per_frame=%.4f allocs_per_item=%.3f spawned=%ld "
-              "handed=%ld paid=%ld destroyed=%ld rss_mb=%.1f run_allocs_per_item=%.3f",
+              "handed=%ld paid=%ld destroyed=%ld rss_mb=%.1f run_allocs_per_item=%.3f run_allocs=%zu",
               g_reference ? "reference" : "game", r.n, kFrames, fps, 1e6 / fps, r.allocsPerFrame, r.allocsPerItem, r.count.spawned, r.count.handed,
-              r.count.paid, r.count.destroyed, r.rssMb, r.runAllocsPerItem);
+              r.count.paid, r.count.destroyed, r.rssMb, r.runAllocsPerItem, r.runAllocs);
   if (instr) std::printf(" instr_per_frame=%.0f", *instr);
   std::printf("\n");
   std::fflush(stdout);

@@ -1,7 +1,7 @@
 #include "block_pool.h"
 
+#include <cstddef>
 #include <new>
-#include <vector>
 
 #include "engine/object.h"
 
@@ -48,6 +48,7 @@ void* BlockPool::Allocate(std::size_t size) {
     ++heapAllocations_;
     return ::operator new(size);
   }
+  ++liveByClass_[c - 1];
   if (FreeBlock* b = heads_[c - 1]) {
     UnpoisonReused(b, c * kClassSize);
     heads_[c - 1] = b->next;
@@ -71,6 +72,7 @@ void BlockPool::Free(void* p, std::size_t size) {
     ::operator delete(p);
     return;
   }
+  --liveByClass_[c - 1];
   auto* b = static_cast<FreeBlock*>(p);
   b->next = heads_[c - 1];
   heads_[c - 1] = b;
@@ -80,11 +82,28 @@ void BlockPool::Free(void* p, std::size_t size) {
 void BlockPool::Reserve(std::size_t size, std::size_t count) {
   const std::size_t c = ClassOf(size);
   if (c == 0 || c > kClasses || count == 0) return;
-  // Free blocks are taken first, so only what is missing comes from the heap.
-  std::vector<void*> taken;
-  taken.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) taken.push_back(Allocate(size));
-  for (void* p : taken) Free(p, size);
+  // Free blocks count, so only what is missing comes from the heap: in one piece, as blocks are
+  // never handed back (a level reserves thousands at its load).
+  std::size_t free = 0;
+  for (FreeBlock* b = heads_[c - 1]; b && free < count; ++free) {
+    UnpoisonReused(b, sizeof(FreeBlock));
+    FreeBlock* next = b->next;
+    PoisonReused(b, sizeof(FreeBlock));
+    b = next;
+  }
+  if (free >= count) return;
+  const std::size_t missing = count - free, bytes = c * kClassSize;
+  auto* slab = static_cast<std::byte*>(::operator new(missing * bytes));
+#ifdef STACKYARD_ASAN
+  __lsan_ignore_object(slab);
+#endif
+  heapAllocations_ += missing;
+  for (std::size_t i = 0; i < missing; ++i) {
+    auto* b = reinterpret_cast<FreeBlock*>(slab + i * bytes);
+    b->next = heads_[c - 1];
+    heads_[c - 1] = b;
+    PoisonReused(b, bytes);
+  }
 }
 
 }  // namespace eng

@@ -20,11 +20,17 @@ class BlockPool {
 
   void* Allocate(std::size_t size);
   void Free(void* p, std::size_t size);
-  // Makes sure `count` blocks for `size` bytes are free, taking what is missing from the heap now.
+  // Makes sure `count` blocks for `size` bytes are free, taking what is missing from the heap now
+  // (one allocation for all of them).
   void Reserve(std::size_t size, std::size_t count);
 
-  std::size_t heapAllocations() const { return heapAllocations_; }  // blocks taken so far
+  std::size_t heapAllocations() const { return heapAllocations_; }  // blocks taken from the heap so far
   std::size_t live() const { return live_; }                        // blocks handed out now
+  // Blocks of the class that serves `size` bytes handed out now (0 for sizes beyond the classes).
+  std::size_t LiveOfSize(std::size_t size) const {
+    const std::size_t c = ClassOf(size);
+    return c == 0 || c > kClasses ? 0 : liveByClass_[c - 1];
+  }
 
  private:
   static std::size_t ClassOf(std::size_t n) { return (n + kClassSize - 1) / kClassSize; }
@@ -34,6 +40,7 @@ class BlockPool {
   std::array<FreeBlock*, kClasses> heads_{};
   std::size_t heapAllocations_ = 0;
   std::size_t live_ = 0;
+  std::array<std::size_t, kClasses> liveByClass_{};
 };
 
 // This thread's pool for scene objects and their components.

@@ -41,6 +41,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   updates_.items.reserve(1024);
   lateUpdates_.items.reserve(256);
   fixedUpdates_.items.reserve(256);
+  JavaBridge::AfterStartQueued();  // its state is made on first use: now, not in the first frame
 }
 
 Engine::~Engine() {
@@ -325,7 +326,13 @@ void Engine::ReserveObjects(size_t objects, size_t components, size_t componentB
   BlockPool& pool = ObjectStoragePool();
   pool.Reserve(sizeof(GameObject), objects);
   pool.Reserve(componentBytes, components);
-  objects_->ReserveBuffers(objects, 2);
+  objects_->ReserveObjects(objects);
+  objects_->ReserveBuffers(objects, objects, 2);
+  HandleTable::Reserve(objects + components);
+}
+void Engine::ReserveObjectLists(size_t objects, size_t componentLists, size_t childLists, size_t room) {
+  objects_->ReserveObjects(objects);
+  objects_->ReserveBuffers(componentLists, childLists, room);
 }
 const std::vector<GameObject*>& Engine::allObjects() const { return objects_->all(); }
 

@@ -37,6 +37,14 @@ Handle HandleTable::Acquire() {
   return {static_cast<uint32_t>(t.generations.size() - 1), 1};
 }
 
+void HandleTable::Reserve(size_t count) {
+  Table& t = table();
+  // Free slots are handed out first; only what they do not cover makes new slots.
+  if (t.freeList.size() < count) t.generations.reserve(t.generations.size() + (count - t.freeList.size()));
+  t.freeList.reserve(t.generations.capacity());  // every slot may be free at once
+  HandleTableAccess::Mirror(t);
+}
+
 void HandleTable::Release(Handle h) {
   Table& t = table();
   if (h.index == 0 || h.index >= t.generations.size() || t.generations[h.index] != h.generation) return;

@@ -9,6 +9,17 @@
 
 namespace eng {
 
+ObjectRegistry::ObjectRegistry(Engine& engine) : engine_(engine) {
+  // The lists of a frame's destroys: room for a busy frame's, so that play starts warm.
+  constexpr size_t kBatch = 256;
+  objects_.reserve(1024);
+  destroyObjects_.reserve(kBatch);
+  destroyComponents_.reserve(kBatch);
+  markStack_.reserve(kBatch);
+  for (auto* v : {&flushBuffers_.objects, &flushBuffers_.outer, &flushBuffers_.subtree, &flushBuffers_.walk}) v->reserve(kBatch);
+  flushBuffers_.components.reserve(kBatch);
+}
+
 GameObject* ObjectRegistry::Create(std::string_view name, Scene& scene) {
   auto* go = new GameObject({});
   if (name.size() > go->name_.capacity() && !spareNames_.empty()) {
@@ -167,37 +178,51 @@ void ObjectRegistry::Free(const std::vector<GameObject*>& subtree) {
 }
 
 void ObjectRegistry::KeepBuffers(GameObject& g) {
-  auto keep = [](size_t room, size_t spares) { return room > 0 && room <= kSpareRoom && spares < kSpareBuffers; };
+  auto keep = [this](size_t room, size_t spares) {
+    return room >= kLendRoom && room <= kSpareRoom && spares < spareCap_;
+  };
   if (auto& v = g.components_; keep(v.capacity(), spareComponentLists_.size()))
     spareComponentLists_.push_back(std::move(v));
   if (auto& v = g.transform_.children_; keep(v.capacity(), spareChildLists_.size()))
     spareChildLists_.push_back(std::move(v));
   if (std::string& n = g.name_; n.capacity() > std::string().capacity() && n.capacity() <= kSpareNameRoom &&
-                                spareNames_.size() < kSpareBuffers) {
+                                spareNames_.size() < spareCap_) {
     n.clear();
     spareNames_.push_back(std::move(n));
   }
 }
 
-void ObjectRegistry::ReserveBuffers(size_t objects, size_t room) {
-  while (spareComponentLists_.size() < objects) {
+void ObjectRegistry::ReserveBuffers(size_t componentLists, size_t childLists, size_t room) {
+  room = std::clamp(room, kLendRoom, kSpareRoom);
+  spareCap_ = std::max({spareCap_, componentLists, childLists});
+  spareComponentLists_.reserve(spareCap_);
+  spareChildLists_.reserve(spareCap_);
+  while (spareComponentLists_.size() < componentLists) {
     spareComponentLists_.emplace_back();
     spareComponentLists_.back().reserve(room);
   }
-  while (spareChildLists_.size() < objects) {
+  while (spareChildLists_.size() < childLists) {
     spareChildLists_.emplace_back();
     spareChildLists_.back().reserve(room);
   }
 }
 
 void ObjectRegistry::LendComponentList(std::vector<std::unique_ptr<Component>>& list) {
-  if (list.capacity() > 0 || spareComponentLists_.empty()) return;
+  if (list.capacity() > 0) return;
+  if (spareComponentLists_.empty()) {
+    list.reserve(kLendRoom);
+    return;
+  }
   list = std::move(spareComponentLists_.back());
   spareComponentLists_.pop_back();
 }
 
 void ObjectRegistry::LendChildList(std::vector<Transform*>& list) {
-  if (list.capacity() > 0 || spareChildLists_.empty()) return;
+  if (list.capacity() > 0) return;
+  if (spareChildLists_.empty()) {
+    list.reserve(kLendRoom);
+    return;
+  }
   list = std::move(spareChildLists_.back());
   spareChildLists_.pop_back();
 }

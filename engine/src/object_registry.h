@@ -25,7 +25,7 @@ class Transform;
 
 class ObjectRegistry {
  public:
-  explicit ObjectRegistry(Engine& engine) : engine_(engine) { objects_.reserve(1024); }
+  explicit ObjectRegistry(Engine& engine);
   ObjectRegistry(const ObjectRegistry&) = delete;
   ObjectRegistry& operator=(const ObjectRegistry&) = delete;
 
@@ -39,8 +39,11 @@ class ObjectRegistry {
   // Buffers are lent when an object first needs one (its first component, its first child), so
   // that an object that never has children does not sit on a child list.
   void LendComponentList(std::vector<std::unique_ptr<Component>>& list);
-  // Spare component and child lists, with room for `room` entries, for `objects` objects to come.
-  void ReserveBuffers(size_t objects, size_t room);
+  // Spare component and child lists, with room for `room` entries (at most kSpareRoom), for the
+  // objects to come; the lists of as many objects are kept when they go.
+  void ReserveBuffers(size_t componentLists, size_t childLists, size_t room);
+  // Room in the list of live objects for `objects` more.
+  void ReserveObjects(size_t objects) { objects_.reserve(objects_.size() + objects); }
   void LendChildList(std::vector<Transform*>& list);
 
   GameObject* FindByName(std::string_view name) const;
@@ -69,14 +72,18 @@ class ObjectRegistry {
   bool flushing_ = false;
   std::vector<GameObject*> markStack_;
   // Empty buffers of destroyed objects, each with room (see above); at most kSpareBuffers each.
-  // Only small ones are kept. A spare goes to whichever object needs one next, not to one of
-  // its size, so a long list kept (a pile's) would be lent to an object that needs a short one
-  // while the next pile grows a long one anew: level after level, every spare would end up as
-  // long as the longest list ever seen. A list longer than kSpareRoom belongs to an object that
-  // lives long (a pile, a stack, a scene's holder), and is sized when that object is.
+  // Only short ones are kept, and every list lent has room for kLendRoom. A spare goes to
+  // whichever object needs one next, not to one of its size: a long list kept (a pile's) would
+  // be lent to an object that needs a short one while the next pile grows a long one anew, and
+  // level after level every spare would end up as long as the longest list ever seen; a list
+  // shorter than an item's (three children, two components) would grow, a heap allocation,
+  // each time an item took it. A list longer than kSpareRoom belongs to an object that lives
+  // long (a pile, a stack, a scene's holder), and is sized when that object is.
   static constexpr size_t kSpareBuffers = 4096;
-  static constexpr size_t kSpareRoom = 8;       // entries of a component or child list
+  static constexpr size_t kLendRoom = 4;        // entries of a component or child list
+  static constexpr size_t kSpareRoom = 8;
   static constexpr size_t kSpareNameRoom = 64;  // characters of a name
+  size_t spareCap_ = kSpareBuffers;  // raised by ReserveBuffers
   std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
   std::vector<std::vector<Transform*>> spareChildLists_;
   std::vector<std::string> spareNames_;

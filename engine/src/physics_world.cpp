@@ -132,6 +132,10 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, bool hitTriggers) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
   triggerGrid_.buckets.resize(kBucketCount);
   solidGrid_.buckets.resize(kBucketCount);
+  // Room in every cell for a few colliders: the zones filed at the first step and a mover
+  // walking into a cell then take nothing from the heap.
+  for (Grid* g : {&triggerGrid_, &solidGrid_})
+    for (std::vector<Collider*>& b : g->buckets) b.reserve(kBucketRoom);
   pairs_.reserve(64);
   next_.reserve(64);
   dispatch_.reserve(64);
@@ -199,6 +203,8 @@ void PhysicsWorld::AddToList(Collider* c, int list) {
   CountDynamicSolid(c);
   // A static trigger enters its grid at the next step, a solid at the next query.
   c->moved_ = true;
+  // A mover's list of the triggers near it, with room for a crowd now rather than in play.
+  if (list == kDynamics && c->near_.capacity() < kNearRoom) c->near_.reserve(kNearRoom);
   if (IsStaticList(list)) {
     Transform& t = c->transform();
     ++t.staticColliders_;

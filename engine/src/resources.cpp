@@ -3,11 +3,15 @@
 #include "engine/json_site.h"
 #include "engine/text_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <vector>
 
+#include "block_pool.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/install_layout.h"
@@ -87,6 +91,50 @@ GameObject* Resources::Instantiate(TemplateId id, Transform* parent) {
   entry.builder(*go);  // entries stay put while a builder registers more (a deque)
   if (parent) go->transform().SetParent(parent, false);
   return go;
+}
+
+void Resources::ReserveInstances(std::span<const InstanceCount> counts) {
+  TemplateTable& t = templates();
+  Engine& e = Engine::Get();
+  BlockPool& pool = ObjectStoragePool();
+  // Blocks per size class, objects, components and lists of all the instances together: the
+  // pool keeps what is free, so the reservations are summed before they are taken.
+  std::array<size_t, BlockPool::kClasses> blocks{};
+  size_t objects = 0, handles = 0, componentLists = 0, childLists = 0, room = 0;
+  std::vector<GameObject*> walk;
+  for (const InstanceCount& want : counts) {
+    if (!want.id || want.id.epoch != t.epoch || want.id.index >= t.entries.size() || want.count == 0) continue;
+    const TemplateEntry& entry = t.entries[want.id.index];
+    std::array<size_t, BlockPool::kClasses> before{};
+    for (size_t c = 0; c < before.size(); ++c) before[c] = pool.LiveOfSize((c + 1) * BlockPool::kClassSize);
+    GameObject* sample = nullptr;
+    {
+      BuildScope scope;
+      sample = e.CreateObject(std::string_view(entry.path).substr(entry.nameAt));
+      sample->SetActive(false);
+      entry.builder(*sample);
+    }
+    for (size_t c = 0; c < blocks.size(); ++c)
+      blocks[c] += (pool.LiveOfSize((c + 1) * BlockPool::kClassSize) - before[c]) * want.count;
+    walk.assign(1, sample);
+    while (!walk.empty()) {
+      GameObject* g = walk.back();
+      walk.pop_back();
+      const size_t components = g->components().size();
+      const size_t children = static_cast<size_t>(g->transform().childCount());
+      objects += want.count;
+      handles += (1 + components) * want.count;
+      if (components > 0) componentLists += want.count;
+      if (children > 0) childLists += want.count;
+      room = std::max({room, components, children});
+      for (int i = 0; i < g->transform().childCount(); ++i) walk.push_back(&g->transform().GetChild(i)->gameObject());
+    }
+    Object::Destroy(sample);
+  }
+  for (size_t c = 0; c < blocks.size(); ++c)
+    if (blocks[c] > 0) pool.Reserve((c + 1) * BlockPool::kClassSize, blocks[c]);
+  e.ReserveObjectLists(objects, componentLists, childLists, room);
+  HandleTable::Reserve(handles);
 }
 
 std::string Resources::AssetsDir() {

@@ -18,6 +18,11 @@ BlockPool& RoutineFramePool() {
 void* RoutineFrameAlloc(std::size_t size) { return RoutineFramePool().Allocate(size); }
 void RoutineFrameFree(void* ptr, std::size_t size) { RoutineFramePool().Free(ptr, size); }
 
+void ReserveRoutineFrames(std::size_t count) {
+  for (std::size_t bytes = BlockPool::kClassSize; bytes <= kReservedFrameBytes; bytes += BlockPool::kClassSize)
+    RoutineFramePool().Reserve(bytes, count);
+}
+
 RoutinePoolStats GetRoutinePoolStats() {
   const BlockPool& p = RoutineFramePool();
   return {p.heapAllocations(), p.live()};

@@ -7,6 +7,8 @@ namespace eng {
 RoutineScheduler::RoutineScheduler() {
   slots_.Reserve(256);
   order_.reserve(256);
+  // A few of each small frame size: the cool-downs and short waits that start with play.
+  ReserveRoutineFrames(8);
 }
 
 RoutineScheduler::~RoutineScheduler() {

@@ -108,7 +108,13 @@ TweenHandle Fill(Image& target, float endFill, float duration) {
 
 // --- TweenManager ------------------------------------------------------------------------------
 
-TweenManager::TweenManager(Engine& engine) : engine_(engine) {}
+TweenManager::TweenManager(Engine& engine) : engine_(engine) {
+  // Room for the tweens of busy play (every item on its way somewhere moves by one), so that
+  // the first of them take nothing from the heap.
+  slots_.Reserve(256);
+  active_.reserve(256);
+  snapshot_.reserve(256);
+}
 TweenManager::~TweenManager() = default;
 
 TweenManager::Tween* TweenManager::Find(const TweenHandle& h) { return slots_.Get({h.index_, h.generation_}); }

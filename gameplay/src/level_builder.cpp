@@ -16,7 +16,10 @@
 #include "gameplay/buy_node_controller.h"
 #include "gameplay/finished_zone_hider.h"
 #include "gameplay/level_manager.h"
+#include "engine/resources.h"
 #include "gameplay/money_area_controller.h"
+#include "gameplay/money_creater.h"
+#include "gameplay/player_controller.h"
 #include "gameplay/node_controller.h"
 
 namespace {
@@ -145,6 +148,57 @@ eng::GameObject* BuildGround(const GroundDef& def) {
   return go;
 }
 
+// Room for the items the level can hold at once, taken at its load, so that no item made in
+// play reaches the heap: every generator full at the top coin level, the player's back and every
+// helper's full at their top limits, the starter spots, and for each carrier a flight of items
+// on their way into a pay zone (one leaves a back every few frames and flies for half a
+// second). The generators' piles and the player's backs are sized here too.
+void ReserveItemStorage(const LevelDef& def, BuiltLevel& level) {
+  constexpr size_t kFlight = 16;
+  const int top = std::max(def.maxUpgradeLevel, 0);
+  auto room = [](int64_t n) { return static_cast<size_t>(std::clamp<int64_t>(n, 0, 1 << 20)); };
+  std::vector<eng::Resources::InstanceCount> counts;
+  auto add = [&counts](std::string_view path, size_t n) {
+    const eng::Resources::TemplateId id = eng::Resources::FindTemplate(path);
+    for (eng::Resources::InstanceCount& c : counts)
+      if (c.id.index == id.index && c.id.epoch == id.epoch) {
+        c.count += n;
+        return;
+      }
+    counts.push_back({id, n});
+  };
+  for (BuiltNode& node : level.nodes)
+    for (BuiltArea& area : node.areas) {
+      MoneyCreater* creater = area.generator.creater;
+      if (creater == nullptr) continue;
+      const size_t cap = room(MoneyCreater::MaxFor(creater->maxBase, top));
+      creater->transform().ReserveChildren(cap);
+      creater->moneyStack.reserve(cap);
+      add(creater->money, cap);
+    }
+  size_t carriers = 1;
+  int64_t staffItems = 0;
+  for (const NodeDef& n : def.nodes) {
+    carriers += room(n.staffCap);
+    staffItems += int64_t{std::max(n.staffCap, 0)} * def.staff.carryLimit;
+  }
+  size_t carried = room(staffItems) + carriers * kFlight;
+  if (PlayerController* player = level.player.player) {
+    const size_t money = room(PlayerController::CarryLimitFor(top));
+    const size_t diamonds = room(def.player.diamondMax), hotDogs = room(def.player.hotDogMax);
+    player->carryMoney->ReserveChildren(money);
+    player->carryDiamond->ReserveChildren(diamonds);
+    player->carryHotDog->ReserveChildren(hotDogs);
+    player->moneyStack.reserve(money);
+    player->diamondStack.reserve(diamonds);
+    player->hotDogStack.reserve(hotDogs);
+    carried += money + diamonds + hotDogs;
+  }
+  add(kItemTemplatePath, carried);
+  for (const StarterSpotsDef& s : def.starterSpots) add(s.itemTemplate, s.spots.size());
+  eng::Resources::ReserveInstances(counts);
+}
+
 }  // namespace
 
 eng::GameObject* BuildModel(const ModelDef& def, eng::Transform* parent, bool active) {
@@ -186,5 +240,6 @@ BuiltLevel BuildLevel(const LevelDef& def, std::span<const LevelAddOn> addOns) {
   for (const ModelDef& m : def.decorations) level.decorations.push_back(BuildModel(m, nullptr));
   for (const LevelAddOn& addOn : addOns)
     if (addOn) addOn(def, level);
+  ReserveItemStorage(def, level);
   return level;
 }

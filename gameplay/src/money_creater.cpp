@@ -10,12 +10,15 @@
 void MoneyCreater::Awake() { LevelUp(0); }
 
 void MoneyCreater::LevelUp(int level) {
-  // The products wrap as 32-bit integers before the halving and quartering truncate.
-  const auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
-  const int32_t maxProduct = wrap(static_cast<int64_t>(maxBase) * (static_cast<int64_t>(level) + 2));
-  max = static_cast<int32_t>(static_cast<float>(maxProduct) * 0.5f);
+  max = MaxFor(maxBase, level);
   creatSpeed = RateFor(creatSpeedBase, level);
   if (text) text->text = RateText(creatSpeed);
+}
+
+int32_t MoneyCreater::MaxFor(int32_t base, int level) {
+  // The product wraps as a 32-bit integer before the halving truncates.
+  const int64_t product = static_cast<int64_t>(base) * (static_cast<int64_t>(level) + 2);
+  return static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(product))) * 0.5f);
 }
 
 int32_t MoneyCreater::RateFor(int32_t base, int level) {

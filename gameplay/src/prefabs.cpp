@@ -158,6 +158,9 @@ StaffParts BuildStaff(const StaffDef& def, eng::Transform* parent, glm::vec3 pos
   staff->animator = body.animator;
   staff->carryMoney = &Child(*go, "carryMoney", def.carryAnchor)->transform();
   staff->moneyMax = def.carryLimit;
+  // A full back, sized now: picking up allocates nothing.
+  staff->carryMoney->ReserveChildren(static_cast<size_t>(std::max(def.carryLimit, 0)));
+  staff->moneyStack.reserve(static_cast<size_t>(std::max(def.carryLimit, 0)));
   staff->moveSpeed = def.moveSpeed;
 
   parts.root = go;

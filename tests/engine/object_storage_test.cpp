@@ -106,24 +106,6 @@ TEST(ObjectStorage, SteadySpawningAndDestroyingTakesNoNewBlocks) {
   EXPECT_TRUE(e.allObjects().empty());
 }
 
-// A long child list (a pile's) is not kept for the objects to come. Spares go to whichever
-// object asks first: a long one kept would serve a one-child item while the next pile grows its
-// own, and level after level every spare would grow to the longest list ever seen.
-TEST(ObjectStorage, APilesLongChildListIsNotLentToTheNextItem) {
-  Engine e(coretest::Config("storage"));
-  for (int level = 0; level < 3; ++level) {
-    GameObject* pile = GameObject::Create("Pile");
-    for (int i = 0; i < 500; ++i) MakeItem("Item")->transform().SetParent(&pile->transform(), false);
-    e.Step(coretest::kFrameDt);
-    Object::Destroy(pile);
-    e.Step(coretest::kFrameDt);
-    GameObject* item = MakeItem("Item");
-    EXPECT_LE(item->transform().children().capacity(), 8u) << "level " << level;
-    Object::Destroy(item);
-    e.Step(coretest::kFrameDt);
-  }
-}
-
 // Storage reserved at load: the items made afterwards, up to the number reserved, take nothing
 // from the heap; what was free already counts toward the reservation.
 TEST(ObjectStorage, ReservedStorageServesTheItemsToComeWithoutTheHeap) {
@@ -143,6 +125,70 @@ TEST(ObjectStorage, ReservedStorageServesTheItemsToComeWithoutTheHeap) {
   for (int i = 0; i < 10000 && GetObjectStorageStats().heapBlocks == reserved.heapBlocks; ++i)
     items.push_back(MakeItem("Item"));
   EXPECT_GT(GetObjectStorageStats().heapBlocks, reserved.heapBlocks);
+}
+
+// The lists lent to an item: not a pile's long one (spares go to whichever object asks first, so
+// a long one kept would serve a one-child item while the next pile grows its own, and level
+// after level every spare would grow to the longest list ever seen), nor one so short that the
+// item's three children make it grow, a heap allocation per item made.
+TEST(ObjectStorage, ListsLentToAnItemNeitherCarryAPilesRoomNorGrow) {
+  Engine e(coretest::Config("storage"));
+  for (int level = 0; level < 3; ++level) {
+    GameObject* pile = GameObject::Create("Pile");
+    for (int i = 0; i < 500; ++i) MakeItem("Item")->transform().SetParent(&pile->transform(), false);
+    e.Step(coretest::kFrameDt);
+    Object::Destroy(pile);
+    e.Step(coretest::kFrameDt);
+    GameObject* item = MakeItem("Item");
+    const void* list = item->transform().children().data();
+    for (int i = 0; i < 2; ++i) GameObject::Create("Part")->transform().SetParent(&item->transform(), false);
+    EXPECT_EQ(item->transform().children().data(), list) << "level " << level;
+    EXPECT_LE(item->transform().children().capacity(), 8u) << "level " << level;
+    Object::Destroy(item);
+    e.Step(coretest::kFrameDt);
+  }
+}
+
+// A level reserves its items' storage from a template's own shape: one instance is built asleep
+// (none of its hooks run, nothing finds it) and goes at the end of the frame; the instances made
+// afterwards, up to the count, take no new blocks; reserving again when they are gone takes none.
+TEST(ObjectStorage, ReservedInstancesOfATemplateTakeNoNewBlocks) {
+  Engine e(coretest::Config("storage"));
+  int awoken = 0;
+  struct Waker : Component {
+    int* awoken = nullptr;
+    void Awake() override {
+      if (awoken) ++*awoken;
+    }
+  };
+  Resources::RegisterTemplate("Test/Bundle", [&awoken](GameObject& root) {
+    root.AddComponent<Waker>()->awoken = &awoken;
+    for (const char* part : {"Money", "Diamond", "HotDog"}) {
+      GameObject* child = GameObject::Create(part);
+      child->transform().SetParent(&root.transform(), false);
+      child->AddComponent<StorageTicker>();
+    }
+    root.transform().GetChild(0)->gameObject().AddComponent<StorageTicker>();
+  });
+  const Resources::InstanceCount want{Resources::FindTemplate("Test/Bundle"), 40};
+  Resources::ReserveInstances({&want, 1});
+  EXPECT_EQ(awoken, 0);
+  EXPECT_EQ(e.Find("Bundle"), nullptr);
+  e.Step(coretest::kFrameDt);
+  EXPECT_TRUE(e.allObjects().empty());
+  const ObjectStorageStats reserved = GetObjectStorageStats();
+
+  std::vector<GameObject*> items;
+  for (int i = 0; i < 40; ++i) items.push_back(Resources::Instantiate(want.id));
+  e.Step(coretest::kFrameDt);
+  EXPECT_EQ(awoken, 40);
+  EXPECT_EQ(GetObjectStorageStats().heapBlocks, reserved.heapBlocks);
+  for (GameObject* g : items) Object::Destroy(g);
+  e.Step(coretest::kFrameDt);
+  Resources::ReserveInstances({&want, 1});
+  e.Step(coretest::kFrameDt);
+  EXPECT_EQ(GetObjectStorageStats().heapBlocks, reserved.heapBlocks) << "what is free counts";
+  Resources::ClearTemplates();
 }
 
 TEST(EngineResources, TemplateIdsAreFoundOnceAndEndWithTheTemplates) {

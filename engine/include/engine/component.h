@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -146,15 +147,27 @@ uint32_t ComponentTypeId() {
 
 namespace detail {
 // For the class T: which component classes (by number) are a T: 0 not asked yet, 1 yes, 2 no.
+// The first kFixed numbers (more than a game has classes) live in static storage, so that
+// learning an answer in play allocates nothing; the rest in a list.
 template <class T>
 struct ComponentKinship {
-  static inline std::vector<uint8_t> known;
+  static constexpr uint32_t kFixed = 256;
+  static inline std::array<uint8_t, kFixed> known{};
+  static inline std::vector<uint8_t> more;
+  static uint8_t Known(uint32_t id) {
+    if (id < kFixed) return known[id];
+    return id - kFixed < more.size() ? more[id - kFixed] : 0;
+  }
   static uint8_t Learn(Component* c) {
     const uint32_t id = c->componentTypeId();
     const uint8_t answer = dynamic_cast<T*>(c) ? 1 : 2;
     if (id == 0) return answer;
-    if (id >= known.size()) known.resize(id + 1, 0);
-    known[id] = answer;
+    if (id < kFixed) {
+      known[id] = answer;
+    } else {
+      if (id - kFixed >= more.size()) more.resize(id - kFixed + 1, 0);
+      more[id - kFixed] = answer;
+    }
     return answer;
   }
 };
@@ -193,8 +206,7 @@ T* ComponentAs(Component* c) {
   } else {
     const uint32_t id = c->componentTypeId();
     if (id == ComponentTypeId<U>()) return static_cast<U*>(c);
-    const auto& known = detail::ComponentKinship<U>::known;
-    uint8_t answer = id != 0 && id < known.size() ? known[id] : 0;
+    uint8_t answer = id != 0 ? detail::ComponentKinship<U>::Known(id) : 0;
     if (answer == 0) answer = detail::ComponentKinship<U>::Learn(c);
     return answer == 1 ? static_cast<U*>(c) : nullptr;
   }

@@ -70,10 +70,14 @@ class Engine {
   void Destroy(Object* o);
   void DontDestroyOnLoad(GameObject* go);
   // Takes from the heap now, at load, the storage that `objects` scene objects to come and
-  // `components` components of up to `componentBytes` each will use (their storage blocks and
-  // their component and child lists, with room for two), so that making them during play
-  // allocates nothing. What is already free counts.
+  // `components` components of up to `componentBytes` each will use (their storage blocks,
+  // their component and child lists, with room for two, and their handles), so that making them
+  // during play allocates nothing. What is already free counts. Resources::ReserveInstances
+  // does the same from a template's own shape.
   void ReserveObjects(size_t objects, size_t components, size_t componentBytes);
+  // Room for `objects` more live objects, and spare component and child lists with room for
+  // `room` entries each, for the objects to come.
+  void ReserveObjectLists(size_t objects, size_t componentLists, size_t childLists, size_t room);
   // First active component of type T (or derived) in the loaded scenes, persistent ones included.
   template <class T>
   T* FindObjectOfType() const {

@@ -158,6 +158,8 @@ class PhysicsWorld {
 
   static constexpr float kCellSize = 4.0f;
   static constexpr size_t kBucketCount = 1024;  // a power of two
+  static constexpr size_t kBucketRoom = 8;
+  static constexpr size_t kNearRoom = 32;
   static constexpr int kMaxCellsPerCollider = 64;
   Grid triggerGrid_, solidGrid_;
   uint64_t gridVersion_ = 1;  // changes whenever a grid files or drops a collider

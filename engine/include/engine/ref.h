@@ -2,6 +2,7 @@
 // Generational handles: every engine object owns a slot in one process-wide table; destroying
 // the object bumps the slot's generation, so every Ref to it reads as empty from then on, even
 // a Ref kept in a static field that outlives the engine instance that made the object.
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -22,6 +23,9 @@ class HandleTable {
  public:
   static Handle Acquire();
   static void Release(Handle h);
+  // Room for `count` more live handles than there are now, taken at once (a level's load), so
+  // that handing them out and taking them back during play allocates nothing.
+  static void Reserve(size_t count);
   // Inline: every Ref read goes through it.
   static bool Alive(Handle h) {
     const HandleSlots& s = slots_;

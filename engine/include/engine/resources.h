@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,16 @@ class Resources {
   static TemplateId FindTemplate(std::string_view path);
   // As Instantiate by path; an empty or ended id gives nullptr and an error log.
   static GameObject* Instantiate(TemplateId id, Transform* parent = nullptr);
+  // Takes from the heap now, at a level's load, what `count` live instances of each template
+  // will need of the engine's object storage (their objects' and components' blocks, their
+  // lists and handles), so that making them in play allocates nothing. The figures come from
+  // one instance built asleep (inactive, so none of its hooks run) and destroyed at the end of
+  // the frame. What is already free counts, so loading the level again takes nothing more.
+  struct InstanceCount {
+    TemplateId id;
+    size_t count = 0;
+  };
+  static void ReserveInstances(std::span<const InstanceCount> counts);
 
   // The assets folder: SetAssetsDir's, the engine config's, $STACKYARD_ASSETS_DIR, else the
   // assets/ of the data folder beside the binary (install_layout.h), else ./assets.

@@ -21,6 +21,10 @@ struct RoutinePoolStats {
   std::size_t liveFrames = 0;
 };
 RoutinePoolStats GetRoutinePoolStats();
+// Makes sure `count` frames of each small size (up to kReservedFrameBytes) are free, so that the
+// first routines of play do not reach the heap.
+inline constexpr std::size_t kReservedFrameBytes = 256;
+void ReserveRoutineFrames(std::size_t count);
 
 enum class WaitKind : uint8_t { None, NextFrame, Frames, Seconds, RealSeconds, Until };
 

@@ -39,6 +39,8 @@ class MoneyCreater : public eng::Component {
   void LevelUp(int level);
   // The rate (money units per second) of a generator of base rate `base` at a coin level.
   static int32_t RateFor(int32_t base, int level);
+  // The capacity (items) of a generator of base capacity `base` at a coin level.
+  static int32_t MaxFor(int32_t base, int level);
   bool Empty() const { return moneyStack.empty(); }
   // Takes the most recently spawned item; the stack must not be empty (test Empty first).
   eng::Transform* Pick();
