@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -44,9 +45,20 @@ void CharacterController::BuildWorldShape(const glm::mat4& m, const Params& p, W
   out.kind = ColliderShape::Capsule;
   out.center = glm::vec3(m * glm::vec4(p.center, 1.0f));
   out.axes = glm::mat3(1.0f);
-  glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-  out.radius = std::abs(p.radius) * std::max(scale.x, scale.z);
-  float halfSeg = std::max(0.0f, std::abs(p.height) * scale.y * 0.5f - out.radius);
+  float inputs[11];
+  for (int i = 0; i < 3; ++i) std::memcpy(&inputs[3 * i], &m[i], 3 * sizeof(float));
+  inputs[9] = p.radius;
+  inputs[10] = p.height;
+  if (!sized_ || std::memcmp(inputs, sizing_.inputs, sizeof inputs) != 0) {
+    glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    const float radius = std::abs(p.radius) * std::max(scale.x, scale.z);
+    std::memcpy(sizing_.inputs, inputs, sizeof inputs);
+    sizing_.radius = radius;
+    sizing_.halfSeg = std::max(0.0f, std::abs(p.height) * scale.y * 0.5f - radius);
+    sized_ = true;
+  }
+  out.radius = sizing_.radius;
+  const float halfSeg = sizing_.halfSeg;
   out.a = out.center - glm::vec3(0.0f, halfSeg, 0.0f);
   out.b = out.center + glm::vec3(0.0f, halfSeg, 0.0f);
   out.half = glm::vec3(out.radius);

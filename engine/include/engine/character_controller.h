@@ -42,6 +42,15 @@ class CharacterController : public Collider {
 
  private:
   CollisionFlags flags_ = CollisionFlags::None;
+  // The capsule's radius and half segment depend on the matrix's rotation and scale part and on
+  // the size fields only; a character mostly just moves, so they are kept with those inputs (as
+  // stored) and worked out again only when one of them changes.
+  struct Sizing {
+    float inputs[11];  // the matrix's three axis columns (x, y, z each), then radius and height
+    float radius, halfSeg;
+  };
+  mutable Sizing sizing_{};
+  mutable bool sized_ = false;
 };
 
 }  // namespace eng
