@@ -36,6 +36,11 @@ bool OverlapsXZ(const Aabb& a, const Aabb& b) {
   return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.z <= b.max.z && a.max.z >= b.min.z;
 }
 
+bool Contains(const Aabb& outer, const Aabb& inner) {
+  return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
+         outer.max.x >= inner.max.x && outer.max.y >= inner.max.y && outer.max.z >= inner.max.z;
+}
+
 }  // namespace
 
 CharacterController::CharacterController() : Collider(ColliderShape::Capsule) { isController_ = true; }
@@ -96,6 +101,19 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
   std::vector<Collider*>& cands = w.solidScratch_;
   cands.clear();
   CollisionFlags flags = CollisionFlags::None;
+  // The vertical part usually looks at a column inside the horizontal sweep. Nothing in the world
+  // changes between the two looks, and the sweep's candidates are every solid whose bounds meet
+  // the sweep, in serial order; so the column's are exactly those of them that meet the column.
+  bool swept = false;
+  Aabb sweep{};
+  auto gather = [&](const Aabb& box) {
+    if (swept && Contains(sweep, box)) {
+      std::erase_if(cands, [&](const Collider* c) { return !c->shape_.bounds.Overlaps(box); });
+      return;
+    }
+    w.GatherSolids(box, &gameObject(), cands);
+    swept = false;
+  };
 
   auto resolve = [&]() {
     CollisionFlags f = CollisionFlags::None;
@@ -122,11 +140,12 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
   const glm::vec3 h(motion.x, 0.0f, motion.z);
   const float hl = glm::length(h);
   if (hl > 0) {
-    Aabb sweep = boundsAt(pos);
+    sweep = boundsAt(pos);
     Aabb end = boundsAt(pos + h);
     sweep.min = glm::min(sweep.min, end.min) - glm::vec3(baseStep);
     sweep.max = glm::max(sweep.max, end.max) + glm::vec3(baseStep);
     w.GatherSolids(sweep, &gameObject(), cands);
+    swept = true;
     int n = cands.empty() ? 1 : static_cast<int>(std::min<double>(std::ceil(hl / baseStep), kMaxSubsteps));
     n = std::max(n, 1);
     const glm::vec3 step = h / static_cast<float>(n);
@@ -147,7 +166,7 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
     column.min.y -= reach;
     column.min -= glm::vec3(baseStep, 0.0f, baseStep);
     column.max += glm::vec3(baseStep, 0.0f, baseStep);
-    w.GatherSolids(column, &gameObject(), cands);
+    gather(column);
     const float stepLen = std::max(baseStep, reach / kMaxSubsteps);
     while (remaining > 0) {
       const float bottom = pos.y + bottomOff, top = pos.y + topOff;
@@ -184,7 +203,7 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
     column.max.y += remaining;
     column.min -= glm::vec3(baseStep, 0.0f, baseStep);
     column.max += glm::vec3(baseStep, 0.0f, baseStep);
-    w.GatherSolids(column, &gameObject(), cands);
+    gather(column);
     const float stepLen = std::max(baseStep, remaining / kMaxSubsteps);
     while (remaining > 0) {
       const float bottom = pos.y + bottomOff, top = pos.y + topOff;
