@@ -28,6 +28,8 @@ game1024="$("$idle" n=1024 | grep '^RESULT')"
 allocs=0
 for n in 0 4 16 64; do
   a="$("$idle" n=$n --no-callgrind | grep '^RESULT' | field run_allocs_per_item)"
+  # A run that printed nothing leaves the figure unmeasured rather than counted as 0.
+  if [ -z "$a" ]; then allocs=""; break; fi
   allocs="$(printf '%s\n%s\n' "$allocs" "$a" | most)"
 done
 v="$(echo "$ref64" | field instr_per_frame)"; row "idle_world rules=reference N=64, instructions per frame (whole process)" "$v" 2000 "$(verdict "$v" 2000 lower)"
