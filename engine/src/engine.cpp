@@ -187,11 +187,13 @@ void Engine::Insert(HookList& list, Component* c) {
   auto it = std::upper_bound(v.begin(), v.end(), c->hookSerial_,
                              [](uint64_t s, const HookEntry& e) { return s < e.serial; });
   const size_t at = static_cast<size_t>(it - v.begin());
+  // The walk's place as an index, taken before the insert may move the storage.
+  const size_t walkAt = list.walking ? static_cast<size_t>(list.at - v.data()) : 0;
   v.insert(it, HookEntry{c, c->calls_->*list.field, c->hookSerial_});
   c->listed_ |= list.bit;
   if (!list.walking) return;
   // Behind the walk: it was passed already this frame. Ahead: the walk reaches it.
-  if (at <= list.at) ++list.at;
+  list.at = v.data() + walkAt + (at <= walkAt ? 1 : 0);
   ++list.end;
   ++list.inserts;
 }
@@ -220,24 +222,23 @@ void Engine::RunHookList(HookList& list) {
   if (list.stale) Compact(list);
   list.walking = true;
   list.end = list.items.size();
-  // The walk keeps its place, its end and the entries' storage in registers: the one change a
-  // hook can make that moves entries is an insert, which bumps `inserts` (and moves `at` and
-  // `end` as it must), and the walk then takes all three up again. Emptied entries stay where
-  // they are, and each entry is read after the hooks before it ran.
-  const HookEntry* items = list.items.data();
-  size_t end = list.end;
+  // The walk keeps its place and its end in registers, as pointers into the entries: the one
+  // change a hook can make that moves entries is an insert, which bumps `inserts` (and moves
+  // `at` and `end` as it must, `at` into the new storage), and the walk then takes both up again.
+  // Emptied entries stay where they are, and each entry is read after the hooks before it ran.
+  const HookEntry* p = list.items.data();
+  const HookEntry* end = p + list.end;
   uint32_t inserts = list.inserts;
-  for (size_t i = 0; i < end; ++i) {
-    Component* c = items[i].c;
+  for (; p != end; ++p) {
+    Component* c = p->c;
     if (c == nullptr) continue;
     assert(CanRun(c) && "a component that cannot run is still on a hook list: Unlist it where it stops");
-    list.at = i;
-    items[i].call(c);
+    list.at = p;
+    p->call(c);
     if (list.inserts != inserts) {
       inserts = list.inserts;
-      items = list.items.data();
-      i = list.at;
-      end = list.end;
+      p = list.at;
+      end = list.items.data() + list.end;
     }
   }
   list.walking = false;

@@ -191,7 +191,8 @@ class Engine {
     std::vector<HookEntry> items;       // sorted by serial
     bool stale = false;                 // some entry is empty
     bool walking = false;
-    size_t at = 0, end = 0;             // the walk's place and end, moved by inserts
+    const HookEntry* at = nullptr;      // the walk's place (an entry of items), moved by inserts
+    size_t end = 0;                     // the walk's end, moved by inserts
     uint32_t inserts = 0;               // inserts made during walks: the walk reloads on a change
   };
   static bool CanRun(const Component* c);
