@@ -327,8 +327,7 @@ void Engine::ReserveObjects(size_t objects, size_t components, size_t componentB
   BlockPool& pool = ObjectStoragePool();
   pool.Reserve(sizeof(GameObject), objects);
   pool.Reserve(componentBytes, components);
-  objects_->ReserveObjects(objects);
-  objects_->ReserveBuffers(objects, objects, 2);
+  ReserveObjectLists(objects, objects, objects, 2);
   HandleTable::Reserve(objects + components);
 }
 void Engine::ReserveObjectLists(size_t objects, size_t componentLists, size_t childLists, size_t room) {

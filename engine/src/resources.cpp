@@ -127,7 +127,7 @@ void Resources::ReserveInstances(std::span<const InstanceCount> counts) {
       if (components > 0) componentLists += want.count;
       if (children > 0) childLists += want.count;
       room = std::max({room, components, children});
-      for (int i = 0; i < g->transform().childCount(); ++i) walk.push_back(&g->transform().GetChild(i)->gameObject());
+      for (size_t i = 0; i < children; ++i) walk.push_back(&g->transform().GetChild(static_cast<int>(i))->gameObject());
     }
     Object::Destroy(sample);
   }

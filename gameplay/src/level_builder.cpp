@@ -161,7 +161,7 @@ void ReserveItemStorage(const LevelDef& def, BuiltLevel& level) {
   auto add = [&counts](std::string_view path, size_t n) {
     const eng::Resources::TemplateId id = eng::Resources::FindTemplate(path);
     for (eng::Resources::InstanceCount& c : counts)
-      if (c.id.index == id.index && c.id.epoch == id.epoch) {
+      if (c.id == id) {
         c.count += n;
         return;
       }

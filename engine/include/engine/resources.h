@@ -28,6 +28,7 @@ class Resources {
     uint32_t index = 0;
     uint32_t epoch = 0;  // ClearTemplates starts a new epoch; 0 is never one
     explicit operator bool() const { return epoch != 0; }
+    bool operator==(const TemplateId&) const = default;
   };
 
   static void RegisterTemplate(std::string_view path, TemplateBuilder builder);
