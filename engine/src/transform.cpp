@@ -4,6 +4,8 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -39,9 +41,39 @@ void Transform::AddStaticCollidersAbove(int64_t n) {
   for (Transform* p = parent_; p; p = p->parent_) p->staticColliders_ = static_cast<uint32_t>(p->staticColliders_ + n);
 }
 
+namespace {
+template <class V>
+bool Finite(const V& v) {
+  float f[sizeof v / sizeof(float)];
+  std::memcpy(f, &v, sizeof f);
+  for (float x : f)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
+}  // namespace
+
 const glm::mat4& Transform::WorldMatrix() const {
   const uint64_t stamp = worldStamp();
   if (worldAt_ == stamp) return world_;
+  if (!parent_) {
+    const glm::vec3& p = localPosition_;
+    const bool finite = Finite(p);
+    const uint8_t signs = static_cast<uint8_t>((p.x < 0.0f) | (p.y < 0.0f) << 1 | (p.z < 0.0f) << 2);
+    if (finite && rootKept_ && signs == rootSigns_ &&
+        std::memcmp(&rootRotation_, &localRotation_, sizeof rootRotation_) == 0 &&
+        std::memcmp(&rootScale_, &localScale_, sizeof rootScale_) == 0) {
+      // The translation's lanes come out of both products as p + 0.
+      world_[3] = glm::vec4(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f, 1.0f);
+      worldAt_ = stamp;
+      return world_;
+    }
+    rootKept_ = finite && Finite(localRotation_) && Finite(localScale_);
+    rootRotation_ = localRotation_;
+    rootScale_ = localScale_;
+    rootSigns_ = signs;
+  } else {
+    rootKept_ = false;  // world_ is about to hold a product with the parent
+  }
   const glm::mat4 tr = Mat4Product(glm::translate(glm::mat4(1.0f), localPosition_), glm::mat4_cast(localRotation_));
   const glm::mat4 m = Mat4Product(tr, glm::scale(glm::mat4(1.0f), localScale_));
   world_ = parent_ ? Mat4Product(parent_->WorldMatrix(), m) : m;

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cstring>
+#include <limits>
 
 #include "core_test_util.h"
 #include "engine/engine.h"
@@ -259,6 +260,36 @@ TEST(EngineSearch, WorldCachesFollowEveryChangeOfTheChain) {
   t.SetLocalPosition({-0.0f, 1e-40f, -3e38f});
   mid->transform().SetLocalScale({-1.0f, 0.0f, 2.0f});
   check("signed zeros, a denormal, an overflow");
+}
+
+// A root that only moves reuses its matrix's rotation-scale columns: for every turn and scale
+// (zeros in the matrix, negative and zero scales) and a walk of positions crossing every sign,
+// zero, negative zero, denormal and non-finite value, the matrix is a fresh product's to the bit.
+TEST(EngineSearch, RootMatrixFollowsEveryMoveToTheBit) {
+  Engine e(coretest::Config("root-matrix"));
+  Transform& t = GameObject::Create("walker")->transform();
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const glm::quat turns[] = {glm::quat(1, 0, 0, 0), glm::angleAxis(1.3f, glm::vec3(0, 1, 0)),
+                             glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)),
+                             glm::angleAxis(0.4f, glm::normalize(glm::vec3(1, -2, 0.5f))), glm::quat(-1, 0, 0, 0)};
+  const glm::vec3 scales[] = {{1, 1, 1}, {2, 0.5f, 3}, {-1, 1, -2}, {0, 1, 1}, {-0.0f, 2, 1}};
+  const glm::vec3 walk[] = {{1, 2, 3},   {1.5f, 2, 3},     {-0.0f, 2, -0.0f}, {-1, 2, 3},       {-1, -2, -3}, {0, 0, 0},
+                            {-0.0f, -0.0f, -0.0f}, {-2, 0, 5},  {1e-40f, -1e-40f, 0}, {3e38f, -3e38f, 7},
+                            {inf, 0, 1}, {4, 5, 6},        {nan, 1, -1},     {4, 5, 6},    {-4, 5, -6}};
+  for (const glm::quat& q : turns)
+    for (const glm::vec3& s : scales) {
+      t.SetLocalRotation(q);
+      t.SetLocalScale(s);
+      for (const glm::vec3& p : walk) {
+        t.SetLocalPosition(p);
+        const glm::mat4 fresh =
+            glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), s);
+        const glm::mat4 world = t.localToWorldMatrix();
+        EXPECT_EQ(std::memcmp(&world, &fresh, sizeof fresh), 0)
+            << "turn " << q.w << "," << q.x << "," << q.y << "," << q.z << " scale " << s.x << "," << s.y << ","
+            << s.z << " at " << p.x << "," << p.y << "," << p.z;
+      }
+    }
 }
 
 TEST(EngineResources, TemplatesBuildFreshObjectsUnderAParent) {

@@ -27,6 +27,11 @@ class GameObject;
 // A cached value is the very value a fresh computation gives (same operations, same order), so
 // caching changes no result. The caches are filled by const getters: transforms are read and
 // written on the main thread only.
+//
+// A root that only moved. Its matrix's last column is its position (a zero made positive), and
+// the other three depend on the position only through the signs of its parts (the signed zeros
+// of the products), so they are kept with the rotation, scale and signs they came from and
+// reused while those stay: a character walking about costs an add per axis, not two products.
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
@@ -117,6 +122,11 @@ class Transform {
   mutable uint64_t worldAt_ = kNoStamp, inverseAt_ = kNoStamp, rotationAt_ = kNoStamp;
   mutable glm::mat4 world_{1.0f}, inverse_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // What a root's world_ columns 0 to 2 were computed from (finite values only), see above.
+  mutable glm::quat rootRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 rootScale_{1.0f};
+  mutable uint8_t rootSigns_ = 0;
+  mutable bool rootKept_ = false;
   // Static colliders (physics-registered, not on a body) on this object and below it.
   uint32_t staticColliders_ = 0;
 };
