@@ -140,15 +140,24 @@ bool Engine::CanRun(const Component* c) {
          !c->gameObject_->pendingDestroy_;
 }
 
+namespace {
+// The run of an emptied entry: it calls nothing and passes the walk on.
+const HookEntry* SkipEmpty(const HookEntry* p, const HookWalk&) { return p + 1; }
+}  // namespace
+
+#ifndef NDEBUG
+void detail::CheckListed(const Component* c) {
+  assert(c && Engine::CanRun(c) && "a component that cannot run is still on a hook list: Unlist it where it stops");
+  (void)c;
+}
+#endif
+
 void Engine::RegisterHooks(Component* c) {
   // Serials grow, so the newcomer belongs at the end of each list.
   c->hookSerial_ = nextHookSerial_++;
   if (!CanRun(c)) return;  // its own first-frame hook put it to sleep or switched it off
   for (HookList* list : {&updates_, &lateUpdates_, &fixedUpdates_})
-    if (c->hooks_ & list->bit) {
-      list->items.push_back({c, c->calls_->*list->field, c->hookSerial_});
-      c->listed_ |= list->bit;
-    }
+    if (c->hooks_ & list->bit) Insert(*list, c);
 }
 
 void Engine::Relist(Component* c) {
@@ -177,25 +186,38 @@ void Engine::Unlist(HookList& list, Component* c) {
   auto it = std::lower_bound(v.begin(), v.end(), c->hookSerial_,
                              [](const HookEntry& e, uint64_t s) { return e.serial < s; });
   for (; it != v.end() && it->serial == c->hookSerial_; ++it)
-    if (it->c == c) it->c = nullptr;
+    if (it->c == c) *it = HookEntry{nullptr, &SkipEmpty, it->serial};
+  // One that joined during this walk and leaves again before the walk took it in.
+  std::erase_if(list.joining, [c](const HookEntry& e) { return e.c == c; });
   c->listed_ &= static_cast<uint8_t>(~list.bit);
   list.stale = true;
 }
 
 void Engine::Insert(HookList& list, Component* c) {
-  auto& v = list.items;
-  auto it = std::upper_bound(v.begin(), v.end(), c->hookSerial_,
-                             [](uint64_t s, const HookEntry& e) { return s < e.serial; });
-  const size_t at = static_cast<size_t>(it - v.begin());
-  // The walk's place as an index, taken before the insert may move the storage.
-  const size_t walkAt = list.walking ? static_cast<size_t>(list.at - v.data()) : 0;
-  v.insert(it, HookEntry{c, c->calls_->*list.field, c->hookSerial_});
+  const HookEntry entry{c, c->calls_->*list.field, c->hookSerial_};
   c->listed_ |= list.bit;
-  if (!list.walking) return;
-  // Behind the walk: it was passed already this frame. Ahead: the walk reaches it.
-  list.at = v.data() + walkAt + (at <= walkAt ? 1 : 0);
-  ++list.end;
-  ++list.inserts;
+  if (list.walking) {
+    // The entries must not move under the walk: it stops after this hook and takes it in.
+    list.joining.push_back(entry);
+    list.walk.end = 0;
+    return;
+  }
+  auto& v = list.items;
+  v.insert(std::upper_bound(v.begin(), v.end(), c->hookSerial_,
+                            [](uint64_t s, const HookEntry& e) { return s < e.serial; }),
+           entry);
+}
+
+size_t Engine::TakeJoining(HookList& list, size_t next) {
+  auto& v = list.items;
+  for (const HookEntry& e : list.joining) {
+    auto it = std::upper_bound(v.begin(), v.end(), e.serial, [](uint64_t s, const HookEntry& x) { return s < x.serial; });
+    // Behind the walk: its place was passed already this frame. Ahead: the walk reaches it.
+    if (static_cast<size_t>(it - v.begin()) < next) ++next;
+    v.insert(it, e);
+  }
+  list.joining.clear();
+  return next;
 }
 
 void Engine::Compact(HookList& list) {
@@ -221,26 +243,26 @@ void Engine::RunHookList(HookList& list) {
   if (list.items.empty()) return;  // nothing to call, nothing emptied to drop
   if (list.stale) Compact(list);
   list.walking = true;
-  list.end = list.items.size();
-  // The walk keeps its place and its end in registers, as pointers into the entries: the one
-  // change a hook can make that moves entries is an insert, which bumps `inserts` (and moves
-  // `at` and `end` as it must, `at` into the new storage), and the walk then takes both up again.
-  // Emptied entries stay where they are, and each entry is read after the hooks before it ran.
-  const HookEntry* p = list.items.data();
-  const HookEntry* end = p + list.end;
-  uint32_t inserts = list.inserts;
-  for (; p != end; ++p) {
-    Component* c = p->c;
-    if (c == nullptr) continue;
-    assert(CanRun(c) && "a component that cannot run is still on a hook list: Unlist it where it stops");
-    list.at = p;
-    p->call(c);
-    if (list.inserts != inserts) {
-      inserts = list.inserts;
-      p = list.at;
-      end = list.items.data() + list.end;
+  // Each run goes over the consecutive entries of one class and hands back the first entry it
+  // did not visit; an emptied entry's run skips it. Entries stay where they are for the whole
+  // walk. A hook that puts a component on the list sets the walk's end to 0, which stops the run
+  // after that hook; the walk then takes the newcomers in (those whose place is still ahead run
+  // in this walk) and goes on from where it stopped.
+  size_t next = 0;
+  for (;;) {
+    const HookEntry* const first = list.items.data();
+    const HookEntry* const last = first + list.items.size();
+    list.walk.end = reinterpret_cast<std::uintptr_t>(last);
+    const HookEntry* p = first + next;
+    while (p != last) {
+      p = p->run(p, list.walk);
+      if (list.walk.end == 0) break;
     }
+    if (p == last && list.joining.empty()) break;
+    // Stopped by a newcomer (which may have left again in the same hook).
+    next = TakeJoining(list, static_cast<size_t>(p - first));
   }
+  list.walk.end = 0;
   list.walking = false;
   if (list.stale) Compact(list);  // what the hooks emptied goes now, not a frame later
 }

@@ -137,6 +137,89 @@ TEST_F(HookLists, ASleeperLeavingAndComingBackInOneWalkIsVisitedOnce) {
   EXPECT_EQ(e.updateListSize(), 4u);
 }
 
+TEST_F(HookLists, ASleeperWokenAndPutBackInOneHookLeavesTheRestOfTheWalkAsItWas) {
+  rows[2].ticker->Sleep();
+  rows[0].ticker->onUpdate = [this] {
+    rows[2].ticker->Wake();
+    rows[2].ticker->Sleep();
+  };
+  EXPECT_EQ(Frame(), "a.f,b.f,d.f,a.u,b.u,d.u,a.l,b.l,d.l");
+  EXPECT_EQ(e.updateListSize(), 3u);
+}
+
+// A second class with an update, so that the list holds runs of one class broken by another.
+class SecondTicker : public Component {
+ public:
+  Recorder* rec = nullptr;
+  std::string id;
+  std::function<void()> onUpdate;
+  void Update() override {
+    rec->calls.push_back(id + ".u");
+    if (onUpdate) onUpdate();
+  }
+};
+
+TEST_F(HookLists, ClassesStartedInTurnRunInStartOrderWhateverLeavesOrComesBackMidRun) {
+  // Start order: a b c d (tickers), then x y (others), then e f (tickers).
+  std::vector<SecondTicker*> others;
+  for (const char* id : {"x", "y"}) {
+    auto* o = GameObject::Create(id)->AddComponent<SecondTicker>();
+    o->rec = &rec;
+    o->id = id;
+    others.push_back(o);
+  }
+  Frame();
+  std::vector<Ticker*> more;
+  for (const char* id : {"e", "f"}) {
+    auto* t = GameObject::Create(id)->AddComponent<Ticker>();
+    t->rec = &rec;
+    t->id = id;
+    more.push_back(t);
+  }
+  Frame();
+  auto updates = [this] {
+    rec.calls.clear();
+    e.Step(kHookDt);
+    std::string s;
+    for (const std::string& c : rec.calls)
+      if (c.ends_with(".u")) s += (s.empty() ? "" : ",") + c;
+    return s;
+  };
+  EXPECT_EQ(updates(), "a.u,b.u,c.u,d.u,x.u,y.u,e.u,f.u");
+
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // outside the walk
+    std::function<void()> inB;     // from b's update
+    std::function<void()> inX;     // from x's update
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"one ahead in b's run leaves", {}, [&] { rows[2].ticker->Sleep(); }, {}, "a.u,b.u,d.u,x.u,y.u,e.u,f.u"},
+      {"one of the other class ahead leaves", {}, [&] { others[1]->set_enabled(false); }, {}, "a.u,b.u,c.u,d.u,x.u,e.u,f.u"},
+      {"a ticker comes back after the other class", {[&] { more[0]->Sleep(); }}, {}, [&] { more[0]->Wake(); },
+       "a.u,b.u,c.u,d.u,x.u,y.u,e.u,f.u"},
+      {"a ticker passed already comes back", {[&] { rows[0].ticker->Sleep(); }}, {}, [&] { rows[0].ticker->Wake(); },
+       "b.u,c.u,d.u,x.u,y.u,e.u,f.u"},
+      {"the other class's next one is destroyed", {}, {}, [&] { Object::Destroy(others[1]); }, "a.u,b.u,c.u,d.u,x.u,e.u,f.u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) c.before();
+    rows[1].ticker->onUpdate = c.inB;
+    others[0]->onUpdate = c.inX;
+    EXPECT_EQ(updates(), c.frame);
+    rows[1].ticker->onUpdate = nullptr;
+    others[0]->onUpdate = nullptr;
+    // Everything back for the next case (the destroyed one, the last case, is gone for good).
+    for (Row& r : rows) r.ticker->Wake();
+    for (Ticker* t : more) t->Wake();
+    if (c.inX == nullptr || c.before) others[1]->set_enabled(true);
+    updates();
+  }
+  EXPECT_EQ(updates(), "a.u,b.u,c.u,d.u,x.u,e.u,f.u");
+}
+
 class Napper : public Component {
  public:
   int updates = 0, ticks = 0;

@@ -29,15 +29,44 @@ enum HookBits : uint32_t {
 };
 
 class Component;
+struct HookEntry;
 
-// The frame hooks of one component class as plain functions: the engine's hook lists call them
-// straight, without a look-up in the class's table of virtual functions, and the compiler may
-// put a short hook's body inside. HookCallsOf<T> makes them for the class AddComponent made.
-struct HookCalls {
-  void (*update)(Component*);
-  void (*lateUpdate)(Component*);
-  void (*fixedUpdate)(Component*);
+// The state of one walk of a frame hook list that a class's run reads: the address just past the
+// last entry to visit, or 0 once a hook has put something on the list during the walk (the walk
+// then stops at the next entry and takes the newcomers in, see Engine::RunHookList).
+struct HookWalk {
+  std::uintptr_t end = 0;
 };
+
+// Calls the hook of the component at `from` and of the entries after it that hold the same class
+// (a run: consecutive entries with the same `run`), until the walk's end or a stop, and returns
+// the first entry it did not visit.
+using HookRun = const HookEntry* (*)(const HookEntry* from, const HookWalk& walk);
+
+// An entry of a frame hook list. One that can no longer run is emptied in place: `c` null and
+// `run` the engine's skip, so a walk passes it without asking, and compaction drops it.
+struct HookEntry {
+  Component* c;
+  HookRun run;
+  uint64_t serial;  // the component's place in the hook order, kept when emptied: the sort key
+};
+
+// The frame hooks of one component class as runs over a hook list: a loop with the class's own
+// hook inside (no call through the class's table of virtual functions, and the compiler may put
+// a short hook's body in the loop), so many components of one class started one after another
+// cost little more than their hooks' bodies. HookCallsOf<T> makes them for the class
+// AddComponent made.
+struct HookCalls {
+  HookRun update;
+  HookRun lateUpdate;
+  HookRun fixedUpdate;
+};
+
+namespace detail {
+#ifndef NDEBUG
+void CheckListed(const Component* c);  // a listed component must be able to run
+#endif
+}  // namespace detail
 
 class Component : public Object {
  public:
@@ -213,13 +242,29 @@ T* ComponentAs(Component* c) {
 }
 
 // T's own frame hooks, called by name (T is the class the object was made as, so this is the
-// final override); the base's empty hook where T has none (such a hook is never listed).
+// final override); the base's empty hook where T has none (such a hook is never listed). Each
+// entry is read after the hooks before it ran, so an entry emptied by one of them is passed (its
+// `run` is no longer this one), and the walk's end is read after each hook, so a hook that puts
+// a component on the list stops the run there.
 template <class T>
 struct HookCallsOf {
-  static void Update(Component* c) { static_cast<T*>(c)->T::Update(); }
-  static void LateUpdate(Component* c) { static_cast<T*>(c)->T::LateUpdate(); }
-  static void FixedUpdate(Component* c) { static_cast<T*>(c)->T::FixedUpdate(); }
-  static constexpr HookCalls kCalls{&Update, &LateUpdate, &FixedUpdate};
+  enum Hook { kUpdate, kLateUpdate, kFixedUpdate };
+  template <Hook H>
+  static const HookEntry* Run(const HookEntry* p, const HookWalk& walk) {
+    constexpr HookRun self = &Run<H>;
+    do {
+      T* t = static_cast<T*>(p->c);
+#ifndef NDEBUG
+      detail::CheckListed(t);
+#endif
+      if constexpr (H == kUpdate) t->T::Update();
+      if constexpr (H == kLateUpdate) t->T::LateUpdate();
+      if constexpr (H == kFixedUpdate) t->T::FixedUpdate();
+      ++p;
+    } while (reinterpret_cast<std::uintptr_t>(p) < walk.end && p->run == self);
+    return p;
+  }
+  static constexpr HookCalls kCalls{&Run<kUpdate>, &Run<kLateUpdate>, &Run<kFixedUpdate>};
 };
 
 template <class T>

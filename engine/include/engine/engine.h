@@ -173,27 +173,26 @@ class Engine {
   friend class Component;
   friend class Transform;
   friend class ObjectRegistry;
+#ifndef NDEBUG
+  friend void detail::CheckListed(const Component* c);
+#endif
 
   // A frame hook list, in the order of first starts (Component::hookSerial_).
-  // A hook list is dense: each entry holds the hook to call, and a component that can no longer
-  // run has its entry emptied at once (Unlist), so a walk calls whatever is not empty, and the
-  // empty entries go at the next compaction.
-  struct HookEntry {
-    Component* c;             // null: emptied
-    void (*call)(Component*);
-    uint64_t serial;          // the component's hookSerial_, kept when emptied: the sort key
-  };
-  using HookFn = void (*)(Component*);
+  // A hook list is dense: each entry holds its class's run (HookCallsOf), and a component that
+  // can no longer run has its entry emptied at once (Unlist), so a walk calls whatever is not
+  // empty, and the empty entries go at the next compaction. During a walk the entries never move:
+  // a component that can run again waits in `joining` until the hook that let it back returns
+  // (the walk stops there to take it in).
+  using HookFn = HookRun;
   struct HookList {
     HookList(uint8_t b, HookFn HookCalls::*f) : bit(b), field(f) {}
     uint8_t bit;                        // the HookBits value of its hook
-    HookFn HookCalls::*field;           // its call in a class's HookCalls
+    HookFn HookCalls::*field;           // its run in a class's HookCalls
     std::vector<HookEntry> items;       // sorted by serial
+    std::vector<HookEntry> joining;     // put on the list during the walk, in the order they came
     bool stale = false;                 // some entry is empty
     bool walking = false;
-    const HookEntry* at = nullptr;      // the walk's place (an entry of items), moved by inserts
-    size_t end = 0;                     // the walk's end, moved by inserts
-    uint32_t inserts = 0;               // inserts made during walks: the walk reloads on a change
+    HookWalk walk;                      // the walk's end, 0 to stop it for `joining`
   };
   static bool CanRun(const Component* c);
   // Puts the component on, or marks it off, each frame hook list of its hooks as it now can or
@@ -204,6 +203,9 @@ class Engine {
   void Unlist(Component* c);
   static void Unlist(HookList& list, Component* c);
   void Compact(HookList& list);
+  // Takes the components that joined during a walk into the list; `next` (the entry the walk
+  // visits next) moves with the entries put before it, so they wait for the next walk.
+  static size_t TakeJoining(HookList& list, size_t next);
 
   void RunFixedSteps();
   void RunStarts();
