@@ -251,6 +251,25 @@ TEST(JavaBridgeStart, AReleasedStartGoesAhead) {
   EXPECT_TRUE(JavaBridge::Started()) << JavaBridge::unavailableReason();
 }
 
+// The classes named to be read during the start are ready when it ends; one that is not on the
+// class path spoils neither the start nor the others, and its own call still says what is wrong.
+TEST(JavaBridgeStart, ClassesReadDuringTheStartAreReadyAndAMissingOneIsSkipped) {
+  if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
+  sdk::ConfigureJavaClasses("com.stackyard.test");
+  JavaBridge::Configure({.preloadClasses = {"com.example.NotThere", "com.stackyard.engine.GameApplication"}});
+  stackyard_test::ConfigureJniChecks();
+  JavaBridge::StartInBackground();
+  while (JavaBridge::Starting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(JavaBridge::Started()) << JavaBridge::unavailableReason();
+  EXPECT_THROW(JavaBridge::FindClass("com.example.NotThere"), JavaError);
+  const JavaClass player = JavaBridge::FindClass(JavaBridge::kPlayerClass);
+  const JavaObject activity = JavaBridge::GetStatic<JavaObject>(player, "currentActivity");
+  EXPECT_EQ(JavaBridge::ToString(activity), "GameActivity{com.stackyard.test}");
+  JavaBridge::CallStatic(JavaBridge::FindClass(kVixo), "CreateMsg");
+  EXPECT_NE(JavaBridge::CallStatic<std::string>(JavaBridge::FindClass(kVixo), "recordJson").find("CreateMsg"),
+            std::string::npos);
+}
+
 }  // namespace
 
 namespace {

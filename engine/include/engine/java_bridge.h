@@ -72,6 +72,13 @@ struct JavaBridgeConfig {
   std::vector<std::string> classPath;
   // Further JVM options, e.g. "-Xmx64m" or "-Dname=value".
   std::vector<std::string> options;
+  // Classes ("com.example.Name") loaded as soon as the JVM is up, by the thread that started it,
+  // with their public members looked up once: the first class read from a jar costs
+  // milliseconds, which a start beside the game then spends there instead of in the frame of
+  // the main thread's first call. Loading runs a class's static initialiser on that thread, so
+  // list only classes whose initialiser calls nothing of the game's. One that cannot be loaded
+  // is skipped: the call that needs it says why.
+  std::vector<std::string> preloadClasses;
 };
 
 class JavaBridge {

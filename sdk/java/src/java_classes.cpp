@@ -28,6 +28,9 @@ bool ConfigureJavaClasses(const std::string& packageIdentifier) {
   // building it (about 15 ms of every start).
   config.options = {"-Xmx64m", "-XX:ParallelGCThreads=1", "-XX:ConcGCThreads=1", "-XX:CICompilerCount=1",
                     "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData", "-Dstackyard.package=" + packageIdentifier};
+  // What the publisher's start message calls first, read while the game's first frames run.
+  config.preloadClasses = {std::string(eng::JavaBridge::kPlayerClass), "com.ostrevin.vixoinit.VixoSDKInit",
+                           "com.ostrevin.vixoinit.VixoSDKInit$Message"};
   return eng::JavaBridge::Configure(config);
 }
 
