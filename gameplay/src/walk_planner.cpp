@@ -144,6 +144,14 @@ std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, g
   if (goalOpened) marks_[static_cast<size_t>(goal)] = 0;
   auto closed = [&](int i) { return cells_[static_cast<size_t>(i)] == kBlocked; };
 
+  std::vector<glm::vec3> legs;
+  if (goal == start || StraightWalk(from, to, start, goal)) {
+    // Straight there: what the search and the pulling taut would give, without them.
+    legs.emplace_back(to.x, 0.0f, to.y);
+    Restore(goal, goalOpened, opened.data(), openedCount);
+    return legs;
+  }
+
   // A walker going again from the same cell to the same cell over the same grid finds the same
   // cells: the search is kept for a few such routes.
   Route* route = nullptr;
@@ -162,13 +170,7 @@ std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, g
       for (int i = goal; i != start; i = came_[static_cast<size_t>(i)]) route->cells.push_back(i);
   }
 
-  std::vector<glm::vec3> legs;
-  if (!route->found) {
-    legs.clear();
-  } else if (goal == start) {
-    // The goal in the walker's own cell: straight there.
-    legs.emplace_back(to.x, 0.0f, to.y);
-  } else {
+  if (route->found) {
     std::vector<glm::vec3> path;
     for (const int i : route->cells) {
       const glm::vec2 c = Centre(i);
@@ -201,10 +203,36 @@ std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, g
       k = far + 1;
     }
   }
+  Restore(goal, goalOpened, opened.data(), openedCount);
+  return legs;
+}
+
+void WalkPlanner::Restore(int goal, bool goalOpened, const int* opened, size_t openedCount) {
   if (goalOpened) marks_[static_cast<size_t>(goal)] = kNoEntry;
   for (size_t k = 0; k < openedCount; ++k) {
     cells_[static_cast<size_t>(opened[k])] = kBlocked;
     marks_[static_cast<size_t>(opened[k])] = kNoEntry;
   }
-  return legs;
+}
+
+bool WalkPlanner::StraightWalk(glm::vec2 a, glm::vec2 b, int start, int goal) const {
+  auto closed = [&](glm::ivec2 c) { return cells_[static_cast<size_t>(Index(c))] == kBlocked; };
+  // The very points the pulling taut tests the line at.
+  const float length = glm::length(b - a);
+  const int n = static_cast<int>(length / (0.5f * kCell)) + 1;
+  glm::ivec2 at((start % stride_) - 1, (start / stride_) - 1);
+  bool reached = false;
+  for (int k = 1; k <= n; ++k) {
+    const glm::ivec2 c = Cell(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)));
+    const int i = Index(c);
+    if (i != goal && closed(c)) return false;
+    if (reached || c == at) continue;
+    const glm::ivec2 d = c - at;
+    if (std::abs(d.x) > 1 || std::abs(d.y) > 1) return false;
+    // A step the search could not take (across a blocked corner) proves nothing.
+    if (d.x != 0 && d.y != 0 && (closed({at.x + d.x, at.y}) || closed({at.x, at.y + d.y}))) return false;
+    reached = i == goal;
+    at = c;
+  }
+  return reached;
 }

@@ -166,3 +166,22 @@ TEST_F(WalkPlannerTest, TheKeptGridFollowsWallsThatAppearMoveOrGo) {
   EXPECT_GE(path.size(), 2u);
   EXPECT_FALSE(cutsThrough(path, -4.5f, 4.5f));
 }
+
+TEST_F(WalkPlannerTest, AGoalInSightThroughACornerTheWalkerCannotPassIsNotWalkedStraightAt) {
+  // A fence fixes the grid's origin at (-21, -21), so the two blocks below meet corner to corner
+  // at (0, 0) in the grid (their widened outlines end in neighbouring cells): the line from
+  // (-3, 3) to (2.9, -2.9) is clear at every point tested, yet no walker squeezes through there.
+  Wall(0.0f, -19.75f, 40.0f, 0.5f);
+  Wall(-19.75f, 0.0f, 0.5f, 40.0f);
+  Wall(-3.4f, -3.4f, 5.2f, 5.2f);  // x, z -6 .. -0.8
+  Wall(3.4f, 3.4f, 5.2f, 5.2f);    // x, z 0.8 .. 6
+  Wall(0.0f, -5.75f, 12.0f, 0.5f);
+  eng::GameObject* side = Wall(5.25f, 0.0f, 0.5f, 12.0f);
+  const glm::vec3 from{-3.0f, 0.0f, 3.0f}, to{2.9f, 0.0f, -2.9f};
+  // Penned in but for the corner: no way.
+  EXPECT_TRUE(planner.Plan(*engine, from, to).empty());
+  // The pen's side opened: the goal can be reached (the long way round), and a goal in plain
+  // sight is walked straight at.
+  side->SetActive(false);
+  EXPECT_EQ(planner.Plan(*engine, from, to), std::vector<glm::vec3>{to});
+}

@@ -59,6 +59,11 @@ class WalkPlanner {
   // way back in came_.
   void Search(int start, int goal);
   void ListColliders(eng::Engine& engine);
+  // The goal in plain sight of `a`, along cells the search steps through as well: then the
+  // search would reach the goal, and the pulling taut would keep the goal alone.
+  bool StraightWalk(glm::vec2 a, glm::vec2 b, int start, int goal) const;
+  // Puts back the cells a plan opened.
+  void Restore(int goal, bool goalOpened, const int* opened, size_t openedCount);
   void LayGrid();
   // Clamped to the grid (without its ring).
   glm::ivec2 Cell(glm::vec2 p) const;
