@@ -1,4 +1,4 @@
-#include "alloc_counter.h"
+#include "alloc_count.h"
 
 #include <cstdlib>
 #include <new>

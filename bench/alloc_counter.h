@@ -3,11 +3,9 @@
 // allocation, so a benchmark can report how many its timed loop made.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstddef>
 #include <cstdint>
 
-extern std::atomic<std::size_t> g_benchAllocations;
+#include "alloc_count.h"
 
 // Runs the benchmark's timed loop, calling `body` once per iteration, and reports the heap
 // allocations per iteration under `counter` (e.g. "allocs/frame"). Returns the iterations run.

@@ -74,8 +74,7 @@
 #include "engine/resources.h"
 #include "engine/time.h"
 #include "engine/tween.h"
-
-extern std::atomic<std::size_t> g_benchAllocations;
+#include "alloc_count.h"
 
 namespace {
 
