@@ -108,7 +108,7 @@ class Carrier : public Component {
   std::vector<GameObject*> carried;
 };
 
-// The game's rules and the reference's differ in five places (see the note at the top).
+// The game's rules and the reference's differ in four places (see the note at the top).
 bool g_reference = false;
 
 class Generator : public Component {
@@ -117,15 +117,8 @@ class Generator : public Component {
   Resources::TemplateId itemTemplate;
   std::vector<GameObject*> items;
 
-  void Update() override {
-    if (items.size() >= 40) {
-      if (!g_reference) Sleep();  // woken when an item is taken
-      return;
-    }
-    Tick();
-  }
-
- private:
+ protected:
+  bool Full() const { return items.size() >= 40; }
   // Apart, so that a full generator's update is a compare and a return (no registers to save).
   __attribute__((noinline)) void Tick() {
     countDown -= Time::deltaTime() * 500.0f;
@@ -138,6 +131,27 @@ class Generator : public Component {
         {0.9f * static_cast<float>(a % 4), 0.18f * static_cast<float>(k / 20), -0.4f * static_cast<float>(a / 4)});
     items.push_back(item);
     ++g_count.spawned;
+  }
+};
+
+// The game's generator: a full one sleeps, and is woken when an item is taken.
+class SleepingGenerator final : public Generator {
+ public:
+  void Update() override {
+    if (Full()) {
+      Sleep();
+      return;
+    }
+    Tick();
+  }
+};
+
+// The reference's: a full one's frame update keeps running.
+class TickingGenerator final : public Generator {
+ public:
+  void Update() override {
+    if (Full()) return;
+    Tick();
   }
 };
 
@@ -238,7 +252,8 @@ Player BuildWorld(int n) {
     gen->transform().SetLocalPosition(RingPoint(radius, t));
     gen->transform().SetLocalRotation(glm::angleAxis(-t, glm::vec3(0, 1, 0)));
     gen->transform().ReserveChildren(40);
-    auto* g = gen->AddComponent<Generator>();
+    Generator* g = g_reference ? static_cast<Generator*>(gen->AddComponent<TickingGenerator>())
+                               : gen->AddComponent<SleepingGenerator>();
     g->items.reserve(40);
     g->itemTemplate = Resources::FindTemplate(kItemTemplate);
     const float tz = t + 2.5f / radius;

@@ -142,8 +142,16 @@ bool Engine::CanRun(const Component* c) {
 
 namespace {
 // The run of an emptied entry: it calls nothing and passes the walk on.
-const HookEntry* SkipEmpty(const HookEntry* p, const HookWalk&) { return p + 1; }
+const HookEntry* SkipEmpty(const HookEntry* p) { return p + 1; }
+// The run of the end mark, and of an entry before which a component joined during the walk: the
+// walk stops there.
+const HookEntry* StopWalk(const HookEntry*) { return nullptr; }
+constexpr uint64_t kEndSerial = UINT64_MAX;  // after every component's
 }  // namespace
+
+Engine::HookList::HookList(uint8_t b, HookFn HookCalls::*f) : bit(b), field(f) {
+  items.push_back(HookEntry{nullptr, &StopWalk, kEndSerial});
+}
 
 #ifndef NDEBUG
 void detail::CheckListed(const Component* c) {
@@ -185,33 +193,54 @@ void Engine::Unlist(HookList& list, Component* c) {
   auto& v = list.items;
   auto it = std::lower_bound(v.begin(), v.end(), c->hookSerial_,
                              [](const HookEntry& e, uint64_t s) { return e.serial < s; });
-  for (; it != v.end() && it->serial == c->hookSerial_; ++it)
-    if (it->c == c) *it = HookEntry{nullptr, &SkipEmpty, it->serial};
+  for (; it != v.end() && it->serial == c->hookSerial_; ++it) {
+    if (it->c != c) continue;
+    it->c = nullptr;
+    if (it->run != &StopWalk) {
+      it->run = &SkipEmpty;
+      continue;
+    }
+    // Marked for a newcomer: the walk still stops here, and then passes it.
+    const size_t index = static_cast<size_t>(it - v.begin());
+    for (Marked& m : list.marked)
+      if (m.index == index) m.run = &SkipEmpty;
+  }
   // One that joined during this walk and leaves again before the walk took it in.
   std::erase_if(list.joining, [c](const HookEntry& e) { return e.c == c; });
   c->listed_ &= static_cast<uint8_t>(~list.bit);
   list.stale = true;
 }
 
+namespace {
+std::vector<HookEntry>::iterator PlaceOf(std::vector<HookEntry>& v, uint64_t serial) {
+  return std::upper_bound(v.begin(), v.end(), serial, [](uint64_t s, const HookEntry& e) { return s < e.serial; });
+}
+}  // namespace
+
 void Engine::Insert(HookList& list, Component* c) {
   const HookEntry entry{c, c->calls_->*list.field, c->hookSerial_};
   c->listed_ |= list.bit;
-  if (list.walking) {
-    // The entries must not move under the walk: it stops after this hook and takes it in.
-    list.joining.push_back(entry);
-    list.walk.end = 0;
+  auto& v = list.items;
+  const auto at = PlaceOf(v, c->hookSerial_);  // never past the end mark
+  if (!list.walking) {
+    v.insert(at, entry);
     return;
   }
-  auto& v = list.items;
-  v.insert(std::upper_bound(v.begin(), v.end(), c->hookSerial_,
-                            [](uint64_t s, const HookEntry& e) { return s < e.serial; }),
-           entry);
+  // The entries must not move under the walk: the newcomer waits, and the entry it goes before
+  // stops the walk when reached (one already passed stops nothing; it joins when the walk ends).
+  list.joining.push_back(entry);
+  if (at->run != &StopWalk) {
+    list.marked.push_back({static_cast<size_t>(at - v.begin()), at->run});
+    at->run = &StopWalk;
+  }
 }
 
 size_t Engine::TakeJoining(HookList& list, size_t next) {
   auto& v = list.items;
+  for (const Marked& m : list.marked) v[m.index].run = m.run;
+  list.marked.clear();
   for (const HookEntry& e : list.joining) {
-    auto it = std::upper_bound(v.begin(), v.end(), e.serial, [](uint64_t s, const HookEntry& x) { return s < x.serial; });
+    auto it = PlaceOf(v, e.serial);
     // Behind the walk: its place was passed already this frame. Ahead: the walk reaches it.
     if (static_cast<size_t>(it - v.begin()) < next) ++next;
     v.insert(it, e);
@@ -223,12 +252,15 @@ size_t Engine::TakeJoining(HookList& list, size_t next) {
 void Engine::Compact(HookList& list) {
   assert(!list.walking && "a hook list is compacted during its own walk");
   const uint8_t bit = list.bit;
-  std::erase_if(list.items, [bit](const HookEntry& e) {
-    if (e.c == nullptr) return true;
-    if (CanRun(e.c)) return false;
-    e.c->listed_ &= static_cast<uint8_t>(~bit);
-    return true;
-  });
+  auto& v = list.items;
+  v.erase(std::remove_if(v.begin(), v.end() - 1,
+                         [bit](const HookEntry& e) {
+                           if (e.c == nullptr) return true;
+                           if (CanRun(e.c)) return false;
+                           e.c->listed_ &= static_cast<uint8_t>(~bit);
+                           return true;
+                         }),
+          v.end() - 1);
   list.stale = false;
 }
 
@@ -240,29 +272,19 @@ void Engine::UnhookDestroyed() {
 }
 
 void Engine::RunHookList(HookList& list) {
-  if (list.items.empty()) return;  // nothing to call, nothing emptied to drop
+  if (list.size() == 0) return;  // nothing to call, nothing emptied to drop
   if (list.stale) Compact(list);
   list.walking = true;
   // Each run goes over the consecutive entries of one class and hands back the first entry it
   // did not visit; an emptied entry's run skips it. Entries stay where they are for the whole
-  // walk. A hook that puts a component on the list sets the walk's end to 0, which stops the run
-  // after that hook; the walk then takes the newcomers in (those whose place is still ahead run
-  // in this walk) and goes on from where it stopped.
-  size_t next = 0;
+  // walk, and the walk stops at the end mark or at an entry marked for a newcomer; it then takes
+  // the newcomers in (those whose place is still ahead run in this walk) and goes on from there.
+  const HookEntry* p = list.items.data();
   for (;;) {
-    const HookEntry* const first = list.items.data();
-    const HookEntry* const last = first + list.items.size();
-    list.walk.end = reinterpret_cast<std::uintptr_t>(last);
-    const HookEntry* p = first + next;
-    while (p != last) {
-      p = p->run(p, list.walk);
-      if (list.walk.end == 0) break;
-    }
-    if (p == last && list.joining.empty()) break;
-    // Stopped by a newcomer (which may have left again in the same hook).
-    next = TakeJoining(list, static_cast<size_t>(p - first));
+    for (const HookEntry* q; (q = p->run(p)) != nullptr;) p = q;
+    if (list.marked.empty() && list.joining.empty()) break;  // at the end mark
+    p = list.items.data() + TakeJoining(list, static_cast<size_t>(p - list.items.data()));
   }
-  list.walk.end = 0;
   list.walking = false;
   if (list.stale) Compact(list);  // what the hooks emptied goes now, not a frame later
 }

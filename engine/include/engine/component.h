@@ -31,20 +31,16 @@ enum HookBits : uint32_t {
 class Component;
 struct HookEntry;
 
-// The state of one walk of a frame hook list that a class's run reads: the address just past the
-// last entry to visit, or 0 once a hook has put something on the list during the walk (the walk
-// then stops at the next entry and takes the newcomers in, see Engine::RunHookList).
-struct HookWalk {
-  std::uintptr_t end = 0;
-};
-
 // Calls the hook of the component at `from` and of the entries after it that hold the same class
-// (a run: consecutive entries with the same `run`), until the walk's end or a stop, and returns
-// the first entry it did not visit.
-using HookRun = const HookEntry* (*)(const HookEntry* from, const HookWalk& walk);
+// (a run: consecutive entries with the same `run`), and returns the first entry it did not visit;
+// nullptr stops the walk at `from` (the list's end, or a place where a component joins, see
+// Engine::RunHookList).
+using HookRun = const HookEntry* (*)(const HookEntry* from);
 
 // An entry of a frame hook list. One that can no longer run is emptied in place: `c` null and
-// `run` the engine's skip, so a walk passes it without asking, and compaction drops it.
+// `run` the engine's skip, so a walk passes it without asking, and compaction drops it. The list
+// ends in an entry whose run stops the walk, so a run only compares the next entry's `run` with
+// its own.
 struct HookEntry {
   Component* c;
   HookRun run;
@@ -243,14 +239,13 @@ T* ComponentAs(Component* c) {
 
 // T's own frame hooks, called by name (T is the class the object was made as, so this is the
 // final override); the base's empty hook where T has none (such a hook is never listed). Each
-// entry is read after the hooks before it ran, so an entry emptied by one of them is passed (its
-// `run` is no longer this one), and the walk's end is read after each hook, so a hook that puts
-// a component on the list stops the run there.
+// entry is read after the hooks before it ran, so an entry emptied by one of them, or one before
+// which a component joins, ends the run (its `run` is no longer this one).
 template <class T>
 struct HookCallsOf {
   enum Hook { kUpdate, kLateUpdate, kFixedUpdate };
   template <Hook H>
-  static const HookEntry* Run(const HookEntry* p, const HookWalk& walk) {
+  static const HookEntry* Run(const HookEntry* p) {
     constexpr HookRun self = &Run<H>;
     do {
       T* t = static_cast<T*>(p->c);
@@ -261,7 +256,7 @@ struct HookCallsOf {
       if constexpr (H == kLateUpdate) t->T::LateUpdate();
       if constexpr (H == kFixedUpdate) t->T::FixedUpdate();
       ++p;
-    } while (reinterpret_cast<std::uintptr_t>(p) < walk.end && p->run == self);
+    } while (p->run == self);
     return p;
   }
   static constexpr HookCalls kCalls{&Run<kUpdate>, &Run<kLateUpdate>, &Run<kFixedUpdate>};

@@ -166,7 +166,7 @@ class Engine {
   // Hook lists for components; exposed for the physics dispatch and for tests.
   void ForEachWithHook(uint32_t bit, const std::function<void(Component&)>& fn);
   // The entries of the update list (stale ones, dropped at the next walk, included).
-  size_t updateListSize() const { return updates_.items.size(); }
+  size_t updateListSize() const { return updates_.size(); }
 
  private:
   friend class GameObject;
@@ -180,19 +180,25 @@ class Engine {
   // A frame hook list, in the order of first starts (Component::hookSerial_).
   // A hook list is dense: each entry holds its class's run (HookCallsOf), and a component that
   // can no longer run has its entry emptied at once (Unlist), so a walk calls whatever is not
-  // empty, and the empty entries go at the next compaction. During a walk the entries never move:
-  // a component that can run again waits in `joining` until the hook that let it back returns
-  // (the walk stops there to take it in).
+  // empty, and the empty entries go at the next compaction. The last entry is the end mark.
+  // During a walk the entries never move: a component that can run again waits in `joining`,
+  // and the entry it goes before is marked (`marked` keeps that entry's own run), so the walk
+  // stops there and takes it in.
   using HookFn = HookRun;
+  struct Marked {
+    size_t index;
+    HookRun run;
+  };
   struct HookList {
-    HookList(uint8_t b, HookFn HookCalls::*f) : bit(b), field(f) {}
+    HookList(uint8_t b, HookFn HookCalls::*f);
     uint8_t bit;                        // the HookBits value of its hook
     HookFn HookCalls::*field;           // its run in a class's HookCalls
-    std::vector<HookEntry> items;       // sorted by serial
+    std::vector<HookEntry> items;       // sorted by serial, the end mark last
     std::vector<HookEntry> joining;     // put on the list during the walk, in the order they came
+    std::vector<Marked> marked;         // the entries marked for them
     bool stale = false;                 // some entry is empty
     bool walking = false;
-    HookWalk walk;                      // the walk's end, 0 to stop it for `joining`
+    size_t size() const { return items.size() - 1; }
   };
   static bool CanRun(const Component* c);
   // Puts the component on, or marks it off, each frame hook list of its hooks as it now can or
