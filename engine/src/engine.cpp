@@ -47,6 +47,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 Engine::~Engine() {
   // Everything goes, persistent objects included; destroy hooks run as for a scene unload.
   // A destroy hook may create objects (a singleton looked up during teardown); sweep again.
+  objects_->Close();
   for (int pass = 0; pass < 4 && !objects_->empty(); ++pass) {
     scenes_->MarkAllForDestroy();
     objects_->FlushDestroys();
@@ -265,8 +266,10 @@ void Engine::Compact(HookList& list) {
 }
 
 void Engine::UnhookDestroyed() {
-  // Components that go are unable to run, so compacting drops them with any other stale entry.
-  for (HookList* list : {&updates_, &lateUpdates_, &fixedUpdates_}) Compact(*list);
+  // Components that go were unlisted when they were marked (which left their lists stale), so
+  // compacting those lists drops them with any other emptied entry.
+  for (HookList* list : {&updates_, &lateUpdates_, &fixedUpdates_})
+    if (list->stale) Compact(*list);
   auto dead = [](Component* c) { return c == nullptr || c->pendingDestroy_; };
   for (auto* list : {&startQueue_, &awakeQueue_}) list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
 }

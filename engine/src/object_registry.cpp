@@ -21,12 +21,15 @@ ObjectRegistry::ObjectRegistry(Engine& engine) : engine_(engine) {
 }
 
 GameObject* ObjectRegistry::Create(std::string_view name, Scene& scene) {
-  auto* go = new GameObject({});
-  if (name.size() > go->name_.capacity() && !spareNames_.empty()) {
+  GameObject* go;
+  if (name.size() <= kShortName || spareNames_.empty()) {
+    go = new GameObject(name);  // a short name lives inside the string: nothing to lend
+  } else {
+    go = new GameObject({});
     go->name_ = std::move(spareNames_.back());
     spareNames_.pop_back();
+    go->name_.assign(name);
   }
-  go->name_.assign(name);
   go->scene_ = &scene;
   scene.roots_.push_back(go);
   go->registryIndex_ = objects_.size();
@@ -64,6 +67,7 @@ void ObjectRegistry::MarkDestroy(GameObject* go) {
 }
 
 void ObjectRegistry::FlushDestroys() {
+  if (destroyObjects_.empty() && destroyComponents_.empty()) return;  // most frames
   if (flushing_) {
     FlushBuffers own;
     FlushWith(own);
@@ -178,6 +182,7 @@ void ObjectRegistry::Free(const std::vector<GameObject*>& subtree) {
 }
 
 void ObjectRegistry::KeepBuffers(GameObject& g) {
+  if (closing_) return;
   auto keep = [this](size_t room, size_t spares) {
     return room >= kLendRoom && room <= kSpareRoom && spares < spareCap_;
   };

@@ -50,6 +50,9 @@ class ObjectRegistry {
   GameObject* FindWithTag(std::string_view tag) const;
   const std::vector<GameObject*>& all() const { return objects_; }
   bool empty() const { return objects_.empty(); }
+  // The engine is going: the buffers of the objects destroyed from now on are freed with them
+  // rather than kept for objects to come.
+  void Close() { closing_ = true; }
 
  private:
   void RunDestroyHooks(const std::vector<Component*>& comps, const std::vector<GameObject*>& subtree);
@@ -70,6 +73,7 @@ class ObjectRegistry {
   void FlushWith(FlushBuffers& b);
   FlushBuffers flushBuffers_;
   bool flushing_ = false;
+  bool closing_ = false;
   std::vector<GameObject*> markStack_;
   // Empty buffers of destroyed objects, each with room (see above); at most kSpareBuffers each.
   // Only short ones are kept, and every list lent has room for kLendRoom. A spare goes to
@@ -83,6 +87,7 @@ class ObjectRegistry {
   static constexpr size_t kLendRoom = 4;        // entries of a component or child list
   static constexpr size_t kSpareRoom = 8;
   static constexpr size_t kSpareNameRoom = 64;  // characters of a name
+  static constexpr size_t kShortName = std::string().capacity();  // what fits inside a string
   size_t spareCap_ = kSpareBuffers;  // raised by ReserveBuffers
   std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
   std::vector<std::vector<Transform*>> spareChildLists_;

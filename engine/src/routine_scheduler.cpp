@@ -18,6 +18,7 @@ RoutineScheduler::~RoutineScheduler() {
 
 void RoutineScheduler::Kill(Slot& s) {
   s.dead = true;
+  sweep_ = true;
   if (!s.running && s.h) {
     s.h.destroy();
     s.h = {};
@@ -82,6 +83,7 @@ size_t RoutineScheduler::count() const {
 }
 
 void RoutineScheduler::Run(uint64_t frame, float deltaTime, float unscaledDeltaTime) {
+  if (order_.empty()) return;
   const size_t n = order_.size();
   for (size_t i = 0; i < n; ++i) {
     const uint32_t index = order_[i].index;
@@ -89,6 +91,7 @@ void RoutineScheduler::Run(uint64_t frame, float deltaTime, float unscaledDeltaT
     if (s->dead) continue;
     if (!HandleTable::Alive(s->ownerHandle)) {
       s->dead = true;
+      sweep_ = true;
       continue;
     }
     WaitState& w = s->h.promise().wait;
@@ -122,8 +125,13 @@ void RoutineScheduler::Run(uint64_t frame, float deltaTime, float unscaledDeltaT
     h.resume();
     s = &slots_.at(index);  // the routine may have started others, which moves the slots
     s->running = false;
-    if (h.done()) s->dead = true;
+    if (h.done()) {
+      s->dead = true;
+      sweep_ = true;
+    }
   }
+  if (!sweep_) return;  // nothing ended: the order stands as it is
+  sweep_ = false;
   // Compact, keeping start order; spent slots go back to the map for reuse.
   size_t out = 0;
   for (size_t i = 0; i < order_.size(); ++i) {

@@ -47,10 +47,11 @@ class RoutineScheduler {
     bool running = false;  // inside resume(): its frame is freed when it comes back
   };
   // Marks a slot stopped; the frame goes now unless the routine is the one running.
-  static void Kill(Slot& s);
+  void Kill(Slot& s);
 
   SlotMap<Slot> slots_;
   std::vector<SlotId> order_;  // live and just-stopped routines, in start order
+  bool sweep_ = false;         // some routine in order_ has ended: the next Run drops it
 };
 
 }  // namespace eng
