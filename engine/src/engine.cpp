@@ -94,7 +94,7 @@ void Engine::Step(float unscaledDeltaTime) {
   overlay_->ProcessPointer();
 
   RunFixedSteps();
-  RunStarts();
+  if (!startQueue_.empty()) RunStarts();
   RunHookList(updates_);
   routines_->Run(frame_, deltaTime_, unscaledDeltaTime_);
   RunHookList(lateUpdates_);

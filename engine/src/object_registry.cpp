@@ -66,8 +66,7 @@ void ObjectRegistry::MarkDestroy(GameObject* go) {
   }
 }
 
-void ObjectRegistry::FlushDestroys() {
-  if (destroyObjects_.empty() && destroyComponents_.empty()) return;  // most frames
+void ObjectRegistry::FlushMarked() {
   if (flushing_) {
     FlushBuffers own;
     FlushWith(own);

@@ -34,7 +34,9 @@ class ObjectRegistry {
   void Destroy(Object* o);
   void MarkDestroy(GameObject* go);
   // Destroy hooks may destroy more: runs until nothing is left marked.
-  void FlushDestroys();
+  void FlushDestroys() {
+    if (!destroyObjects_.empty() || !destroyComponents_.empty()) FlushMarked();  // most frames: none
+  }
 
   // Buffers are lent when an object first needs one (its first component, its first child), so
   // that an object that never has children does not sit on a child list.
@@ -70,6 +72,7 @@ class ObjectRegistry {
     std::vector<Component*> components;
     std::vector<GameObject*> objects, outer, subtree, walk;
   };
+  void FlushMarked();
   void FlushWith(FlushBuffers& b);
   FlushBuffers flushBuffers_;
   bool flushing_ = false;

@@ -82,8 +82,7 @@ size_t RoutineScheduler::count() const {
   return n;
 }
 
-void RoutineScheduler::Run(uint64_t frame, float deltaTime, float unscaledDeltaTime) {
-  if (order_.empty()) return;
+void RoutineScheduler::RunAll(uint64_t frame, float deltaTime, float unscaledDeltaTime) {
   const size_t n = order_.size();
   for (size_t i = 0; i < n; ++i) {
     const uint32_t index = order_[i].index;

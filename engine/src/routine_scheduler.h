@@ -35,7 +35,10 @@ class RoutineScheduler {
 
   // Resumes, in start order, every routine started before this call whose wait is over;
   // routines started meanwhile wait for the next frame.
-  void Run(uint64_t frame, float deltaTime, float unscaledDeltaTime);
+  // Most frames have no routine at all: that is a compare here.
+  void Run(uint64_t frame, float deltaTime, float unscaledDeltaTime) {
+    if (!order_.empty()) RunAll(frame, deltaTime, unscaledDeltaTime);
+  }
 
  private:
   struct Slot {
@@ -48,6 +51,7 @@ class RoutineScheduler {
   };
   // Marks a slot stopped; the frame goes now unless the routine is the one running.
   void Kill(Slot& s);
+  void RunAll(uint64_t frame, float deltaTime, float unscaledDeltaTime);
 
   SlotMap<Slot> slots_;
   std::vector<SlotId> order_;  // live and just-stopped routines, in start order
