@@ -195,8 +195,9 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
 
 namespace {
 std::function<void(const std::string&)>& FileWrittenHook() {
-  static std::function<void(const std::string&)> hook;
-  return hook;
+  // Never destroyed: a save still being written while the process exits calls it.
+  static auto* hook = new std::function<void(const std::string&)>;
+  return *hook;
 }
 }  // namespace
 
