@@ -74,6 +74,9 @@ struct LevelView::Parts {
   eng::Ref<UIManager> ui;
   eng::Ref<UpgradeAreaController> upgradeZone;
   eng::Ref<Joystick> joystick;
+  // Where each generator, spot, pay zone and node zone above lies, once asked (PlaceOf), so
+  // that the per-plan queries need no lookup by address.
+  mutable std::vector<const Place*> generatorPlaces, spotPlaces, payZonePlaces, nodeZonePlaces;
 
   // Everything the level sells, in a stable order: each node's areas and then the node, in id
   // order, then the pay zones that sell no area of a node.
@@ -169,6 +172,10 @@ void LevelView::Gather() {
       if (a->buyArea.get() == zone.get()) owner = a;
     parts_->zoneAreas.emplace_back(owner);
   }
+  parts_->generatorPlaces.assign(parts_->generators.size(), nullptr);
+  parts_->spotPlaces.assign(parts_->spots.size(), nullptr);
+  parts_->payZonePlaces.assign(parts_->payZones.size(), nullptr);
+  parts_->nodeZonePlaces.assign(parts_->nodeZones.size(), nullptr);
   paidTotal_ = SumPaid();
 }
 
@@ -214,6 +221,12 @@ const Place& LevelView::PlaceOf(const eng::Component& zone) const {
   auto [it, added] = places_.try_emplace(&zone);
   if (added) it->second = Measure(zone);
   return it->second;
+}
+
+const Place& LevelView::PlaceOf(const eng::Component& zone, std::vector<const Place*>& kept, size_t i) const {
+  // The map's entries stay where they are until the next gathering, which clears `kept` too.
+  if (kept[i] == nullptr) kept[i] = &PlaceOf(zone);
+  return *kept[i];
 }
 
 bool LevelView::hasLevel() const { return LivePlayer(parts_->player) != nullptr; }
@@ -273,19 +286,19 @@ void LevelView::Sources(std::vector<Source>& out) const {
     s.key = zone;
     AreaController* area = parts_->generatorAreas[i].get();
     s.name = &(area ? area->gameObject() : zone->gameObject()).name();
-    s.place = PlaceOf(*zone);
+    s.place = PlaceOf(*zone, parts_->generatorPlaces, i);
     s.items = static_cast<int>(creater->moneyStack.size());
     s.creatSpeed = creater->creatSpeed;
     out.push_back(std::move(s));
   }
-  for (const auto& ref : parts_->spots) {
-    FirstMoneyPos* spot = ref.get();
+  for (size_t i = 0; i < parts_->spots.size(); ++i) {
+    FirstMoneyPos* spot = parts_->spots[i].get();
     if (!Live(spot) || spot->empty || !spot->money) continue;
     Source s;
     s.kind = Source::Kind::StarterSpot;
     s.key = spot;
     s.name = &spot->gameObject().name();
-    s.place = PlaceOf(*spot);
+    s.place = PlaceOf(*spot, parts_->spotPlaces, i);
     s.items = 1;
     out.push_back(std::move(s));
   }
@@ -300,7 +313,7 @@ void LevelView::OpenPayZones(std::vector<PayZone>& out) const {
     z.kind = PayZone::Kind::Area;
     z.key = zone;
     z.name = &zone->gameObject().name();
-    z.place = PlaceOf(*zone);
+    z.place = PlaceOf(*zone, parts_->payZonePlaces, i);
     z.cost = zone->cost;
     z.spend = zone->spend;
     if (AreaController* area = parts_->zoneAreas[i].get()) {
@@ -310,8 +323,8 @@ void LevelView::OpenPayZones(std::vector<PayZone>& out) const {
     }
     out.push_back(std::move(z));
   }
-  for (const auto& ref : parts_->nodeZones) {
-    BuyNodeController* zone = ref.get();
+  for (size_t i = 0; i < parts_->nodeZones.size(); ++i) {
+    BuyNodeController* zone = parts_->nodeZones[i].get();
     if (!Live(zone)) continue;
     NodeController* node = zone->nodeController.get();
     if (node == nullptr || node->spend >= node->nextNodeCost) continue;
@@ -319,7 +332,7 @@ void LevelView::OpenPayZones(std::vector<PayZone>& out) const {
     z.kind = PayZone::Kind::Node;
     z.key = zone;
     z.name = &node->gameObject().name();
-    z.place = PlaceOf(*zone);
+    z.place = PlaceOf(*zone, parts_->nodeZonePlaces, i);
     z.node = node->nodeID;
     z.cost = node->nextNodeCost;
     z.spend = node->spend;

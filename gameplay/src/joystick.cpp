@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/transform.h"
 
 void Joystick::Start() { _isPress = false; }
 
@@ -34,8 +35,11 @@ void Joystick::Update() {
 
   // The parents' rectangles are found once: moving the knob changes no size anywhere and no
   // place above the knob, so every step below sees the same rectangles as a walk of its own.
+  // The base and the knob usually share their parent: then it is one rectangle.
   const eng::Rect centerParent = center->parentRect();
-  const eng::Rect knobParent = knob->parentRect();
+  const eng::Transform* centerUp = center->transform().parent();
+  const eng::Rect knobParent =
+      centerUp != nullptr && centerUp == knob->transform().parent() ? centerParent : knob->parentRect();
   const glm::vec2 base = center->ScreenPositionIn(centerParent);
   knob->SetScreenPositionIn(p, knobParent);
   glm::vec2 offset = knob->ScreenPositionIn(knobParent) - base;

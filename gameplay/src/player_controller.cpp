@@ -1,8 +1,7 @@
 #include "gameplay/player_controller.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -21,26 +20,50 @@ constexpr float kZeroSq = 1e-10f;
 // Keeps the character pressed onto the ground whatever the input.
 constexpr float kDownward = -1000.0f;
 
-// v / 10 with exactly one decimal digit, exact for every integer (no binary rounding), with the
-// current locale's decimal separator and no digit grouping.
-std::string Tenths(int32_t v) {
-  const char point = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
-  const int64_t a = std::llabs(static_cast<int64_t>(v));
-  return fmt::format("{}{}{}{}", v < 0 ? "-" : "", a / 10, point, a % 10);
+// Labels are made at every pick-up and payment: built in place, without a format string.
+void AppendInteger(std::string& out, int64_t v) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out.append(digits, end);
 }
 
-std::string LimitPart(int32_t m) { return Tenths(m) + "k"; }
+// Appends v / 10 with exactly one decimal digit, exact for every integer (no binary rounding),
+// with the decimal separator `point` and no digit grouping.
+void AppendTenths(std::string& out, int32_t v, char point) {
+  const int64_t a = std::llabs(static_cast<int64_t>(v));
+  if (v < 0) out += '-';
+  AppendInteger(out, a / 10);
+  out += point;
+  out += static_cast<char>('0' + a % 10);
+}
+
+// The current locale's decimal separator, looked up once per label.
+char DecimalPoint() { return std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(); }
 
 }  // namespace
 
 std::string PlayerController::MoneyText(int32_t c, int32_t m) {
-  if (c < 10) return fmt::format("{}00/", c) + LimitPart(m);
-  return Tenths(c) + "k/" + LimitPart(m);
+  const char point = DecimalPoint();
+  std::string out;
+  out.reserve(32);
+  if (c < 10) {
+    AppendInteger(out, c);
+    out += "00/";
+  } else {
+    AppendTenths(out, c, point);
+    out += "k/";
+  }
+  AppendTenths(out, m, point);
+  out += 'k';
+  return out;
 }
 
 std::string PlayerController::PutDownMoneyText(int32_t c, int32_t m) {
-  if (c == 0) return "0/" + LimitPart(m);
-  return MoneyText(c, m);
+  if (c != 0) return MoneyText(c, m);
+  std::string out = "0/";
+  AppendTenths(out, m, DecimalPoint());
+  out += 'k';
+  return out;
 }
 
 void PlayerController::Awake() {

@@ -303,28 +303,32 @@ void StaffController::Update() {
 
   const float now = eng::Time::time();
   const bool idle = task_ == Task::Idle || task_ == Task::Park;
+  // Read once: planning does not move it, and turning it as it walks leaves its place as it was.
+  const glm::vec3 here = transform().position();
   if (planDue_ || !TaskStillHolds() || (idle && now >= lookAt_)) {
     planDue_ = false;
     lookAt_ = now + kLookSeconds;
     hasGoal_ = Plan(goal_, goalKey_);
-  } else if (hasGoal_ && StaffFlatDistance(transform().position(), goal_) < kArrive) {
+  } else if (hasGoal_ && StaffFlatDistance(here, goal_) < kArrive) {
     // There: what next is decided on the next frame.
     hasGoal_ = false;
     planDue_ = true;
   }
   if (hasGoal_)
-    Walk(goal_, goalKey_, dt);
+    Walk(here, now, dt);
   else
     Stand();
 }
 
-void StaffController::Walk(glm::vec3 goal, const void* key, float dt) {
+void StaffController::Walk(glm::vec3 here, float now, float dt) {
+  const glm::vec3 goal = goal_;
+  const void* key = goalKey_;
   navigator_.SetGoal(key, goal);
-  const glm::vec2 d = navigator_.Steer(transform().position(), eng::Time::time(), moveSpeed, true);
+  const glm::vec2 d = navigator_.Steer(here, now, moveSpeed, true);
   if (navigator_.unreachable()) {
     // Try something else for a while; the same zone is tried again later.
     avoided_ = target_.get() ? static_cast<const void*>(target_.get()) : key;
-    avoidedUntil_ = eng::Time::time() + kAvoidSeconds;
+    avoidedUntil_ = now + kAvoidSeconds;
     navigator_.Clear();
     SetTask(Task::Idle, nullptr, Kind::None);
     hasGoal_ = false;
@@ -336,7 +340,7 @@ void StaffController::Walk(glm::vec3 goal, const void* key, float dt) {
   glm::vec3 dir(d.x, 0.0f, d.y);
   if (glm::dot(dir, dir) > 1e-10f) transform().SetRotation(eng::LookRotation(dir, glm::vec3(0.0f, 1.0f, 0.0f)));
   // Never past the goal in one frame.
-  const float step = std::min(moveSpeed * dt, StaffFlatDistance(transform().position(), goal));
+  const float step = std::min(moveSpeed * dt, StaffFlatDistance(here, goal));
   glm::vec3 motion = dir * step;
   motion.y = kStaffDownward * dt;
   if (eng::CharacterController* cc = controller.get()) cc->Move(motion);

@@ -86,6 +86,7 @@ TEST(MoneyTextTest, TensOfItemsShowAsThousandsWithOneDecimal) {
       {0, 50, "000/5.0k", "0/5.0k"},      {7, 50, "700/5.0k", "700/5.0k"},
       {10, 50, "1.0k/5.0k", "1.0k/5.0k"}, {125, 110, "12.5k/11.0k", "12.5k/11.0k"},
       {50, 80, "5.0k/8.0k", "5.0k/8.0k"}, {10001, 50, "1000.1k/5.0k", "1000.1k/5.0k"},
+      {2147483647, 2147483647, "214748364.7k/214748364.7k", "214748364.7k/214748364.7k"},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(PlayerController::MoneyText(k.c, k.m), k.text) << k.c << "/" << k.m;

@@ -214,6 +214,8 @@ class LevelView : public FrameReader {
  private:
   struct Parts;
   void Gather();
+  // PlaceOf, kept at `kept[i]` for the gathered zone `zone`.
+  const Place& PlaceOf(const eng::Component& zone, std::vector<const Place*>& kept, size_t i) const;
   int64_t SumPaid() const;
 
   eng::Engine& engine_;

@@ -101,7 +101,8 @@ class StaffController : public eng::Component, public ICarryer {
   // Chooses the task and where to walk; false when it stays where it is.
   bool Plan(glm::vec3& goal, const void*& key);
   void SetTask(Task task, eng::Component* target, Kind kind);
-  void Walk(glm::vec3 goal, const void* key, float dt);
+  // A frame's walk towards goal_ from `here`, its place now, at game time `now`.
+  void Walk(glm::vec3 here, float now, float dt);
   void Stand();
   void ChangeWalkingState(bool walking);
 
