@@ -91,7 +91,8 @@ void Engine::Step(float unscaledDeltaTime) {
   } else {
     pointer_ = livePointer_;
   }
-  overlay_->ProcessPointer();
+  // The overlay has something to do only on a press or while a button is held down.
+  if (pointerDown() || overlay_->pressedButton()) overlay_->ProcessPointer();
 
   RunFixedSteps();
   if (!startQueue_.empty()) RunStarts();
@@ -100,7 +101,7 @@ void Engine::Step(float unscaledDeltaTime) {
   RunHookList(lateUpdates_);
   tweens_->Update(deltaTime_, unscaledDeltaTime_);
   objects_->FlushDestroys();
-  scenes_->ProcessLoads();
+  if (scenes_->loading()) scenes_->ProcessLoads();
 }
 
 void Engine::RunFixedSteps() {

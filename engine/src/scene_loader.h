@@ -34,6 +34,8 @@ class SceneLoader {
   void LoadNow(int buildIndex, LoadSceneMode mode);
   // End of frame: requested loads, then one asynchronous activation at most.
   void ProcessLoads();
+  // A load asked for or under way: ProcessLoads has work.
+  bool loading() const { return !pendingLoads_.empty() || !asyncOps_.empty(); }
   int AddSceneLoaded(SceneManager::LoadedHandler h);
   void RemoveSceneLoaded(int token);
 
