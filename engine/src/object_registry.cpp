@@ -22,7 +22,8 @@ ObjectRegistry::ObjectRegistry(Engine& engine) : engine_(engine) {
 
 GameObject* ObjectRegistry::Create(std::string_view name, Scene& scene) {
   GameObject* go;
-  if (name.size() <= kShortName || spareNames_.empty()) {
+  // What fits inside a string (its capacity when empty): folded to a constant.
+  if (name.size() <= std::string().capacity() || spareNames_.empty()) {
     go = new GameObject(name);  // a short name lives inside the string: nothing to lend
   } else {
     go = new GameObject({});

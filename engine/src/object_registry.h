@@ -90,7 +90,6 @@ class ObjectRegistry {
   static constexpr size_t kLendRoom = 4;        // entries of a component or child list
   static constexpr size_t kSpareRoom = 8;
   static constexpr size_t kSpareNameRoom = 64;  // characters of a name
-  static constexpr size_t kShortName = std::string().capacity();  // what fits inside a string
   size_t spareCap_ = kSpareBuffers;  // raised by ReserveBuffers
   std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
   std::vector<std::vector<Transform*>> spareChildLists_;
