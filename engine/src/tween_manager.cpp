@@ -22,13 +22,12 @@ TweenManager& RequireManager() {
 
 glm::vec3 Snap(glm::vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
 
-// Plain spherical interpolation along the arc from a to b as given (the caller picks the sign).
-glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
-  const float c = glm::dot(a, b);
-  if (c > 0.9995f) return glm::normalize(a + (b - a) * t);  // nearly equal: the arc is a line
-  const float theta = std::acos(std::clamp(c, -1.0f, 1.0f));
-  const float s = std::sin(theta);
-  return (a * std::sin((1.0f - t) * theta) + b * std::sin(t * theta)) / s;
+// Plain spherical interpolation along the arc from a to b as given (the caller picks the sign),
+// with the arc's angle and its sine taken once for the whole tween (arcAngle 0: nearly equal
+// ends, where the arc is a line).
+glm::quat Slerp(const glm::quat& a, const glm::quat& b, float arcAngle, float arcSine, float t) {
+  if (arcAngle == 0.0f) return glm::normalize(a + (b - a) * t);
+  return (a * std::sin((1.0f - t) * arcAngle) + b * std::sin(t * arcAngle)) / arcSine;
 }
 
 }  // namespace
@@ -113,7 +112,6 @@ TweenManager::TweenManager(Engine& engine) : engine_(engine) {
   // the first of them take nothing from the heap.
   slots_.Reserve(256);
   active_.reserve(256);
-  snapshot_.reserve(256);
 }
 TweenManager::~TweenManager() = default;
 
@@ -182,9 +180,16 @@ void TweenManager::CaptureStart(Tween& t) {
     case Kind::LocalJump:
       t.startPos = t.object->transform().localPosition();
       break;
-    case Kind::LocalRotate:
+    case Kind::LocalRotate: {
       t.startRot = t.object->transform().localRotation();
+      // q and -q are the same rotation; heading for the one in the start's hemisphere takes the
+      // short way round.
+      t.arcEnd = glm::dot(t.startRot, t.endRot) < 0.0f ? -t.endRot : t.endRot;
+      const float c = glm::dot(t.startRot, t.arcEnd);
+      t.arcAngle = c > 0.9995f ? 0.0f : std::acos(std::clamp(c, -1.0f, 1.0f));
+      t.arcSine = std::sin(t.arcAngle);
       break;
+    }
     case Kind::Fill:
       t.startFill = t.image->fillAmount;
       break;
@@ -205,13 +210,9 @@ void TweenManager::Apply(Tween& t, float linear) {
       t.object->transform().SetLocalPosition(t.snapping ? Snap(p) : p);
       break;
     }
-    case Kind::LocalRotate: {
-      // q and -q are the same rotation; heading for the one in the start's hemisphere takes the
-      // short way round.
-      const glm::quat to = glm::dot(t.startRot, t.endRot) < 0.0f ? -t.endRot : t.endRot;
-      t.object->transform().SetLocalRotation(glm::normalize(Slerp(t.startRot, to, e)));
+    case Kind::LocalRotate:
+      t.object->transform().SetLocalRotation(glm::normalize(Slerp(t.startRot, t.arcEnd, t.arcAngle, t.arcSine, e)));
       break;
-    }
     case Kind::Fill:
       t.image->fillAmount = t.startFill + (t.endFill - t.startFill) * e;
       break;
@@ -236,6 +237,7 @@ void TweenManager::ApplyEnd(Tween& t) {
 }
 
 SmallCallback TweenManager::Release(uint32_t index) {
+  released_ = true;
   Tween& t = slots_.at(index);
   SmallCallback cb = std::move(t.onComplete);
   t.onComplete = nullptr;
@@ -259,17 +261,23 @@ void TweenManager::KillAll() {
   for (const SlotId& e : active_)
     if (slots_.Contains(e)) Release(e.index);
   active_.clear();
+  ++clears_;
 }
 
-// Walks a snapshot of the active list: callbacks may create tweens (they wait for the next
-// call), kill others (their slots no longer match the snapshot's generation) or destroy targets.
+// Walks the entries the active list had when the call began: callbacks may create tweens (they
+// are appended behind those and wait for the next call), kill others (their slots no longer
+// match the entry's generation), destroy targets, or kill every tween (nothing of the walk is
+// left then).
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
-  if (active_.empty()) return;
-  snapshot_.assign(active_.begin(), active_.end());
-  for (const SlotId& e : snapshot_) {
-    if (!slots_.Contains(e)) continue;
+  const size_t count = active_.size();
+  if (count == 0) return;
+  const uint64_t clears = clears_;
+  for (size_t i = 0; i < count && clears == clears_; ++i) {
+    const SlotId e = active_[i];  // a copy: a callback's new tween may move the list
     {
-      Tween& t = slots_.at(e.index);
+      Tween* live = slots_.Get(e);
+      if (live == nullptr) continue;
+      Tween& t = *live;
       if (!TargetAlive(t)) {
         Release(e.index);  // dies with its target, without its callback
         continue;
@@ -290,7 +298,11 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     }
     Complete(e.index);  // may reallocate slots_: no Tween& is held across it
   }
-  std::erase_if(active_, [this](const SlotId& e) { return !slots_.Contains(e); });
+  // The entries of tweens that ended (here or by a kill since the last call) go in one pass.
+  if (released_) {
+    released_ = false;
+    std::erase_if(active_, [this](const SlotId& e) { return !slots_.Contains(e); });
+  }
 }
 
 }  // namespace eng

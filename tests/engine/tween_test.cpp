@@ -254,6 +254,26 @@ TEST_F(TweenTest, CallbackMayDestroyAndKillWhatTheSamePhaseStillHasToUpdate) {
   EXPECT_EQ(e.tweens().activeCount(), 0u);
 }
 
+// A callback that kills every tween (a scene going) ends the phase's walk: what it killed does
+// not move again, and a tween the callback starts waits for the next phase, also when it takes
+// a killed one's place in the list.
+TEST_F(TweenTest, CallbackThatKillsEveryTweenEndsThePhase) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  Tweens::LocalMove(tr, {1, 0, 0}, 0.25f).SetEase(Ease::Linear).OnComplete([&] {
+    e.tweens().KillAll();
+    Tweens::LocalMove(b->transform(), {0, 0, 8}, 1.0f).SetEase(Ease::Linear);
+  });
+  Tweens::LocalMove(a->transform(), {1, 0, 0}, 1.0f).SetEase(Ease::Linear);
+  Steps(2);
+  EXPECT_FLOAT_EQ(a->transform().localPosition().x, 0.125f);  // killed before its second update
+  EXPECT_EQ(b->transform().localPosition().z, 0.0f);
+  EXPECT_EQ(e.tweens().activeCount(), 1u);
+  Steps(1);
+  EXPECT_FLOAT_EQ(b->transform().localPosition().z, 1.0f);
+  EXPECT_FLOAT_EQ(a->transform().localPosition().x, 0.125f);
+}
+
 TEST_F(TweenTest, KillStopsInPlaceOrCompletes) {
   int callbacks = 0;
   TweenHandle h = Tweens::LocalMove(tr, {8, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++callbacks; });

@@ -118,6 +118,10 @@ class TweenManager {
     Ref<Image> image;        // fill tweens
     glm::vec3 startPos{0.0f}, endPos{0.0f};
     glm::quat startRot{1, 0, 0, 0}, endRot{1, 0, 0, 0};
+    // Rotations, from the start on: the end in the start's hemisphere, the arc's angle between
+    // them (0 when they are nearly equal) and its sine.
+    glm::quat arcEnd{1, 0, 0, 0};
+    float arcAngle = 0, arcSine = 0;
     float startFill = 0, endFill = 0;
     SmallCallback onComplete;
   };
@@ -137,7 +141,8 @@ class TweenManager {
   // In creation order; entries of finished tweens stay until the end of the next Update, which
   // drops them in one pass (a tween ends by its slot's generation changing).
   std::vector<SlotId> active_;
-  std::vector<SlotId> snapshot_;  // reused by Update
+  bool released_ = false;  // a tween ended since the last pass over active_
+  uint64_t clears_ = 0;    // KillAll calls, so that an Update under way sees its list go
 };
 
 }  // namespace eng
