@@ -73,6 +73,7 @@ bool JavaBridge::Configure(const JavaBridgeConfig& config) {
   if (!config.jvmLibrary.empty()) s.config.jvmLibrary = config.jvmLibrary;
   Append(s.config.classPath, config.classPath);
   Append(s.config.options, config.options);
+  Append(s.config.preloadClasses, config.preloadClasses);
   return true;
 }
 
@@ -198,7 +199,7 @@ constexpr jint kModifierFinal = 0x0010;
 struct Reflection {
   jclass classClass, methodClass, fieldClass, stringClass, objectClass, throwableClass;
   jobject voidType, booleanType, intType, longType;  // the primitive classes (int.class, ...)
-  jmethodID getMethod, getMethods, getField, isAssignableFrom, isPrimitive, className;
+  jmethodID getMethod, getMethods, getField, getFields, isAssignableFrom, isPrimitive, className;
   jmethodID methodName, methodReturnType, methodParameterTypes, methodModifiers;
   jmethodID fieldType, fieldModifiers;
   jmethodID toString;
@@ -340,6 +341,7 @@ bool LoadReflection(JNIEnv* env) {
                                  "(Ljava/lang/String;[Ljava/lang/Class;)Ljava/lang/reflect/Method;");
   r.getMethods = env->GetMethodID(r.classClass, "getMethods", "()[Ljava/lang/reflect/Method;");
   r.getField = env->GetMethodID(r.classClass, "getField", "(Ljava/lang/String;)Ljava/lang/reflect/Field;");
+  r.getFields = env->GetMethodID(r.classClass, "getFields", "()[Ljava/lang/reflect/Field;");
   r.isAssignableFrom = env->GetMethodID(r.classClass, "isAssignableFrom", "(Ljava/lang/Class;)Z");
   r.isPrimitive = env->GetMethodID(r.classClass, "isPrimitive", "()Z");
   r.className = env->GetMethodID(r.classClass, "getName", "()Ljava/lang/String;");
@@ -376,6 +378,26 @@ JNIEnv* ThreadEnv(JavaVM* vm) {
     return env;
   }
   return rc == JNI_OK ? env : nullptr;
+}
+
+// Loads the configured classes and their reflection data (the public methods and fields that
+// every call looks up), so that a call made later on another thread finds them ready.
+void Preload(JNIEnv* env, const std::vector<std::string>& classes) {
+  for (const std::string& name : classes) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '.', '/');
+    jclass cls = env->FindClass(path.c_str());
+    if (env->ExceptionCheck() || !cls) {
+      env->ExceptionClear();
+      continue;
+    }
+    for (jmethodID members : {gReflection.getMethods, gReflection.getFields}) {
+      jobject list = env->CallObjectMethod(cls, members);
+      if (env->ExceptionCheck()) env->ExceptionClear();
+      if (list) env->DeleteLocalRef(list);
+    }
+    env->DeleteLocalRef(cls);
+  }
 }
 
 // Loads libjvm and starts (or joins) the process's JVM with `config`; says why not in `failure`.
@@ -431,6 +453,7 @@ bool CreateJvm(const JavaBridgeConfig& config, std::string& failure, JavaVM*& ou
     failure = "the JVM lacks the reflection classes the bridge needs";
     return false;
   }
+  Preload(env, config.preloadClasses);
   out = vm;
   return true;
 }

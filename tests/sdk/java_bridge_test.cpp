@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 #include <nlohmann/json.hpp>
@@ -251,23 +253,32 @@ TEST(JavaBridgeStart, AReleasedStartGoesAhead) {
   EXPECT_TRUE(JavaBridge::Started()) << JavaBridge::unavailableReason();
 }
 
-// The classes named to be read during the start are ready when it ends; one that is not on the
-// class path spoils neither the start nor the others, and its own call still says what is wrong.
+// The classes named to be read during the start are loaded by the thread that starts the JVM,
+// before the start counts as ended (the JVM's class log shows them before any call of the test);
+// one that is not on the class path spoils neither the start nor the others, and its own call
+// still says what is wrong.
 TEST(JavaBridgeStart, ClassesReadDuringTheStartAreReadyAndAMissingOneIsSkipped) {
   if (sdk::JavaClassesJar().empty()) GTEST_SKIP() << "built without the Java bridge";
+  const std::filesystem::path classLog =
+      std::filesystem::temp_directory_path() / ("stackyard-class-log-" + std::to_string(::getpid()) + ".txt");
   sdk::ConfigureJavaClasses("com.stackyard.test");
-  JavaBridge::Configure({.preloadClasses = {"com.example.NotThere", "com.stackyard.engine.GameApplication"}});
+  JavaBridge::Configure({.options = {"-Xlog:class+load=info:file=" + classLog.string()},
+                         .preloadClasses = {"com.example.NotThere"}});
   stackyard_test::ConfigureJniChecks();
   JavaBridge::StartInBackground();
   while (JavaBridge::Starting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(JavaBridge::Started()) << JavaBridge::unavailableReason();
+  std::ifstream in(classLog);
+  const std::string loaded{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove(classLog);
+  // The publisher's message class is only loaded by its first message otherwise.
+  EXPECT_NE(loaded.find("com.ostrevin.vixoinit.VixoSDKInit$Message "), std::string::npos);
+  EXPECT_NE(loaded.find("com.stackyard.engine.GamePlayer "), std::string::npos);
+
   EXPECT_THROW(JavaBridge::FindClass("com.example.NotThere"), JavaError);
   const JavaClass player = JavaBridge::FindClass(JavaBridge::kPlayerClass);
   const JavaObject activity = JavaBridge::GetStatic<JavaObject>(player, "currentActivity");
   EXPECT_EQ(JavaBridge::ToString(activity), "GameActivity{com.stackyard.test}");
-  JavaBridge::CallStatic(JavaBridge::FindClass(kVixo), "CreateMsg");
-  EXPECT_NE(JavaBridge::CallStatic<std::string>(JavaBridge::FindClass(kVixo), "recordJson").find("CreateMsg"),
-            std::string::npos);
 }
 
 }  // namespace
