@@ -1,9 +1,10 @@
 #pragma once
-// The scenes of the game in build order: Boot (index 0), World 0 (1), World 1 (2). A level file
-// is read and checked when its scene is first built, and kept for later loads of it: a run needs
-// one level, seldom two, and a headless run that ends at once needs none (reading both files was
-// most of the start-up). A later load reads the text again and parses it only when it changed,
-// which is how a designer's edit reaches a reloaded level. A bad
+// The scenes of the game in build order: Boot (index 0), World 0 (1), World 1 (2). The level
+// files are read and checked beside the game, each on a thread of its own that the build list
+// starts (reading both on the main thread was most of the start-up, and the parse most of a
+// level's load); a scene's first build takes its file's outcome, waiting for it if need be, and
+// keeps it for later loads. Every load reads the text again and parses it only when it changed
+// since, which is how a designer's edit reaches a reloaded level. A bad
 // file still builds nothing of its level: the scene stays empty and the file's message goes to
 // onLevelFileError, whose caller ends the run with it.
 #include <functional>
