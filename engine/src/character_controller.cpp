@@ -15,6 +15,7 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/transform.h"
+#include "mat4_product.h"
 #include "physics_geometry.h"
 
 namespace eng {
@@ -45,28 +46,32 @@ bool Contains(const Aabb& outer, const Aabb& inner) {
 
 CharacterController::CharacterController() : Collider(ColliderShape::Capsule) { isController_ = true; }
 
-void CharacterController::BuildWorldShape(const glm::mat4& m, const Params& p, WorldShape& out) const {
+void CharacterController::BuildCapsule(const glm::mat4& m, const Params& p) {
   // Upright whatever the object's rotation, so turning the character never tips its capsule.
-  out.kind = ColliderShape::Capsule;
-  out.center = glm::vec3(m * glm::vec4(p.center, 1.0f));
-  out.axes = glm::mat3(1.0f);
-  float inputs[11];
-  for (int i = 0; i < 3; ++i) std::memcpy(&inputs[3 * i], &m[i], 3 * sizeof(float));
-  inputs[9] = p.radius;
-  inputs[10] = p.height;
-  if (!sized_ || std::memcmp(inputs, sizing_.inputs, sizeof inputs) != 0) {
+  WorldShape& out = shape_;
+  out.center = glm::vec3(Mat4TimesVec4(m, glm::vec4(p.center, 1.0f)));
+  const bool same = sized_ && std::memcmp(&m[0], &sizing_.inputs[0], 3 * sizeof(float)) == 0 &&
+                    std::memcmp(&m[1], &sizing_.inputs[3], 3 * sizeof(float)) == 0 &&
+                    std::memcmp(&m[2], &sizing_.inputs[6], 3 * sizeof(float)) == 0 &&
+                    std::memcmp(&p.radius, &sizing_.inputs[9], 2 * sizeof(float)) == 0;
+  if (!same) {
+    for (int i = 0; i < 3; ++i) std::memcpy(&sizing_.inputs[3 * i], &m[i], 3 * sizeof(float));
+    sizing_.inputs[9] = p.radius;
+    sizing_.inputs[10] = p.height;
     glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
     const float radius = std::abs(p.radius) * std::max(scale.x, scale.z);
-    std::memcpy(sizing_.inputs, inputs, sizeof inputs);
-    sizing_.radius = radius;
     sizing_.halfSeg = std::max(0.0f, std::abs(p.height) * scale.y * 0.5f - radius);
+    out.kind = ColliderShape::Capsule;
+    out.axes = glm::mat3(1.0f);
+    out.radius = radius;
+    out.half = glm::vec3(radius);
     sized_ = true;
   }
-  out.radius = sizing_.radius;
   const float halfSeg = sizing_.halfSeg;
   out.a = out.center - glm::vec3(0.0f, halfSeg, 0.0f);
   out.b = out.center + glm::vec3(0.0f, halfSeg, 0.0f);
-  out.half = glm::vec3(out.radius);
+  const glm::vec3 r(out.radius);
+  out.bounds = {glm::min(out.a, out.b) - r, glm::max(out.a, out.b) + r};
 }
 
 CollisionFlags CharacterController::Move(glm::vec3 motion) {

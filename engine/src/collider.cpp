@@ -65,22 +65,38 @@ Collider::Params Collider::params() const {
 
 namespace {
 // The fields compared as stored: a field set to what it held is no change, and the compare is a
-// few wide loads instead of nine float compares.
+// few wide loads instead of float compares.
 bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 }  // namespace
 
-bool Collider::Refresh() {
+bool Collider::FieldsAsCached() const {
   const Params p = params();
-  const uint64_t stamp = transform().worldStamp();
-  if (cacheValid_ && stamp == cachedStamp_ && SameBits(&p, &cachedParams_, sizeof p)) return false;
-  return Rebuild(stamp, p);
+  return SameBits(&p, &cachedParams_, sizeof p);
+}
+
+bool Collider::Refresh() {
+  const uint64_t stamp = gameObject().transform().worldStamp();
+  if (cacheValid_ && stamp == cachedStamp_) {
+    // Zones and walls are boxes: their two fields are compared where they lie.
+    if (kind_ == ColliderShape::Box ? SameBits(&center, &cachedParams_.center, sizeof center) &&
+                                          SameBits(&static_cast<const BoxCollider*>(this)->size,
+                                                   &cachedParams_.size, sizeof cachedParams_.size)
+                                    : FieldsAsCached())
+      return false;
+  }
+  return Rebuild(stamp, params());
 }
 
 bool Collider::Rebuild(uint64_t stamp, const Params& p) {
   cachedStamp_ = stamp;
   cachedParams_ = p;
-  BuildWorldShape(transform().localToWorldMatrix(), p, shape_);
-  shape_.bounds = geom::BoundsOf(shape_);
+  const Transform& t = gameObject().transform();
+  if (isController_) {
+    static_cast<CharacterController*>(this)->BuildCapsule(t.WorldMatrix(), p);
+  } else {
+    BuildWorldShape(t.WorldMatrix(), p, shape_);
+    shape_.bounds = geom::BoundsOf(shape_);
+  }
   cacheValid_ = true;
   moved_ = true;
   return true;

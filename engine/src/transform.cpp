@@ -50,6 +50,16 @@ bool Finite(const V& v) {
     if (!std::isfinite(x)) return false;
   return true;
 }
+
+// For a position: whether every part is finite, and which parts are below zero (bit i for part
+// i), read from the bits (a negative zero is not below zero).
+bool FiniteWithSigns(const glm::vec3& p, uint8_t& signs) {
+  uint32_t b[3];
+  std::memcpy(b, &p, sizeof b);
+  constexpr uint32_t kExponent = 0x7f800000u, kSign = 0x80000000u;
+  signs = static_cast<uint8_t>((b[0] > kSign) | (b[1] > kSign) << 1 | (b[2] > kSign) << 2);
+  return ((b[0] & kExponent) != kExponent) & ((b[1] & kExponent) != kExponent) & ((b[2] & kExponent) != kExponent);
+}
 }  // namespace
 
 const glm::mat4& Transform::WorldMatrix() const {
@@ -57,8 +67,8 @@ const glm::mat4& Transform::WorldMatrix() const {
   if (worldAt_ == stamp) return world_;
   if (!parent_) {
     const glm::vec3& p = localPosition_;
-    const bool finite = Finite(p);
-    const uint8_t signs = static_cast<uint8_t>((p.x < 0.0f) | (p.y < 0.0f) << 1 | (p.z < 0.0f) << 2);
+    uint8_t signs;
+    const bool finite = FiniteWithSigns(p, signs);
     if (finite && rootKept_ && signs == rootSigns_ &&
         std::memcmp(&rootRotation_, &localRotation_, sizeof rootRotation_) == 0 &&
         std::memcmp(&rootScale_, &localScale_, sizeof rootScale_) == 0) {

@@ -37,20 +37,23 @@ class CharacterController : public Collider {
   CollisionFlags collisionFlags() const { return flags_; }
   bool isGrounded() const { return Any(flags_ & CollisionFlags::Below); }
 
- protected:
-  void BuildWorldShape(const glm::mat4& localToWorld, const Params& p, WorldShape& out) const override;
-
  private:
+  friend class Collider;
+  // The world shape and its bounds from the object's local-to-world matrix and the fields. Only
+  // the centre and the segment follow a move: the rest of the shape is written when the sizing
+  // changes, and stays as written (nothing else writes this collider's shape).
+  void BuildCapsule(const glm::mat4& localToWorld, const Params& p);
+
   CollisionFlags flags_ = CollisionFlags::None;
   // The capsule's radius and half segment depend on the matrix's rotation and scale part and on
   // the size fields only; a character mostly just moves, so they are kept with those inputs (as
   // stored) and worked out again only when one of them changes.
   struct Sizing {
     float inputs[11];  // the matrix's three axis columns (x, y, z each), then radius and height
-    float radius, halfSeg;
+    float halfSeg;
   };
-  mutable Sizing sizing_{};
-  mutable bool sized_ = false;
+  Sizing sizing_{};
+  bool sized_ = false;
 };
 
 }  // namespace eng

@@ -82,8 +82,9 @@ class Collider : public Component {
   static_assert(sizeof(Params) == 9 * sizeof(float), "Params is compared as stored: no padding");
   // Read straight from the shape's own fields (the shapes are a closed set, see ColliderShape).
   Params params() const;
-  // Builds the world form from the object's local-to-world matrix and the fields.
-  virtual void BuildWorldShape(const glm::mat4& localToWorld, const Params& p, WorldShape& out) const;
+  // Builds the world form from the object's local-to-world matrix and the fields (a character
+  // controller builds its own upright capsule instead).
+  void BuildWorldShape(const glm::mat4& localToWorld, const Params& p, WorldShape& out) const;
 
  private:
   friend class PhysicsWorld;
@@ -92,6 +93,8 @@ class Collider : public Component {
   // Updates the cached world form when the transform chain or the fields changed; true if so.
   bool Refresh();
   bool Rebuild(uint64_t stamp, const Params& p);
+  // The shape fields hold what the cache was built from (params() == cachedParams_, bit for bit).
+  bool FieldsAsCached() const;
 
   ColliderShape kind_;
   bool isTrigger_ = false;

@@ -102,6 +102,7 @@ class Transform {
   friend class ObjectRegistry;
   friend class SceneLoader;
   friend class PhysicsWorld;
+  friend class Collider;
   // Takes a fresh stamp and tells physics when static colliders ride on this transform.
   void Touch();
   // Adds `n` (which may be negative) to the static-collider count of every ancestor.
