@@ -15,7 +15,6 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/transform.h"
-#include "mat4_product.h"
 #include "physics_geometry.h"
 
 namespace eng {
@@ -46,27 +45,36 @@ bool Contains(const Aabb& outer, const Aabb& inner) {
 
 CharacterController::CharacterController() : Collider(ColliderShape::Capsule) { isController_ = true; }
 
-void CharacterController::BuildCapsule(const glm::mat4& m, const Params& p) {
+void CharacterController::BuildCapsule(const Transform& t, const Params& p) {
   // Upright whatever the object's rotation, so turning the character never tips its capsule.
   WorldShape& out = shape_;
-  out.center = glm::vec3(Mat4TimesVec4(m, glm::vec4(p.center, 1.0f)));
-  const bool same = sized_ && std::memcmp(&m[0], &sizing_.inputs[0], 3 * sizeof(float)) == 0 &&
-                    std::memcmp(&m[1], &sizing_.inputs[3], 3 * sizeof(float)) == 0 &&
-                    std::memcmp(&m[2], &sizing_.inputs[6], 3 * sizeof(float)) == 0 &&
-                    std::memcmp(&p.radius, &sizing_.inputs[9], 2 * sizeof(float)) == 0;
-  if (!same) {
-    for (int i = 0; i < 3; ++i) std::memcpy(&sizing_.inputs[3 * i], &m[i], 3 * sizeof(float));
-    sizing_.inputs[9] = p.radius;
-    sizing_.inputs[10] = p.height;
+  const glm::mat4& m = t.WorldMatrix();
+  typedef float Lanes __attribute__((vector_size(16)));
+  auto load = [](const glm::vec4& c) {
+    Lanes l;
+    std::memcpy(&l, &c, sizeof l);
+    return l;
+  };
+  if (sizedAt_ != t.columnsVersion_ || std::memcmp(&sizing_.fields[0], &p.center, sizeof p.center) != 0 ||
+      std::memcmp(&sizing_.fields[3], &p.radius, 2 * sizeof(float)) != 0) {
+    std::memcpy(&sizing_.fields[0], &p.center, sizeof(glm::vec3));
+    sizing_.fields[3] = p.radius;
+    sizing_.fields[4] = p.height;
     glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
     const float radius = std::abs(p.radius) * std::max(scale.x, scale.z);
     sizing_.halfSeg = std::max(0.0f, std::abs(p.height) * scale.y * 0.5f - radius);
+    // The centre is m times (centre, 1), summed (m0 x + m1 y) + (m2 z + m3): all but the last
+    // column's part is kept, so a move costs two lane sums.
+    sizing_.xy = load(m[0]) * p.center.x + load(m[1]) * p.center.y;
+    sizing_.z = load(m[2]) * p.center.z;
     out.kind = ColliderShape::Capsule;
     out.axes = glm::mat3(1.0f);
     out.radius = radius;
     out.half = glm::vec3(radius);
-    sized_ = true;
+    sizedAt_ = t.columnsVersion_;
   }
+  const Lanes center = sizing_.xy + (sizing_.z + load(m[3]) * 1.0f);
+  std::memcpy(&out.center, &center, sizeof out.center);
   const float halfSeg = sizing_.halfSeg;
   out.a = out.center - glm::vec3(0.0f, halfSeg, 0.0f);
   out.b = out.center + glm::vec3(0.0f, halfSeg, 0.0f);

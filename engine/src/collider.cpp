@@ -92,7 +92,7 @@ bool Collider::Rebuild(uint64_t stamp, const Params& p) {
   cachedParams_ = p;
   const Transform& t = gameObject().transform();
   if (isController_) {
-    static_cast<CharacterController*>(this)->BuildCapsule(t.WorldMatrix(), p);
+    static_cast<CharacterController*>(this)->BuildCapsule(t, p);
   } else {
     BuildWorldShape(t.WorldMatrix(), p, shape_);
     shape_.bounds = geom::BoundsOf(shape_);

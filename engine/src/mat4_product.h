@@ -3,7 +3,6 @@
 // glm's operator*, in its order (a column is ((a0 x + a1 y) + a2 z) + a3 w), and the build allows
 // no fused multiply-adds, so the result is glm's to the bit, signed zeros and NaNs included; it
 // only takes a quarter of the instructions where the compiler does not pair the lanes itself.
-// The same holds for a matrix times a vector, whose sums glm pairs as (m0 x + m1 y) + (m2 z + m3 w).
 #include <glm/glm.hpp>
 
 #include <cstring>
@@ -24,19 +23,6 @@ inline glm::mat4 Mat4Product(const glm::mat4& a, const glm::mat4& b) {
     const Lanes col = a0 * bc.x + a1 * bc.y + a2 * bc.z + a3 * bc.w;
     std::memcpy(&r[c], &col, sizeof col);
   }
-  return r;
-}
-
-inline glm::vec4 Mat4TimesVec4(const glm::mat4& m, const glm::vec4& v) {
-  typedef float Lanes __attribute__((vector_size(16)));
-  auto load = [](const glm::vec4& c) {
-    Lanes l;
-    std::memcpy(&l, &c, sizeof l);
-    return l;
-  };
-  const Lanes sum = (load(m[0]) * v.x + load(m[1]) * v.y) + (load(m[2]) * v.z + load(m[3]) * v.w);
-  glm::vec4 r;
-  std::memcpy(&r, &sum, sizeof r);
   return r;
 }
 

@@ -88,6 +88,7 @@ const glm::mat4& Transform::WorldMatrix() const {
   const glm::mat4 m = Mat4Product(tr, glm::scale(glm::mat4(1.0f), localScale_));
   world_ = parent_ ? Mat4Product(parent_->WorldMatrix(), m) : m;
   worldAt_ = stamp;
+  ++columnsVersion_;
   return world_;
 }
 

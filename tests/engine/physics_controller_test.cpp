@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstring>
 
 #include "core_test_util.h"
 #include "engine/character_controller.h"
@@ -244,3 +245,54 @@ TEST_F(PhysicsController, ChildControllerMovesInWorldSpace) {
 }
 
 }  // namespace
+
+// A character's capsule keeps what only its turn, scale and fields decide and redoes the rest
+// when it just moves: after every kind of change, walked through every sign and zero of the
+// position, its world shape is the one a fresh character placed there builds, to the bit.
+TEST_F(PhysicsController, CapsuleAfterAnyChangeIsAFreshOnesToTheBit) {
+  auto* cc = Character({1, 0, 2});
+  Transform& t = cc->transform();
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    auto* fresh = GameObject::Create("fresh")->AddComponent<CharacterController>();
+    Transform& ft = fresh->transform();
+    ft.SetLocalPosition(t.localPosition());
+    ft.SetLocalRotation(t.localRotation());
+    ft.SetLocalScale(t.localScale());
+    fresh->center = cc->center;
+    fresh->radius = cc->radius;
+    fresh->height = cc->height;
+    const WorldShape& a = cc->worldShape();
+    const WorldShape& b = fresh->worldShape();
+    EXPECT_EQ(std::memcmp(&a.center, &b.center, sizeof a.center), 0);
+    EXPECT_EQ(std::memcmp(&a.a, &b.a, sizeof a.a), 0);
+    EXPECT_EQ(std::memcmp(&a.b, &b.b, sizeof a.b), 0);
+    EXPECT_EQ(std::memcmp(&a.radius, &b.radius, sizeof a.radius), 0);
+    EXPECT_EQ(std::memcmp(&a.bounds, &b.bounds, sizeof a.bounds), 0);
+    EXPECT_EQ(std::memcmp(&a.half, &b.half, sizeof a.half), 0);
+    Object::Destroy(&fresh->gameObject());
+  };
+  const glm::vec3 walk[] = {{1.5f, 0, 2}, {-0.0f, 0, 2}, {-3, 0.25f, -1}, {-3, -0.0f, -1e-40f}, {4, 0, -7}};
+  auto walkAbout = [&](const char* what) {
+    for (const glm::vec3& p : walk) {
+      t.SetLocalPosition(p);
+      check(what);
+    }
+  };
+  walkAbout("moved");
+  t.SetLocalRotation(glm::angleAxis(2.0f, glm::vec3(0, 1, 0)));
+  walkAbout("turned");
+  t.SetLocalScale({2, 0.5f, -1});
+  walkAbout("scaled");
+  cc->center = {0.3f, 1, -0.2f};
+  walkAbout("centre moved");
+  cc->radius = 0.25f;
+  walkAbout("thinner");
+  cc->height = 3;
+  walkAbout("taller");
+  auto* parent = GameObject::Create("carrier");
+  parent->transform().SetLocalPosition({-5, 1, 3});
+  t.SetParent(&parent->transform(), false);
+  t.SetParent(nullptr, false);
+  walkAbout("parented and back");
+}

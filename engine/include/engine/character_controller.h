@@ -42,18 +42,20 @@ class CharacterController : public Collider {
   // The world shape and its bounds from the object's local-to-world matrix and the fields. Only
   // the centre and the segment follow a move: the rest of the shape is written when the sizing
   // changes, and stays as written (nothing else writes this collider's shape).
-  void BuildCapsule(const glm::mat4& localToWorld, const Params& p);
+  void BuildCapsule(const Transform& t, const Params& p);
 
   CollisionFlags flags_ = CollisionFlags::None;
-  // The capsule's radius and half segment depend on the matrix's rotation and scale part and on
-  // the size fields only; a character mostly just moves, so they are kept with those inputs (as
-  // stored) and worked out again only when one of them changes.
+  // What the capsule's size and the rotation-scale part of its centre depend on: the matrix's
+  // columns 0 to 2 (known unchanged while the transform's columnsVersion stays) and the fields.
+  // A character mostly just moves, so they are worked out again only when one of them changes.
+  typedef float Lanes __attribute__((vector_size(16)));
   struct Sizing {
-    float inputs[11];  // the matrix's three axis columns (x, y, z each), then radius and height
+    float fields[5];  // centre x, y, z, radius, height, as stored
     float halfSeg;
+    Lanes xy, z;  // column 0 times centre x plus column 1 times centre y; column 2 times centre z
   };
   Sizing sizing_{};
-  bool sized_ = false;
+  uint64_t sizedAt_ = 0;  // the columns version sizing_ was worked out at; 0: never
 };
 
 }  // namespace eng

@@ -103,6 +103,7 @@ class Transform {
   friend class SceneLoader;
   friend class PhysicsWorld;
   friend class Collider;
+  friend class CharacterController;
   // Takes a fresh stamp and tells physics when static colliders ride on this transform.
   void Touch();
   // Adds `n` (which may be negative) to the static-collider count of every ancestor.
@@ -128,6 +129,9 @@ class Transform {
   mutable glm::vec3 rootScale_{1.0f};
   mutable uint8_t rootSigns_ = 0;
   mutable bool rootKept_ = false;
+  // Counts the computations of world_'s columns 0 to 2 (a move of a root that keeps them does
+  // not count), so a cache built from them can tell they are still the same.
+  mutable uint64_t columnsVersion_ = 1;
   // Static colliders (physics-registered, not on a body) on this object and below it.
   uint32_t staticColliders_ = 0;
 };
