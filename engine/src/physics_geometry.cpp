@@ -32,6 +32,24 @@ float PointBoxLocalDistanceSq(const glm::vec3& p, const glm::vec3& h) {
   return s;
 }
 
+// Whether segment la-lb (box-local ends, lb = la + ld * 1 as the search computes it) lies beyond
+// one face of the box by more than r on every point, with a margin far above the rounding of the
+// search's points (la + ld t), so that the search would find every squared distance above r * r.
+// Far-out or non-finite values (where the search's sums could overflow or go NaN) say nothing.
+bool SeparatedBeyondRadius(const glm::vec3& la, const glm::vec3& lb, const glm::vec3& h, float r) {
+  constexpr float kLimit = 1e15f;
+  if (!(r <= kLimit)) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!(std::abs(la[i]) <= kLimit && std::abs(lb[i]) <= kLimit)) return false;
+  for (int i = 0; i < 3; ++i) {
+    const float reach = h[i] + r;
+    const float margin = 1e-4f * (1.0f + std::abs(la[i]) + std::abs(lb[i]) + reach);
+    const float out = reach + margin;
+    if ((la[i] > out && lb[i] > out) || (la[i] < -out && lb[i] < -out)) return true;
+  }
+  return false;
+}
+
 bool BoxBoxOverlap(const WorldShape& A, const WorldShape& B) {
   // Separating axes: the 3 + 3 face normals and their 9 cross products.
   float R[3][3], AbsR[3][3];
@@ -190,7 +208,10 @@ bool Overlap(const WorldShape& x, const WorldShape& y) {
     const float r2 = round.radius * round.radius;
     const glm::vec3 la = ToBoxLocal(box, round.a);
     if (PointBoxLocalDistanceSq(la, box.half) <= r2) return true;
-    if (PointBoxLocalDistanceSq(la + ToBoxLocalDir(box, round.b - round.a) * 1.0f, box.half) <= r2) return true;
+    const glm::vec3 lb = la + ToBoxLocalDir(box, round.b - round.a) * 1.0f;
+    if (PointBoxLocalDistanceSq(lb, box.half) <= r2) return true;
+    // Most shapes whose bounds meet but that do not touch lie apart across one face.
+    if (SeparatedBeyondRadius(la, lb, box.half, round.radius)) return false;
     glm::vec3 ps, pb;
     return SegmentBoxDistanceSq(round.a, round.b, box, ps, pb) <= r2;
   }
