@@ -407,12 +407,14 @@ void PhysicsWorld::ApplyStaticMoves() {
 void PhysicsWorld::Step() {
   ++steps_;
   // Triggers new since the last step go into the grid; moved ones are re-filed where they are.
-  for (Collider* c : pendingTriggers_) {
-    c->Refresh();
-    GridUpdate(triggerGrid_, c);
+  if (!pendingTriggers_.empty()) {
+    for (Collider* c : pendingTriggers_) {
+      c->Refresh();
+      GridUpdate(triggerGrid_, c);
+    }
+    pendingTriggers_.clear();
   }
-  pendingTriggers_.clear();
-  ApplyStaticMoves();
+  if (!movedStatics_.empty()) ApplyStaticMoves();
   auto& dyn = lists_[kDynamics];
   for (Collider* c : dyn)
     if (Participates(c)) c->Refresh();
@@ -425,7 +427,7 @@ void PhysicsWorld::Step() {
       if (!Participates(t)) continue;
       t->Refresh();
       if (t->moved_) GridUpdate(triggerGrid_, t);  // seen where it was listed: list it where it is
-      TestPair(t, d);
+      if (t->shape_.bounds.Overlaps(d->shape_.bounds)) TestPair(t, d);  // most candidates end here
     }
     // Two moving solids make no trigger contact: only pairs with a trigger are tested.
     for (size_t j = i + 1; j < dyn.size(); ++j)

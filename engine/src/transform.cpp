@@ -104,12 +104,12 @@ glm::mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return InverseWorldMatrix(); }
 
-glm::vec3 Transform::position() const {
-  return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+glm::vec3 Transform::ParentTimes(const glm::vec3& local) const {
+  return glm::vec3(parent_->WorldMatrix() * glm::vec4(local, 1.0f));
 }
 
-void Transform::SetPosition(const glm::vec3& world) {
-  SetLocalPosition(parent_ ? glm::vec3(parent_->InverseWorldMatrix() * glm::vec4(world, 1.0f)) : world);
+void Transform::SetPositionUnderParent(const glm::vec3& world) {
+  SetLocalPosition(glm::vec3(parent_->InverseWorldMatrix() * glm::vec4(world, 1.0f)));
 }
 
 glm::quat Transform::rotation() const {

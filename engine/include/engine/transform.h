@@ -67,8 +67,14 @@ class Transform {
 
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const;
-  glm::vec3 position() const;
-  void SetPosition(const glm::vec3& world);
+  glm::vec3 position() const { return parent_ ? ParentTimes(localPosition_) : localPosition_; }
+  void SetPosition(const glm::vec3& world) {
+    if (parent_) {
+      SetPositionUnderParent(world);
+    } else {
+      SetLocalPosition(world);
+    }
+  }
   glm::quat rotation() const;
   void SetRotation(const glm::quat& world);
   glm::vec3 lossyScale() const;
@@ -108,6 +114,9 @@ class Transform {
   void Touch();
   // Adds `n` (which may be negative) to the static-collider count of every ancestor.
   void AddStaticCollidersAbove(int64_t n);
+  // A local point through the parent's world matrix; the local position for a world one.
+  glm::vec3 ParentTimes(const glm::vec3& local) const;
+  void SetPositionUnderParent(const glm::vec3& world);
   // The cached world matrix and its inverse, brought up to date with the chain.
   const glm::mat4& WorldMatrix() const;
   const glm::mat4& InverseWorldMatrix() const;
