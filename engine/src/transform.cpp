@@ -150,6 +150,24 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
 }
 
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+  // Walkers face along the ground with the world's up: a turn about y alone. It is built from
+  // the half-way vector between +z and the heading, with two roots and a division or two instead
+  // of the four of each the basis below costs, and signed as the basis signs it (its largest
+  // component positive), so both give the same turn to a few ulps. Headings whose squares
+  // would under- or overflow take the basis.
+  if (forward.y == 0.0f && up == glm::vec3(0.0f, 1.0f, 0.0f)) {
+    const float length2 = forward.x * forward.x + forward.z * forward.z;
+    if (length2 > 1e-30f && length2 < 1e30f) {
+      // |h| + z, which a heading towards -z cancels: there as x^2 / (|h| - z).
+      const float length = std::sqrt(length2);
+      const float w = forward.z >= 0.0f ? length + forward.z : forward.x * forward.x / (length - forward.z);
+      const float n2 = w * w + forward.x * forward.x;
+      // Straight back along -z the half-way vector vanishes: half a turn.
+      if (!(n2 > 0.0f)) return glm::quat(0.0f, 0.0f, 1.0f, 0.0f);
+      const float inv = (forward.z < 0.0f && forward.x < 0.0f ? -1.0f : 1.0f) / std::sqrt(n2);
+      return glm::quat(w * inv, 0.0f, forward.x * inv, 0.0f);
+    }
+  }
   glm::vec3 f = glm::normalize(forward);
   glm::vec3 r = glm::cross(up, f);
   if (glm::dot(r, r) < 1e-12f) r = glm::cross(glm::vec3(1, 0, 0), f);  // forward parallel to up

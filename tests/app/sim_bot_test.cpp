@@ -151,11 +151,13 @@ TEST_F(SimBot, EqualSeedsGiveEqualRuns) {
 //   stackyard sim --bot --until level-complete --levels 2 --seed 7 --data-dir <empty folder>
 // (any build type: the digest does not depend on it), put its "digest:" line and frame count
 // here, and say in the commit message what changed the economy.
-// Last changed on purpose by the levels' new layouts (rows growing north, World 1's canals) and the
-// planned paths the bot and the helpers walk round their buildings; the frame count also by the
-// next-level button waiting 1.6 s for the fanfare.
+// Last changed on purpose by the turn walkers take along the ground (built from the half-way
+// vector: the same turn to a few ulps, which the characters' capsules feel); before that by the
+// levels' new layouts (rows growing north, World 1's canals) and the planned paths the bot and the
+// helpers walk round their buildings; the frame count also by the next-level button waiting
+// 1.6 s for the fanfare.
 TEST_F(SimBot, BothLevelsOfSeedSevenEndOnTheStoredDigest) {
-  constexpr uint64_t kStoredDigest = 0x1fd4fbe676cdc200ull;
+  constexpr uint64_t kStoredDigest = 0x1458608871218f11ull;
   // The run starts behind the loading screen, which holds the game scene for 5 s (300 frames).
   constexpr uint64_t kStoredFrames = 120868;
   options.dataDir += "-" + std::to_string(::getpid());

@@ -357,3 +357,35 @@ TEST(EngineResources, TypedJsonAssets) {
 }
 
 }  // namespace
+
+// Walkers turn along the ground by a shortcut: it must give the turn the full basis gives, with
+// the basis's sign, for every heading, the half and quarter turns and the very short and long
+// headings included; off the ground it is the basis.
+TEST(EngineSearch, ALookAlongTheGroundTurnsAsTheFullBasisDoes) {
+  const auto basis = [](glm::vec3 forward, glm::vec3 up) {
+    const glm::vec3 f = glm::normalize(forward);
+    const glm::vec3 r = glm::normalize(glm::cross(up, f));
+    return glm::normalize(glm::quat_cast(glm::mat3(r, glm::cross(f, r), f)));
+  };
+  const glm::vec3 headings[] = {{0, 0, 1},         {0, 0, -1},       {-0.0f, 0, -1},  {1, 0, 0},
+                                {-1, 0, 0},        {0.6f, 0, 0.8f},  {-0.6f, 0, 0.8f}, {0.6f, 0, -0.8f},
+                                {-0.6f, 0, -0.8f}, {1e-4f, 0, -1},   {-1e-4f, 0, -1}, {3, 0, -3},
+                                {-2, 0, -0.5f},    {1e-14f, 0, 2e-14f}, {5e13f, 0, -2e14f}, {7, 0, 1e-30f}};
+  for (const glm::vec3& h : headings) {
+    const glm::quat q = LookRotation(h), want = basis(h, {0, 1, 0});
+    EXPECT_NEAR(q.w, want.w, 2e-7f) << h.x << "," << h.z;
+    EXPECT_NEAR(q.y, want.y, 2e-7f) << h.x << "," << h.z;
+    EXPECT_EQ(q.x, 0.0f);
+    EXPECT_EQ(q.z, 0.0f);
+    const glm::vec3 faced = q * glm::vec3(0, 0, 1), along = glm::normalize(h);
+    EXPECT_NEAR(faced.x, along.x, 1e-6f) << h.x << "," << h.z;
+    EXPECT_NEAR(faced.z, along.z, 1e-6f) << h.x << "," << h.z;
+  }
+  // Off the ground, or about another up, the basis as before.
+  for (const glm::vec3& h : {glm::vec3(0.3f, -0.5f, 1.0f), glm::vec3(0, 2, 1)}) {
+    const glm::quat q = LookRotation(h), want = basis(h, {0, 1, 0});
+    EXPECT_EQ(std::memcmp(&q, &want, sizeof q), 0);
+  }
+  const glm::quat tilted = LookRotation({1, 0, 1}, {0, 0.8f, 0.6f}), want = basis({1, 0, 1}, {0, 0.8f, 0.6f});
+  EXPECT_EQ(std::memcmp(&tilted, &want, sizeof want), 0);
+}
