@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -380,9 +382,76 @@ JNIEnv* ThreadEnv(JavaVM* vm) {
   return rc == JNI_OK ? env : nullptr;
 }
 
+enum class Kind { Void, Boolean, Int, Long, String, Object, Other };
+
+// A public static method of a class read at start, found before any call needs it.
+struct ResolvedMethod {
+  jmethodID id;
+  Kind kind;  // of its return type
+};
+
+// Those methods whose parameters are all String, int or long, by "<class>.<name>(<types>)" as a
+// call names itself (Signature below): a static call that finds its method here skips the
+// reflection lookups, which the JVM runs interpreted at tens of microseconds a call. Filled by
+// the thread that starts the JVM before the start ends and only read after it, so it needs no
+// lock; a name two methods would share is left out (the call then looks it up as any other).
+std::unordered_map<std::string, ResolvedMethod>& ResolvedStatics() {
+  static auto* methods = new std::unordered_map<std::string, ResolvedMethod>;
+  return *methods;
+}
+
+// The text of a Java string of the reflection data (names: no check of the whole conversion).
+std::string ReflectedText(JNIEnv* env, jstring s) {
+  const jsize length = env->GetStringLength(s);
+  std::u16string text(static_cast<size_t>(length), u'\0');
+  env->GetStringRegion(s, 0, length, reinterpret_cast<jchar*>(text.data()));
+  return Utf8(text);
+}
+
+// One method of `className` for ResolvedStatics: its key, or nothing when it is not static or
+// takes or returns what the table does not hold. A pending exception is left for the caller.
+std::optional<std::pair<std::string, ResolvedMethod>> ResolveStatic(JNIEnv* env, const std::string& className, jobject m) {
+  const jint modifiers = env->CallIntMethod(m, gReflection.methodModifiers);
+  if (env->ExceptionCheck() || !(modifiers & kModifierStatic)) return std::nullopt;
+  auto name = static_cast<jstring>(env->CallObjectMethod(m, gReflection.methodName));
+  if (env->ExceptionCheck() || !name) return std::nullopt;
+  std::string key = className + "." + ReflectedText(env, name) + "(";
+  auto params = static_cast<jobjectArray>(env->CallObjectMethod(m, gReflection.methodParameterTypes));
+  if (env->ExceptionCheck() || !params) return std::nullopt;
+  const jsize n = env->GetArrayLength(params);
+  for (jsize k = 0; k < n; ++k) {
+    jobject p = env->GetObjectArrayElement(params, k);
+    const char* type = env->IsSameObject(p, gReflection.stringClass) ? "String"
+                       : env->IsSameObject(p, gReflection.intType)   ? "int"
+                       : env->IsSameObject(p, gReflection.longType)  ? "long"
+                                                                      : nullptr;
+    env->DeleteLocalRef(p);
+    if (!type) return std::nullopt;
+    if (k > 0) key += ", ";
+    key += type;
+  }
+  key += ')';
+  jobject ret = env->CallObjectMethod(m, gReflection.methodReturnType);
+  if (env->ExceptionCheck() || !ret) return std::nullopt;
+  Kind kind = Kind::Object;
+  if (env->IsSameObject(ret, gReflection.voidType)) kind = Kind::Void;
+  else if (env->IsSameObject(ret, gReflection.booleanType)) kind = Kind::Boolean;
+  else if (env->IsSameObject(ret, gReflection.intType)) kind = Kind::Int;
+  else if (env->IsSameObject(ret, gReflection.longType)) kind = Kind::Long;
+  else if (env->IsSameObject(ret, gReflection.stringClass)) kind = Kind::String;
+  else {
+    const bool primitive = env->CallBooleanMethod(ret, gReflection.isPrimitive) == JNI_TRUE;
+    if (env->ExceptionCheck() || primitive) return std::nullopt;
+  }
+  return std::pair{std::move(key), ResolvedMethod{env->FromReflectedMethod(m), kind}};
+}
+
 // Loads the configured classes and their reflection data (the public methods and fields that
-// every call looks up), so that a call made later on another thread finds them ready.
+// every call looks up), and resolves their static methods (ResolvedStatics), so that a call
+// made later on another thread finds them ready.
 void Preload(JNIEnv* env, const std::vector<std::string>& classes) {
+  std::unordered_map<std::string, ResolvedMethod>& resolved = ResolvedStatics();
+  std::vector<std::string> shared;  // keys two methods would have
   for (const std::string& name : classes) {
     std::string path = name;
     std::replace(path.begin(), path.end(), '.', '/');
@@ -391,13 +460,27 @@ void Preload(JNIEnv* env, const std::vector<std::string>& classes) {
       env->ExceptionClear();
       continue;
     }
-    for (jmethodID members : {gReflection.getMethods, gReflection.getFields}) {
-      jobject list = env->CallObjectMethod(cls, members);
-      if (env->ExceptionCheck()) env->ExceptionClear();
-      if (list) env->DeleteLocalRef(list);
+    auto methods = static_cast<jobjectArray>(env->CallObjectMethod(cls, gReflection.getMethods));
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    const jsize n = methods ? env->GetArrayLength(methods) : 0;
+    for (jsize i = 0; i < n; ++i) {
+      if (env->PushLocalFrame(16) != JNI_OK) break;
+      std::optional<std::pair<std::string, ResolvedMethod>> r =
+          ResolveStatic(env, name, env->GetObjectArrayElement(methods, i));
+      if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        r.reset();
+      }
+      env->PopLocalFrame(nullptr);
+      if (r && !resolved.emplace(r->first, r->second).second) shared.push_back(r->first);
     }
+    if (methods) env->DeleteLocalRef(methods);
+    jobject fields = env->CallObjectMethod(cls, gReflection.getFields);
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    if (fields) env->DeleteLocalRef(fields);
     env->DeleteLocalRef(cls);
   }
+  for (const std::string& key : shared) resolved.erase(key);
 }
 
 // Loads libjvm and starts (or joins) the process's JVM with `config`; says why not in `failure`.
@@ -714,8 +797,6 @@ jobject FindMethod(const JniCall& call, jclass cls, std::string_view name, const
   return found;
 }
 
-enum class Kind { Void, Boolean, Int, Long, String, Object, Other };
-
 Kind KindOf(const JniCall& call, jobject type) {
   if (call.Same(type, gReflection.voidType)) return Kind::Void;
   if (call.Same(type, gReflection.booleanType)) return Kind::Boolean;
@@ -875,18 +956,27 @@ JavaBridge::Value JavaBridge::Invoke(const JavaClass* cls, const JavaObject* tar
     types.push_back(ArgumentClass(call, a));
     anyObject = anyObject || std::holds_alternative<JavaObject>(a);
   }
-  jobject m = FindMethod(call, c, method, types, anyObject);
-  if (!m) call.Fail("no public method of these argument types in " + (cls ? cls->name() : call.ClassName(c)));
-  const jint modifiers = env->CallIntMethod(m, gReflection.methodModifiers);
-  call.Check();
-  const bool isStatic = (modifiers & kModifierStatic) != 0;
-  if (cls && !isStatic) call.Fail("the method is not static");
-  if (target && isStatic) call.Fail("the method is static: call it on its class");
-  jobject returnType = env->CallObjectMethod(m, gReflection.methodReturnType);
-  call.Check();
-  const Kind kind = KindOf(call, returnType);
-  if (kind == Kind::Other) call.Fail("the method returns a type the bridge does not read");
-  jmethodID id = env->FromReflectedMethod(m);
+  bool isStatic = true;
+  Kind kind;
+  jmethodID id;
+  const auto& resolved = ResolvedStatics();
+  if (const auto found = cls && !anyObject ? resolved.find(what) : resolved.end(); found != resolved.end()) {
+    kind = found->second.kind;
+    id = found->second.id;
+  } else {
+    jobject m = FindMethod(call, c, method, types, anyObject);
+    if (!m) call.Fail("no public method of these argument types in " + (cls ? cls->name() : call.ClassName(c)));
+    const jint modifiers = env->CallIntMethod(m, gReflection.methodModifiers);
+    call.Check();
+    isStatic = (modifiers & kModifierStatic) != 0;
+    if (cls && !isStatic) call.Fail("the method is not static");
+    if (target && isStatic) call.Fail("the method is static: call it on its class");
+    jobject returnType = env->CallObjectMethod(m, gReflection.methodReturnType);
+    call.Check();
+    kind = KindOf(call, returnType);
+    if (kind == Kind::Other) call.Fail("the method returns a type the bridge does not read");
+    id = env->FromReflectedMethod(m);
+  }
 
   std::vector<jvalue> values;
   values.reserve(args.size());

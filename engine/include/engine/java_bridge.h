@@ -17,7 +17,9 @@
 // - Methods and fields are found by reflection on name and argument types: a String argument
 //   maps to String, int32_t to int, int64_t to long (so the overload is chosen by the C++ type
 //   passed), a JavaObject to its runtime class or a declared supertype of it. A method is
-//   resolved anew on every call: the bridge serves a few calls at start and quit, not frames.
+//   resolved anew on every call (the bridge serves a few calls at start and quit, not frames),
+//   except the static ones of the classes read at start (JavaBridgeConfig::preloadClasses) that
+//   take only String, int and long: those are resolved once, beside the game, as the JVM starts.
 // - Main thread first; another thread is attached as a daemon on its first call.
 #include <cstdint>
 #include <functional>
