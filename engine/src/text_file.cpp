@@ -195,9 +195,8 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
 
 namespace {
 std::function<void(const std::string&)>& FileWrittenHook() {
-  // Never destroyed: a save still being written while the process exits calls it.
-  static auto* hook = new std::function<void(const std::string&)>;
-  return *hook;
+  static std::function<void(const std::string&)> hook;
+  return hook;
 }
 }  // namespace
 

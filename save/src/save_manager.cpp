@@ -9,7 +9,6 @@
 #include "engine/prefs.h"
 #include "engine/services.h"
 #include "engine/text_file.h"
-#include "save/save_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -17,15 +16,9 @@ namespace {
 
 const std::string& DataDir() { return eng::Engine::Get().services().dataDir(); }
 
-// Main thread only, like every save. The writes' own outcomes are the writer's figures.
+// Main thread only, like every save.
 SaveManager::Figures& TheCounts() {
   static SaveManager::Figures counts;
-  return counts;
-}
-
-SaveManager::Figures WithWrites(SaveManager::Figures counts, const SaveWriter::Figures& writes) {
-  counts.written += writes.written;
-  counts.failed += writes.failed;
   return counts;
 }
 
@@ -39,19 +32,9 @@ void KeepAside(const std::string& path, const std::string& problem) {
 
 }  // namespace
 
-SaveManager::Figures SaveManager::Counts() {
-  SaveWriter::Get().Finish();
-  return WithWrites(TheCounts(), SaveWriter::Get().Ended());
-}
+SaveManager::Figures SaveManager::Counts() { return TheCounts(); }
 
-SaveManager::Figures SaveManager::CountsSoFar() { return WithWrites(TheCounts(), SaveWriter::Get().Ended()); }
-
-void SaveManager::ResetCounts() {
-  SaveWriter::Get().ResetFigures();
-  TheCounts() = Figures{};
-}
-
-void SaveManager::FinishWrites() { SaveWriter::Get().Finish(); }
+void SaveManager::ResetCounts() { TheCounts() = Figures{}; }
 
 std::string SaveManager::SaveDirectory() { return DataDir() + "/" + std::string(kDirName); }
 
@@ -62,24 +45,11 @@ void SaveManager::Awake() {
   LoadData();
 }
 
-// The process may be killed in the background or go after the quit: the record is on the disk
-// before these return.
 void SaveManager::OnApplicationPause(bool paused) {
-  if (!paused) return;
-  SaveData();
-  FinishWrites();
+  if (paused) SaveData();
 }
 
-void SaveManager::OnApplicationQuit() {
-  SaveData();
-  FinishWrites();
-}
-
-void SaveManager::OnDestroy() {
-  GlobalSingleton::OnDestroy();
-  // Its writes end with it, not in the middle of whatever comes next (another game's folder).
-  FinishWrites();
-}
+void SaveManager::OnApplicationQuit() { SaveData(); }
 
 void SaveManager::SetLevel(int32_t value) {
   data.level = value;
@@ -107,7 +77,6 @@ void SaveManager::SetNodes(std::optional<std::vector<Node>> nodes) {
 }
 
 void SaveManager::LoadData() {
-  FinishWrites();  // the file read is the last one handed over
   const std::string path = SaveFilePath();
   eng::RemoveStaleTempFiles(path);
   data = UserData{};
@@ -131,7 +100,6 @@ void SaveManager::LoadData() {
 }
 
 void SaveManager::SetFileAside(std::string_view reason) {
-  FinishWrites();
   const std::string path = SaveFilePath();
   std::error_code ec;
   if (!fs::exists(path, ec)) return;
@@ -152,12 +120,12 @@ bool SaveManager::SaveData() {
       return false;
     }
   }
-  SaveWriter::Get().Write(SaveFilePath(), data.ToJson());
-  return true;
+  const bool written = eng::WriteTextFileAtomic(SaveFilePath(), data.ToJson());
+  ++(written ? TheCounts().written : TheCounts().failed);
+  return written;
 }
 
 void SaveManager::ClearUserData() {
-  FinishWrites();  // a write still under way would bring the file back
   const std::string path = SaveFilePath();
   std::error_code ec;
   fs::remove(path, ec);  // a missing file is fine

@@ -18,7 +18,7 @@ void SaveNotice::Update() {
   if (p == nullptr) return;
   const float now = eng::Time::realtimeSinceStartup();
   if (!shown()) {
-    if (SaveManager::CountsSoFar().failed == 0) return;
+    if (SaveManager::Counts().failed == 0) return;
     shownAt_ = now;
     p->SetActive(true);
     return;

@@ -97,15 +97,8 @@ class LevelTest : public GameplayTest {
     Install(defs[0], defs[1]);
   }
 
-  // The file as the saves handed over so far left it.
-  std::string SaveText() const {
-    SaveManager::FinishWrites();
-    return ReadFile(SaveManager::SaveFilePath());
-  }
-  bool SaveExists() const {
-    SaveManager::FinishWrites();
-    return std::filesystem::exists(SaveManager::SaveFilePath());
-  }
+  std::string SaveText() const { return ReadFile(SaveManager::SaveFilePath()); }
+  bool SaveExists() const { return std::filesystem::exists(SaveManager::SaveFilePath()); }
   void WriteSave(const std::string& text) const {
     std::filesystem::create_directories(SaveManager::SaveDirectory());
     std::ofstream(SaveManager::SaveFilePath(), std::ios::binary) << text;

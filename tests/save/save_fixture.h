@@ -14,16 +14,13 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "save/save_manager.h"
 #include "support/log_capture.h"
 
 namespace savetest {
 
 namespace fs = std::filesystem;
 
-// What a test reads or lists of the data folder is what the saves handed over so far wrote.
 inline std::string ReadFile(const fs::path& path) {
-  SaveManager::FinishWrites();
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -35,7 +32,6 @@ inline void WriteFile(const fs::path& path, const std::string& text) {
 }
 
 inline std::vector<std::string> ListDir(const fs::path& dir) {
-  SaveManager::FinishWrites();
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());

@@ -170,10 +170,7 @@ TEST_F(SaveManagerTest, AFailedWriteKeepsTheRecordInMemory) {
   fs::create_directories(SaveFile() / "blocker");
   log.Clear();
   save->data.carryLevel = 4;
-  const int64_t failedBefore = SaveManager::Counts().failed;
-  // Handed to the writer at once; the failure shows when the write ends.
-  EXPECT_TRUE(save->SaveData());
-  EXPECT_EQ(SaveManager::Counts().failed, failedBefore + 1);
+  EXPECT_FALSE(save->SaveData());
   EXPECT_FALSE(log.Lines(eng::LogLevel::Warning).empty());
   EXPECT_EQ(save->data.carryLevel, 4);
   EXPECT_TRUE(fs::exists(SaveFile() / "blocker"));

@@ -31,7 +31,6 @@ class SaveNoticeTest : public sctest::ScreensTest {
 
 TEST_F(SaveNoticeTest, AFailedSaveShowsThePlateOnceForItsSeconds) {
   ASSERT_TRUE(SaveManager::Instance()->SaveData());
-  SaveManager::FinishWrites();  // on the disk before it breaks
   Step(10);
   EXPECT_FALSE(PlateShown());
 

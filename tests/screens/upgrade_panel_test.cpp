@@ -113,12 +113,8 @@ class UpgradePanelTest : public sctest::ScreensTest {
     Step(2);
   }
   UpgradeRowParts& R(Row r) { return panel.rows[static_cast<size_t>(r)]; }
-  static bool SaveFileExists() {
-    SaveManager::FinishWrites();
-    return std::filesystem::exists(SaveManager::SaveFilePath());
-  }
+  static bool SaveFileExists() { return std::filesystem::exists(SaveManager::SaveFilePath()); }
   static UserData SavedRecord() {
-    SaveManager::FinishWrites();
     auto text = eng::ReadTextFile(SaveManager::SaveFilePath());
     EXPECT_TRUE(text.has_value());
     return text ? UserData::FromJson(*text).value_or(UserData{}) : UserData{};

@@ -41,14 +41,9 @@ class SaveManager : public GlobalSingleton<SaveManager> {
   // Keeps the save file aside, as LoadData does with an unreadable one, before a readable record
   // that cannot be played is replaced; `reason` goes into the warning. No file: nothing to do.
   void SetFileAside(std::string_view reason);
-  // Hands `data` to the save writer (save_writer.h), which writes it atomically beside the game:
-  // a crash leaves the old file or the new one, never a mix. False, with a warning, when the
-  // save directory cannot be made; a write that fails later warns and counts as failed when it
-  // ends. Either way the record stays in memory for the next save.
+  // Writes `data` atomically: a crash leaves the old file or the new one, never a mix. False,
+  // with a warning, when the write failed; the record stays in memory for the next save.
   bool SaveData();
-  // Waits until the saves handed over so far are on the disk or have failed. Quit and pause
-  // wait, and so do the reads, moves and deletes of the file here.
-  static void FinishWrites();
   void RequestSave() { SaveData(); }
 
   // Deletes the save file and every preference key.
@@ -67,9 +62,7 @@ class SaveManager : public GlobalSingleton<SaveManager> {
     int64_t failed = 0;
     int64_t setAside = 0;  // save files kept aside as unusable or replaced
   };
-  // Counts waits for the saves under way; CountsSoFar does not (a frame's look, e.g. a notice).
   static Figures Counts();
-  static Figures CountsSoFar();
   static void ResetCounts();
 
   // <data directory>/SaveData and <data directory>/SaveData/GameData.json.
@@ -80,5 +73,4 @@ class SaveManager : public GlobalSingleton<SaveManager> {
   void Awake() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
-  void OnDestroy() override;
 };
