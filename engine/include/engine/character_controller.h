@@ -48,7 +48,9 @@ class CharacterController : public Collider {
   // What the capsule's size and the rotation-scale part of its centre depend on: the matrix's
   // columns 0 to 2 (known unchanged while the transform's columnsVersion stays) and the fields.
   // A character mostly just moves, so they are worked out again only when one of them changes.
-  typedef float Lanes __attribute__((vector_size(16)));
+  // Four lanes aligned as floats are: a component's storage has only the heap's alignment,
+  // which is 8 bytes in the browser's build.
+  typedef float Lanes __attribute__((vector_size(16), aligned(alignof(float))));
   struct Sizing {
     float fields[5];  // centre x, y, z, radius, height, as stored
     float halfSeg;
