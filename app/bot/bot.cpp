@@ -65,7 +65,7 @@ void Bot::Replan(float now) {
   intent_ = std::move(next);
 }
 
-void Bot::Act(float now) {
+void Bot::Act(float now, bool canMove) {
   switch (intent_.kind) {
     case Intent::Kind::Idle:
       navigator_.Hold(now);
@@ -79,7 +79,7 @@ void Bot::Act(float now) {
         break;
       }
       navigator_.SetGoal(intent_.key, intent_.place.center);
-      pointer_.Steer(navigator_.Steer(here, now, world_.moveSpeed(), world_.canMove()));
+      pointer_.Steer(navigator_.Steer(here, now, world_.moveSpeed(), canMove));
       if (navigator_.unreachable()) {
         avoided_[intent_.key] = now + options_.avoidSeconds;
         navigator_.Clear();
@@ -100,11 +100,11 @@ void Bot::Act(float now) {
   }
 }
 
-void Bot::Account(float now) {
+void Bot::Account(float now, bool canMove) {
   const float dt = accountedAt_ < 0 ? 0.0f : now - accountedAt_;
   accountedAt_ = now;
   // Standing still while the game holds the character (a camera pan, a panel) is nobody's time.
-  if (dt <= 0 || !world_.canMove()) return;
+  if (dt <= 0 || !canMove) return;
   if (steeredLast_) {
     timeUse_.Add(TimeUse::Kind::Walking, dt);
     return;
@@ -121,7 +121,10 @@ void Bot::Account(float now) {
 void Bot::BeforeStep() {
   world_.Sync();
   const float now = eng::Time::time();
-  if (world_.hasLevel()) Account(now);
+  // Read once: nothing below changes the game before the frame is stepped.
+  const bool level = world_.hasLevel();
+  const bool canMove = level && world_.canMove();
+  if (level) Account(now, canMove);
   if (world_.sceneSerial() != scene_) {
     scene_ = world_.sceneSerial();
     for (auto& b : behaviours_) b->Reset();
@@ -135,7 +138,7 @@ void Bot::BeforeStep() {
     filledAt_ = -1.0f;
     paidBefore_ = -1;
   }
-  if (!world_.hasLevel()) {
+  if (!level) {
     intent_ = {};
     pointer_.Stop();
   } else {
@@ -149,7 +152,7 @@ void Bot::BeforeStep() {
       paidBefore_ = paid;
       Replan(now);
     }
-    Act(now);
+    Act(now, canMove);
   }
   pointer_.Apply(world_.joystickPressed() || !world_.hasJoystick());
   steeredLast_ = pointer_.last().held && !pointer_.tapping() && intent_.kind == Intent::Kind::Walk;

@@ -54,9 +54,10 @@ class Bot : public game::FrameInput {
 
  private:
   void Replan(float now);
-  void Act(float now);
+  // `canMove`: the game lets the character walk this frame.
+  void Act(float now, bool canMove);
   // Books the frame that just ended to walking, picking, paying or waiting.
-  void Account(float now);
+  void Account(float now, bool canMove);
 
   BotWorld& world_;
   Options options_;
