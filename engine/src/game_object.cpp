@@ -7,6 +7,9 @@
 
 namespace eng {
 
+void* detail::TakeObjectStorage(std::size_t bytes) { return ObjectStoragePool().Allocate(bytes); }
+void detail::GiveBackObjectStorage(void* p, std::size_t bytes) { ObjectStoragePool().Free(p, bytes); }
+
 GameObject::GameObject(std::string_view name) : Object(SceneObjectKind{}), name_(name) {}
 GameObject::~GameObject() = default;
 

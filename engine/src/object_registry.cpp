@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <cassert>
 
+#include "block_pool.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 
 namespace eng {
+
+namespace {
+// A component list's storage for `room` entries, rounded up to the pool's block.
+size_t ComponentListBytes(size_t room) {
+  const size_t bytes = room * sizeof(ComponentList::value_type);
+  return (bytes + BlockPool::kClassSize - 1) / BlockPool::kClassSize * BlockPool::kClassSize;
+}
+}  // namespace
 
 ObjectRegistry::ObjectRegistry(Engine& engine) : engine_(engine) {
   // The lists of a frame's destroys: room for a busy frame's, so that play starts warm.
@@ -186,8 +195,6 @@ void ObjectRegistry::KeepBuffers(GameObject& g) {
   auto keep = [this](size_t room, size_t spares) {
     return room >= kLendRoom && room <= kSpareRoom && spares < spareCap_;
   };
-  if (auto& v = g.components_; keep(v.capacity(), spareComponentLists_.size()))
-    spareComponentLists_.push_back(std::move(v));
   if (auto& v = g.transform_.children_; keep(v.capacity(), spareChildLists_.size()))
     spareChildLists_.push_back(std::move(v));
   if (std::string& n = g.name_; n.capacity() > std::string().capacity() && n.capacity() <= kSpareNameRoom &&
@@ -200,26 +207,18 @@ void ObjectRegistry::KeepBuffers(GameObject& g) {
 void ObjectRegistry::ReserveBuffers(size_t componentLists, size_t childLists, size_t room) {
   room = std::clamp(room, kLendRoom, kSpareRoom);
   spareCap_ = std::max({spareCap_, componentLists, childLists});
-  spareComponentLists_.reserve(spareCap_);
+  ObjectStoragePool().Reserve(ComponentListBytes(room), componentLists);
   spareChildLists_.reserve(spareCap_);
-  while (spareComponentLists_.size() < componentLists) {
-    spareComponentLists_.emplace_back();
-    spareComponentLists_.back().reserve(room);
-  }
   while (spareChildLists_.size() < childLists) {
     spareChildLists_.emplace_back();
     spareChildLists_.back().reserve(room);
   }
 }
 
-void ObjectRegistry::LendComponentList(std::vector<std::unique_ptr<Component>>& list) {
+void ObjectRegistry::LendComponentList(ComponentList& list) {
   if (list.capacity() > 0) return;
-  if (spareComponentLists_.empty()) {
-    list.reserve(kLendRoom);
-    return;
-  }
-  list = std::move(spareComponentLists_.back());
-  spareComponentLists_.pop_back();
+  // As many entries as the pool's block holds: the room costs nothing more.
+  list.reserve(ComponentListBytes(kLendRoom) / sizeof(ComponentList::value_type));
 }
 
 void ObjectRegistry::LendChildList(std::vector<Transform*>& list) {

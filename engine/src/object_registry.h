@@ -5,14 +5,16 @@
 // components from the engine's lists, unlinks the objects and frees them.
 //
 // Storage. Objects and components live in the engine's block pool (block_pool.h); the buffers
-// inside an object (its component list, its children list, a long name) are kept when the
-// object goes and handed to the next objects made, so that steady play, where items are made
+// inside an object are reused: its component list comes from the same pool, its children list
+// and a long name are kept when the object goes and handed to the next objects made, so that steady play, where items are made
 // and destroyed all the time, does not reach the heap. Nothing of a destroyed object survives
 // but that empty capacity: its handle is released, so every Ref to it reads as empty at once.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/game_object.h"
 
 namespace eng {
 
@@ -40,9 +42,10 @@ class ObjectRegistry {
 
   // Buffers are lent when an object first needs one (its first component, its first child), so
   // that an object that never has children does not sit on a child list.
-  void LendComponentList(std::vector<std::unique_ptr<Component>>& list);
-  // Spare component and child lists, with room for `room` entries (at most kSpareRoom), for the
-  // objects to come; the lists of as many objects are kept when they go.
+  void LendComponentList(ComponentList& list);
+  // Component list storage and spare child lists, with room for `room` entries (at most
+  // kSpareRoom), for the objects to come; the child lists of as many objects are kept when they
+  // go (a component list goes back to the object pool, which keeps it).
   void ReserveBuffers(size_t componentLists, size_t childLists, size_t room);
   // Room in the list of live objects for `objects` more.
   void ReserveObjects(size_t objects) { objects_.reserve(objects_.size() + objects); }
@@ -78,7 +81,8 @@ class ObjectRegistry {
   bool flushing_ = false;
   bool closing_ = false;
   std::vector<GameObject*> markStack_;
-  // Empty buffers of destroyed objects, each with room (see above); at most kSpareBuffers each.
+  // Empty child lists and names of destroyed objects, each with room (see above); at most
+  // kSpareBuffers each.
   // Only short ones are kept, and every list lent has room for kLendRoom. A spare goes to
   // whichever object needs one next, not to one of its size: a long list kept (a pile's) would
   // be lent to an object that needs a short one while the next pile grows a long one anew, and
@@ -91,7 +95,6 @@ class ObjectRegistry {
   static constexpr size_t kSpareRoom = 8;
   static constexpr size_t kSpareNameRoom = 64;  // characters of a name
   size_t spareCap_ = kSpareBuffers;  // raised by ReserveBuffers
-  std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
   std::vector<std::vector<Transform*>> spareChildLists_;
   std::vector<std::string> spareNames_;
 };

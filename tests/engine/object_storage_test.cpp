@@ -118,7 +118,8 @@ TEST(ObjectStorage, ReservedStorageServesTheItemsToComeWithoutTheHeap) {
   for (int i = 0; i < 100; ++i) items.push_back(MakeItem("Item"));
   e.Step(coretest::kFrameDt);
   EXPECT_EQ(GetObjectStorageStats().heapBlocks, reserved.heapBlocks);
-  EXPECT_EQ(GetObjectStorageStats().liveBlocks, reserved.liveBlocks + 300);
+  // Each item: two objects, a component, and the component list of the object that has one.
+  EXPECT_EQ(GetObjectStorageStats().liveBlocks, reserved.liveBlocks + 400);
   // Past what is free, the heap serves again. The pool outlives an engine, so when the tests
   // share one process (the browser build's) an earlier test's blocks may still be free here:
   // the first item to come from the heap may be later than the 101st.

@@ -11,6 +11,28 @@ namespace eng {
 
 class Scene;
 
+namespace detail {
+void* TakeObjectStorage(std::size_t bytes);
+void GiveBackObjectStorage(void* p, std::size_t bytes);
+}  // namespace detail
+
+// Storage for an object's own lists from the pool its objects and components come from: an item
+// made and destroyed over and over reuses its list's block as it reuses its own, a level's
+// reservation covers the lists with the objects, and nothing reaches the heap per object, not
+// even when the engine frees everything at its end.
+template <class T>
+struct ObjectStorageAllocator {
+  using value_type = T;
+  ObjectStorageAllocator() = default;
+  template <class U>
+  ObjectStorageAllocator(const ObjectStorageAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(detail::TakeObjectStorage(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { detail::GiveBackObjectStorage(p, n * sizeof(T)); }
+  friend bool operator==(ObjectStorageAllocator, ObjectStorageAllocator) { return true; }
+};
+
+using ComponentList = std::vector<std::unique_ptr<Component>, ObjectStorageAllocator<std::unique_ptr<Component>>>;
+
 class GameObject : public Object {
  public:
   // A new object at the root of the active scene (engine must exist).
@@ -70,7 +92,7 @@ class GameObject : public Object {
   template <class T>
   T* GetComponentInParent() const;
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   uint32_t hookUnion() const { return hookUnion_; }
 
  private:
@@ -86,7 +108,7 @@ class GameObject : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   Transform transform_{this};
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   Scene* scene_ = nullptr;  // meaningful on roots; children read their root's
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
