@@ -237,8 +237,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     ws = lossyScale();
   }
 
-  Scene* oldScene = owner_->scene();
-  AddStaticCollidersAbove(-int64_t{staticColliders_});
+  // The scene is asked for only when the object becomes a root, and the static-collider counts
+  // above are walked only when this subtree holds one (an item handed on holds none).
+  Scene* oldScene = newParent ? nullptr : owner_->scene();
+  if (staticColliders_ != 0) AddStaticCollidersAbove(-int64_t{staticColliders_});
   // Looked for from the end: the one that leaves is most often the newest (an object made and
   // placed at once, the top item of a pile), and a scene may hold thousands of roots.
   if (parent_) {
@@ -255,7 +257,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     owner_->scene_ = oldScene ? oldScene : &Engine::Get().activeScene();
     owner_->scene_->roots_.push_back(owner_);
   }
-  AddStaticCollidersAbove(int64_t{staticColliders_});
+  if (staticColliders_ != 0) AddStaticCollidersAbove(int64_t{staticColliders_});
   Touch();  // a new chain: the world placement may have changed even if no local value does
 
   if (worldPositionStays) {
