@@ -244,8 +244,6 @@ TEST_F(PhysicsController, ChildControllerMovesInWorldSpace) {
   EXPECT_NEAR(Pos(cc).y, 0.0f, kTol);
 }
 
-}  // namespace
-
 // A character's capsule keeps what only its turn, scale and fields decide and redoes the rest
 // when it just moves: after every kind of change, walked through every sign and zero of the
 // position, its world shape is the one a fresh character placed there builds, to the bit.
@@ -296,3 +294,5 @@ TEST_F(PhysicsController, CapsuleAfterAnyChangeIsAFreshOnesToTheBit) {
   t.SetParent(nullptr, false);
   walkAbout("parented and back");
 }
+
+}  // namespace
