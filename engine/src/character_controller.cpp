@@ -49,7 +49,6 @@ void CharacterController::BuildCapsule(const Transform& t, const Params& p) {
   // Upright whatever the object's rotation, so turning the character never tips its capsule.
   WorldShape& out = shape_;
   const glm::mat4& m = t.WorldMatrix();
-  typedef float Lanes __attribute__((vector_size(16)));
   auto load = [](const glm::vec4& c) {
     Lanes l;
     std::memcpy(&l, &c, sizeof l);

@@ -151,7 +151,7 @@ const HookEntry* StopWalk(const HookEntry*) { return nullptr; }
 constexpr uint64_t kEndSerial = UINT64_MAX;  // after every component's
 }  // namespace
 
-Engine::HookList::HookList(uint8_t b, HookFn HookCalls::*f) : bit(b), field(f) {
+Engine::HookList::HookList(uint8_t b, HookRun HookCalls::*f) : bit(b), field(f) {
   items.push_back(HookEntry{nullptr, &StopWalk, kEndSerial});
 }
 

@@ -384,6 +384,17 @@ JNIEnv* ThreadEnv(JavaVM* vm) {
 
 enum class Kind { Void, Boolean, Int, Long, String, Object, Other };
 
+// What the bridge reads a value of Java type `type` as; Other for a primitive it does not read.
+// A pending exception (from asking whether it is primitive) is left for the caller.
+Kind KindOfType(JNIEnv* env, jobject type) {
+  if (env->IsSameObject(type, gReflection.voidType)) return Kind::Void;
+  if (env->IsSameObject(type, gReflection.booleanType)) return Kind::Boolean;
+  if (env->IsSameObject(type, gReflection.intType)) return Kind::Int;
+  if (env->IsSameObject(type, gReflection.longType)) return Kind::Long;
+  if (env->IsSameObject(type, gReflection.stringClass)) return Kind::String;
+  return env->CallBooleanMethod(type, gReflection.isPrimitive) == JNI_TRUE ? Kind::Other : Kind::Object;
+}
+
 // A public static method of a class read at start, found before any call needs it.
 struct ResolvedMethod {
   jmethodID id;
@@ -400,8 +411,8 @@ std::unordered_map<std::string, ResolvedMethod>& ResolvedStatics() {
   return *methods;
 }
 
-// The text of a Java string of the reflection data (names: no check of the whole conversion).
-std::string ReflectedText(JNIEnv* env, jstring s) {
+// The text of a Java string, in UTF-8; a pending exception is left for the caller.
+std::string TextOf(JNIEnv* env, jstring s) {
   const jsize length = env->GetStringLength(s);
   std::u16string text(static_cast<size_t>(length), u'\0');
   env->GetStringRegion(s, 0, length, reinterpret_cast<jchar*>(text.data()));
@@ -415,7 +426,7 @@ std::optional<std::pair<std::string, ResolvedMethod>> ResolveStatic(JNIEnv* env,
   if (env->ExceptionCheck() || !(modifiers & kModifierStatic)) return std::nullopt;
   auto name = static_cast<jstring>(env->CallObjectMethod(m, gReflection.methodName));
   if (env->ExceptionCheck() || !name) return std::nullopt;
-  std::string key = className + "." + ReflectedText(env, name) + "(";
+  std::string key = className + "." + TextOf(env, name) + "(";
   auto params = static_cast<jobjectArray>(env->CallObjectMethod(m, gReflection.methodParameterTypes));
   if (env->ExceptionCheck() || !params) return std::nullopt;
   const jsize n = env->GetArrayLength(params);
@@ -433,16 +444,8 @@ std::optional<std::pair<std::string, ResolvedMethod>> ResolveStatic(JNIEnv* env,
   key += ')';
   jobject ret = env->CallObjectMethod(m, gReflection.methodReturnType);
   if (env->ExceptionCheck() || !ret) return std::nullopt;
-  Kind kind = Kind::Object;
-  if (env->IsSameObject(ret, gReflection.voidType)) kind = Kind::Void;
-  else if (env->IsSameObject(ret, gReflection.booleanType)) kind = Kind::Boolean;
-  else if (env->IsSameObject(ret, gReflection.intType)) kind = Kind::Int;
-  else if (env->IsSameObject(ret, gReflection.longType)) kind = Kind::Long;
-  else if (env->IsSameObject(ret, gReflection.stringClass)) kind = Kind::String;
-  else {
-    const bool primitive = env->CallBooleanMethod(ret, gReflection.isPrimitive) == JNI_TRUE;
-    if (env->ExceptionCheck() || primitive) return std::nullopt;
-  }
+  const Kind kind = KindOfType(env, ret);
+  if (env->ExceptionCheck() || kind == Kind::Other) return std::nullopt;
   return std::pair{std::move(key), ResolvedMethod{env->FromReflectedMethod(m), kind}};
 }
 
@@ -634,18 +637,15 @@ class JniCall {
   }
   std::string Text(jstring s) const {
     if (!s) return {};
-    const jsize length = env_->GetStringLength(s);
-    std::u16string text(static_cast<size_t>(length), u'\0');
-    env_->GetStringRegion(s, 0, length, reinterpret_cast<jchar*>(text.data()));
+    std::string text = TextOf(env_, s);
     Check();
-    return Utf8(text);
+    return text;
   }
   std::string ClassName(jobject cls) const {
     auto name = static_cast<jstring>(env_->CallObjectMethod(cls, gReflection.className));
     Check();  // no JNI call may follow a pending exception
     return Text(name);
   }
-  bool Same(jobject a, jobject b) const { return env_->IsSameObject(a, b) == JNI_TRUE; }
   bool IsPrimitive(jobject cls) const {
     const bool p = env_->CallBooleanMethod(cls, gReflection.isPrimitive) == JNI_TRUE;
     Check();
@@ -798,12 +798,9 @@ jobject FindMethod(const JniCall& call, jclass cls, std::string_view name, const
 }
 
 Kind KindOf(const JniCall& call, jobject type) {
-  if (call.Same(type, gReflection.voidType)) return Kind::Void;
-  if (call.Same(type, gReflection.booleanType)) return Kind::Boolean;
-  if (call.Same(type, gReflection.intType)) return Kind::Int;
-  if (call.Same(type, gReflection.longType)) return Kind::Long;
-  if (call.Same(type, gReflection.stringClass)) return Kind::String;
-  return call.IsPrimitive(type) ? Kind::Other : Kind::Object;
+  const Kind kind = KindOfType(call.env(), type);
+  call.Check();
+  return kind;
 }
 
 // A public field of `cls`, static; its id and type.

@@ -5,10 +5,11 @@
 // components from the engine's lists, unlinks the objects and frees them.
 //
 // Storage. Objects and components live in the engine's block pool (block_pool.h); the buffers
-// inside an object are reused: its component list comes from the same pool, its children list
-// and a long name are kept when the object goes and handed to the next objects made, so that steady play, where items are made
-// and destroyed all the time, does not reach the heap. Nothing of a destroyed object survives
-// but that empty capacity: its handle is released, so every Ref to it reads as empty at once.
+// inside an object are reused: its component list comes from the same pool, and its children
+// list and a long name are kept when the object goes and handed to the next objects made, so
+// that steady play, where items are made and destroyed all the time, does not reach the heap.
+// Nothing of a destroyed object survives but that empty capacity: its handle is released, so
+// every Ref to it reads as empty at once.
 #include <memory>
 #include <string>
 #include <string_view>

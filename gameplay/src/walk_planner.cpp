@@ -11,6 +11,21 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 
+namespace {
+
+// The points a line of sight from a to b is looked along: `spacing` apart or closer, b the last
+// (a itself not among them). False at the first point `visit` refuses.
+template <class Visit>
+bool AlongSight(glm::vec2 a, glm::vec2 b, float spacing, Visit&& visit) {
+  const float length = glm::length(b - a);
+  const int n = static_cast<int>(length / spacing) + 1;
+  for (int k = 1; k <= n; ++k)
+    if (!visit(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)))) return false;
+  return true;
+}
+
+}  // namespace
+
 glm::ivec2 WalkPlanner::Cell(glm::vec2 p) const {
   return {std::clamp(static_cast<int>((p.x - origin_.x) / kCell), 0, std::max(w_ - 1, 0)),
           std::clamp(static_cast<int>((p.y - origin_.y) / kCell), 0, std::max(h_ - 1, 0))};
@@ -181,13 +196,10 @@ std::vector<glm::vec3> WalkPlanner::Plan(eng::Engine& engine, glm::vec3 from3, g
     // Pulled taut: from each point kept, on to the farthest point of the path in plain sight, so
     // that open ground is crossed in one straight leg, as a walker would.
     auto clear = [&](glm::vec2 a, glm::vec2 b) {
-      const float length = glm::length(b - a);
-      const int n = static_cast<int>(length / (0.5f * kCell)) + 1;
-      for (int k = 1; k <= n; ++k) {
-        const int c = Index(Cell(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n))));
-        if (c != goal && closed(c)) return false;
-      }
-      return true;
+      return AlongSight(a, b, 0.5f * kCell, [&](glm::vec2 p) {
+        const int c = Index(Cell(p));
+        return c == goal || !closed(c);
+      });
     };
     glm::vec2 at = from;
     size_t k = 0;
@@ -218,21 +230,20 @@ void WalkPlanner::Restore(int goal, bool goalOpened, const int* opened, size_t o
 bool WalkPlanner::StraightWalk(glm::vec2 a, glm::vec2 b, int start, int goal) const {
   auto closed = [&](glm::ivec2 c) { return cells_[static_cast<size_t>(Index(c))] == kBlocked; };
   // The very points the pulling taut tests the line at.
-  const float length = glm::length(b - a);
-  const int n = static_cast<int>(length / (0.5f * kCell)) + 1;
   glm::ivec2 at((start % stride_) - 1, (start / stride_) - 1);
   bool reached = false;
-  for (int k = 1; k <= n; ++k) {
-    const glm::ivec2 c = Cell(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)));
+  const bool seen = AlongSight(a, b, 0.5f * kCell, [&](glm::vec2 p) {
+    const glm::ivec2 c = Cell(p);
     const int i = Index(c);
     if (i != goal && closed(c)) return false;
-    if (reached || c == at) continue;
+    if (reached || c == at) return true;
     const glm::ivec2 d = c - at;
     if (std::abs(d.x) > 1 || std::abs(d.y) > 1) return false;
     // A step the search could not take (across a blocked corner) proves nothing.
     if (d.x != 0 && d.y != 0 && (closed({at.x + d.x, at.y}) || closed({at.x, at.y + d.y}))) return false;
     reached = i == goal;
     at = c;
-  }
-  return reached;
+    return true;
+  });
+  return seen && reached;
 }

@@ -184,15 +184,14 @@ class Engine {
   // During a walk the entries never move: a component that can run again waits in `joining`,
   // and the entry it goes before is marked (`marked` keeps that entry's own run), so the walk
   // stops there and takes it in.
-  using HookFn = HookRun;
   struct Marked {
     size_t index;
     HookRun run;
   };
   struct HookList {
-    HookList(uint8_t b, HookFn HookCalls::*f);
+    HookList(uint8_t b, HookRun HookCalls::*f);
     uint8_t bit;                        // the HookBits value of its hook
-    HookFn HookCalls::*field;           // its run in a class's HookCalls
+    HookRun HookCalls::*field;          // its run in a class's HookCalls
     std::vector<HookEntry> items;       // sorted by serial, the end mark last
     std::vector<HookEntry> joining;     // put on the list during the walk, in the order they came
     std::vector<Marked> marked;         // the entries marked for them
